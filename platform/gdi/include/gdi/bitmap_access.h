@@ -1,0 +1,23 @@
+// What the rest of this platform layer needs of bitmaps beyond the Win32 calls: adopting a
+// bitmap read from a file, reaching a bitmap's pixels, and the switch for the copy's fast paths.
+#pragma once
+
+#include "gdi/dib.h"
+#include "gdi/gdi.h"
+
+namespace gdi {
+
+// Makes a DIB-section bitmap that owns `dib`. Never returns nullptr.
+HBITMAP CreateBitmapFromDib(Dib dib);
+
+// The pixels of a live bitmap (DIB section or display format); nullptr for any other handle.
+// Valid until the bitmap is deleted.
+Dib* DibOf(HBITMAP bitmap) noexcept;
+const Dib* DibOf(HDC dc) noexcept;  // the bitmap selected into a DC
+
+// The copy uses row loops for the format pairs that matter; tests switch them off to compare
+// against the generic per-pixel path. On by default.
+void SetFastPathsEnabled(bool enabled) noexcept;
+bool FastPathsEnabled() noexcept;
+
+}  // namespace gdi

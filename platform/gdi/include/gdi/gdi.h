@@ -1,0 +1,157 @@
+// The GDI calls that programs written for the classic Windows platform make, under their Win32
+// names, argument orders and types, so that such code compiles here unchanged. Only bitmaps and
+// memory device contexts exist: there is no screen device context, no pens, brushes or fonts.
+//
+// Handles are checked: a call given an unknown or deleted handle fails (returns 0, FALSE or
+// nullptr) and never touches memory it does not own. All calls are meant for one thread.
+#pragma once
+
+#include <cstdint>
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = unsigned int;
+using BOOL = int;
+using COLORREF = DWORD;
+
+inline constexpr BOOL FALSE = 0;
+inline constexpr BOOL TRUE = 1;
+
+// Handles. As on the platform, every specific handle converts to HGDIOBJ/HANDLE without a cast.
+using HANDLE = void*;
+using HGDIOBJ = void*;
+struct HDC__;
+using HDC = HDC__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
+
+// Right column and bottom row excluded: width = right - left, height = bottom - top.
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+struct TRect : RECT {
+  constexpr TRect() : RECT{0, 0, 0, 0} {}
+  constexpr TRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
+  constexpr TRect(const RECT& r) : RECT(r) {}  // NOLINT: implicit, as on the platform
+  constexpr LONG Width() const { return right - left; }
+  constexpr LONG Height() const { return bottom - top; }
+  friend constexpr bool operator==(const TRect& a, const TRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  }
+};
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType;
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+};
+#pragma pack(pop)
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // positive: bottom-up rows; negative: top-down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;  // the pixels of a DIB section; nullptr for a display-format bitmap
+};
+
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+};
+
+inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
+inline constexpr DWORD BI_BITFIELDS = 3;
+
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
+
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+inline constexpr int STRETCH_ANDSCANS = BLACKONWHITE;
+inline constexpr int STRETCH_ORSCANS = WHITEONBLACK;
+inline constexpr int STRETCH_DELETESCANS = COLORONCOLOR;
+inline constexpr int STRETCH_HALFTONE = HALFTONE;
+
+// A memory device context compatible with `hdc` (nullptr: the display). It starts with a 1 x 1
+// stock bitmap selected, as on the platform.
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+
+// A bitmap with the layout of `pbmi` (24 or 32 bpp, BI_RGB), zero-filled; `*ppvBits` receives
+// its pixels. Fails (nullptr) for a header it cannot honour or a size beyond the sane limits.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                         HANDLE hSection, DWORD offset);
+// A bitmap in the display's format (32 bpp blue, green, red, unused), zero-filled.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+
+// Selects a bitmap into a memory DC and returns the one it replaces; nullptr on failure (unknown
+// handles, or a bitmap already selected into another DC).
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
+// Fails for a bitmap that is still selected into a DC; stock objects are never freed.
+BOOL DeleteObject(HGDIOBJ ho);
+// For a bitmap: fills a BITMAP (or a DIBSECTION when `c` is large enough) and returns the
+// number of bytes written; 0 on failure. With `pv` nullptr, returns the size it would write.
+int GetObject(HANDLE h, int c, void* pv);
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop);
+// Returns the previous mode; 0 for an unknown DC or mode.
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
+
+// The colour of a pixel as 0x00BBGGRR; CLR_INVALID outside the selected bitmap.
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+COLORREF GetPixel(HDC hdc, int x, int y);
+
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+         (static_cast<COLORREF>(b) << 16);
+}

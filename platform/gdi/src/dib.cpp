@@ -1,0 +1,70 @@
+#include "gdi/dib.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace gdi {
+
+namespace {
+
+void checkDimension(const char* name, int value) {
+  if (value < 1 || value > kMaxDimension) {
+    throw std::invalid_argument("bitmap " + std::string(name) + " is " + std::to_string(value) +
+                                "; expected 1 to " + std::to_string(kMaxDimension));
+  }
+}
+
+}  // namespace
+
+std::size_t DibStride(int width, int bitCount) {
+  if (width < 0 || bitCount < 1 || bitCount > 32) {
+    throw std::length_error("row of " + std::to_string(width) + " pixels at " +
+                            std::to_string(bitCount) + " bpp is not a valid row");
+  }
+  const std::uint64_t bitsPerRow = static_cast<std::uint64_t>(width) * bitCount;
+  const std::uint64_t stride = (bitsPerRow + 31) / 32 * 4;
+  if (stride > kMaxImageBytes) {
+    throw std::length_error("row of " + std::to_string(width) + " pixels needs " +
+                            std::to_string(stride) + " bytes; at most " +
+                            std::to_string(kMaxImageBytes) + " allowed");
+  }
+  return static_cast<std::size_t>(stride);
+}
+
+std::size_t DibImageBytes(int width, int height, int bitCount) {
+  if (height < 0) throw std::length_error("bitmap height " + std::to_string(height) + " < 0");
+  const std::uint64_t bytes = static_cast<std::uint64_t>(DibStride(width, bitCount)) * height;
+  if (bytes > kMaxImageBytes) {
+    throw std::length_error("bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " at " + std::to_string(bitCount) + " bpp needs " +
+                            std::to_string(bytes) + " bytes; at most " +
+                            std::to_string(kMaxImageBytes) + " allowed");
+  }
+  return static_cast<std::size_t>(bytes);
+}
+
+Dib::Dib(int width, int height, int bitCount, bool topDown)
+    : width_(width), height_(height), bitCount_(bitCount), topDown_(topDown), stride_(0) {
+  checkDimension("width", width);
+  checkDimension("height", height);
+  if (bitCount != 24 && bitCount != 32) {
+    throw std::invalid_argument("bitmap depth is " + std::to_string(bitCount) +
+                                " bpp; expected 24 or 32");
+  }
+  stride_ = DibStride(width, bitCount);
+  bits_.assign(DibImageBytes(width, height, bitCount), 0);
+}
+
+BITMAPINFOHEADER Dib::header() const noexcept {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = width_;
+  h.biHeight = topDown_ ? -height_ : height_;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(bitCount_);
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(bits_.size());
+  return h;
+}
+
+}  // namespace gdi
