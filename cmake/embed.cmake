@@ -1,5 +1,6 @@
 # Writes a C++ source that holds files as byte arrays, with a table to find them by name.
-# Called as: cmake -DOUTPUT=out.cpp -DENTRIES="NAME=path;NAME=path" -P embed.cmake
+# Called as: cmake -DOUTPUT=out.cpp -DENTRIES="NAME=path|NAME=path" -P embed.cmake
+string(REPLACE "|" ";" ENTRIES "${ENTRIES}")
 set(body "// Generated from the files in resources/; do not edit.\n#include \"resources/resources.h\"\n\n#include <array>\n\nnamespace resources {\nnamespace {\n")
 set(table "")
 foreach(entry IN LISTS ENTRIES)

@@ -20,4 +20,9 @@ const Dib* DibOf(HDC dc) noexcept;  // the bitmap selected into a DC
 void SetFastPathsEnabled(bool enabled) noexcept;
 bool FastPathsEnabled() noexcept;
 
+// Within the fast paths, SSSE3 row loops where the processor has them; tests switch them off to
+// compare against the portable row loops. On by default.
+void SetSimdEnabled(bool enabled) noexcept;
+bool SimdEnabled() noexcept;
+
 }  // namespace gdi

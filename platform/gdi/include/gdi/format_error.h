@@ -15,14 +15,20 @@ class FormatError : public std::runtime_error {
   FormatError(std::string field, std::size_t offset, const std::string& problem)
       : std::runtime_error(field + " at offset " + std::to_string(offset) + ": " + problem),
         field_(std::move(field)),
-        offset_(offset) {}
+        offset_(offset),
+        problem_(problem) {}
+
+  // The same fault in data that sits `base` bytes into a larger stream.
+  FormatError Rebased(std::size_t base) const { return {field_, offset_ + base, problem_}; }
 
   const std::string& field() const noexcept { return field_; }
   std::size_t offset() const noexcept { return offset_; }
+  const std::string& problem() const noexcept { return problem_; }
 
  private:
   std::string field_;
   std::size_t offset_;
+  std::string problem_;
 };
 
 }  // namespace gdi

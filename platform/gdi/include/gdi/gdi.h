@@ -27,6 +27,11 @@ using HDC = HDC__*;
 struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
 
+struct POINT {
+  LONG x;
+  LONG y;
+};
+
 // Right column and bottom row excluded: width = right - left, height = bottom - top.
 struct RECT {
   LONG left;

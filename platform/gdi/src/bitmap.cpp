@@ -1,0 +1,120 @@
+// The bitmap calls: making DIB sections and display-format bitmaps, describing and deleting them.
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "gdi/bitmap_access.h"
+#include "handle_table.h"
+
+namespace gdi {
+
+namespace {
+
+// The header fields we honour; the Dib constructor checks width, height and depth against the
+// sane limits and throws for anything else. biSizeImage, the resolutions and the colour counts
+// say nothing a 24 or 32 bpp BI_RGB bitmap needs, so they are ignored as on the platform.
+bool Acceptable(const BITMAPINFOHEADER& h) noexcept {
+  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biPlanes == 1 && h.biCompression == BI_RGB &&
+         h.biHeight != 0;
+}
+
+BITMAP DescribeBitmap(const BitmapObject& object) noexcept {
+  const Dib& dib = object.dib;
+  BITMAP bm{};
+  bm.bmType = 0;
+  bm.bmWidth = dib.width();
+  bm.bmHeight = dib.height();
+  bm.bmWidthBytes = static_cast<LONG>(dib.stride());
+  bm.bmPlanes = 1;
+  bm.bmBitsPixel = static_cast<WORD>(dib.bitCount());
+  // The first byte in memory: the bottom row of a bottom-up DIB, as on the platform.
+  bm.bmBits = object.dibSection ? const_cast<std::uint8_t*>(dib.bits().data()) : nullptr;
+  return bm;
+}
+
+}  // namespace
+
+HBITMAP CreateBitmapFromDib(Dib dib) {
+  return HandleTable::instance().addBitmap(std::move(dib), true);
+}
+
+Dib* DibOf(HBITMAP bitmap) noexcept {
+  BitmapObject* object = HandleTable::instance().bitmap(bitmap);
+  return object == nullptr ? nullptr : &object->dib;
+}
+
+}  // namespace gdi
+
+using gdi::HandleTable;
+
+// `hdc` matters only for palette indices, which 24 and 32 bpp bitmaps have none of; an unknown
+// one still fails. File-mapping sections (`hSection`) are not supported.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                         HANDLE hSection, DWORD /*offset*/) {
+  if (ppvBits != nullptr) *ppvBits = nullptr;
+  HandleTable& table = HandleTable::instance();
+  if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
+  if (pbmi == nullptr || hSection != nullptr) return nullptr;
+  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return nullptr;
+  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
+  if (!gdi::Acceptable(h)) return nullptr;
+  try {
+    const bool topDown = h.biHeight < 0;
+    const std::int64_t height = topDown ? -std::int64_t{h.biHeight} : h.biHeight;
+    if (height > gdi::kMaxDimension) return nullptr;
+    HBITMAP bitmap =
+        table.addBitmap(gdi::Dib(h.biWidth, static_cast<int>(height), h.biBitCount, topDown), true);
+    if (ppvBits != nullptr) *ppvBits = gdi::DibOf(bitmap)->bits().data();
+    return bitmap;
+  } catch (const std::exception&) {
+    return nullptr;  // a dimension or depth the Dib refuses, or no memory
+  }
+}
+
+// The platform makes a bitmap like the one selected into a memory DC (monochrome for a fresh
+// one); here every compatible bitmap has the display's format, which is what callers want. A zero
+// dimension gives the 1 x 1 stock bitmap, as the platform gives a 1 x 1 one.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  HandleTable& table = HandleTable::instance();
+  if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
+  if (cx < 0 || cy < 0) return nullptr;
+  if (cx == 0 || cy == 0) return table.stockBitmap();
+  try {
+    return table.addBitmap(gdi::Dib(cx, cy, 32, true), false);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// Deleting a stock object succeeds and does nothing, as on the platform.
+BOOL DeleteObject(HGDIOBJ ho) {
+  HandleTable& table = HandleTable::instance();
+  const gdi::BitmapObject* object = table.bitmap(ho);
+  if (object == nullptr) return FALSE;
+  if (ho == table.stockBitmap()) return TRUE;
+  if (object->selectedInto != nullptr) return FALSE;
+  table.removeBitmap(static_cast<HBITMAP>(ho));
+  return TRUE;
+}
+
+// With `pv` nullptr: the size of the largest structure the bitmap has (DIBSECTION for a DIB
+// section). Otherwise a DIBSECTION when `c` holds one and the bitmap is a DIB section, else a
+// BITMAP; 0 when `c` is too small for a BITMAP.
+int GetObject(HANDLE h, int c, void* pv) {
+  const gdi::BitmapObject* object = HandleTable::instance().bitmap(h);
+  if (object == nullptr) return 0;
+  constexpr int kBitmapSize = sizeof(BITMAP);
+  constexpr int kSectionSize = sizeof(DIBSECTION);
+  if (pv == nullptr) return object->dibSection ? kSectionSize : kBitmapSize;
+  if (c < kBitmapSize) return 0;
+  const BITMAP bm = gdi::DescribeBitmap(*object);
+  if (object->dibSection && c >= kSectionSize) {
+    DIBSECTION ds{};
+    ds.dsBm = bm;
+    ds.dsBmih = object->dib.header();
+    std::memcpy(pv, &ds, sizeof ds);
+    return kSectionSize;
+  }
+  std::memcpy(pv, &bm, sizeof bm);
+  return kBitmapSize;
+}

@@ -1,0 +1,55 @@
+// The registry behind every GDI handle. A handle is a number handed out once and never reused,
+// not a pointer: a deleted or made-up handle finds nothing, so a call given one fails instead of
+// touching freed memory. Objects live in node-based maps and keep their address until they are
+// removed, which DibOf relies on.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "gdi/dib.h"
+#include "gdi/gdi.h"
+
+namespace gdi {
+
+struct BitmapObject {
+  Dib dib;
+  bool dibSection;             // GetObject hands out bmBits and a DIBSECTION only for these
+  HDC selectedInto = nullptr;  // the one DC holding it; not tracked for the stock bitmap
+};
+
+struct DcObject {
+  HBITMAP bitmap;  // never nullptr: the stock bitmap while nothing else is selected
+  int stretchMode = BLACKONWHITE;
+};
+
+class HandleTable {
+ public:
+  static HandleTable& instance();
+
+  HBITMAP addBitmap(Dib dib, bool dibSection);
+  HDC addDc();  // starts with the stock bitmap selected
+
+  // nullptr for a handle that names no live object of that kind.
+  BitmapObject* bitmap(const void* handle) noexcept;
+  DcObject* dc(const void* handle) noexcept;
+  Dib* selectedDib(HDC dc) noexcept;
+
+  void removeBitmap(HBITMAP handle) noexcept;
+  void removeDc(HDC handle) noexcept;
+
+  // The 1 x 1 bitmap every new DC starts with. Shared by all DCs and never freed. (The platform's
+  // is monochrome; ours is in the display format, the only other depth being 24 bits.)
+  HBITMAP stockBitmap() const noexcept { return stock_; }
+
+ private:
+  HandleTable();
+  std::uintptr_t nextKey() noexcept;
+
+  std::unordered_map<std::uintptr_t, BitmapObject> bitmaps_;
+  std::unordered_map<std::uintptr_t, DcObject> dcs_;
+  std::uintptr_t next_;
+  HBITMAP stock_;
+};
+
+}  // namespace gdi

@@ -1,0 +1,42 @@
+#include "row_kernels_portable.h"
+
+#include <cstring>
+
+namespace gdi {
+
+namespace {
+
+void Put24As32(const std::uint8_t* s, std::uint8_t* d) noexcept {
+  d[0] = s[0];
+  d[1] = s[1];
+  d[2] = s[2];
+  d[3] = 0;
+}
+
+}  // namespace
+
+void Copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  for (std::size_t k = 0; k < count; ++k) Put24As32(src + 3 * k, dst + 4 * k);
+}
+
+void Copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  for (std::size_t k = 0; k < count; ++k) Put24As32(src + 3 * (count - 1 - k), dst + 4 * k);
+}
+
+void Copy32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  if (count != 0) std::memcpy(dst, src, 4 * count);
+}
+
+void Copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  for (std::size_t k = 0; k < count; ++k) std::memcpy(dst + 4 * k, src + 4 * (count - 1 - k), 4);
+}
+
+void Copy24To24Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  if (count != 0) std::memcpy(dst, src, 3 * count);
+}
+
+void Copy24To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  for (std::size_t k = 0; k < count; ++k) std::memcpy(dst + 3 * k, src + 3 * (count - 1 - k), 3);
+}
+
+}  // namespace gdi

@@ -1,0 +1,16 @@
+// The portable row kernels (contract in row_kernel.h). The SSSE3 ones finish their tails here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gdi {
+
+void Copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy24To24Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy24To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+
+}  // namespace gdi

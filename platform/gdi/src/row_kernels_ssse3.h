@@ -1,0 +1,18 @@
+// SSSE3 row kernels (contract in row_kernel.h), for x86 only. Call them only when
+// CpuHasSsse3() says the processor runs them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gdi {
+
+bool CpuHasSsse3() noexcept;
+
+void Copy24To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy24To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
+                             std::size_t count) noexcept;
+void Copy32To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
+                             std::size_t count) noexcept;
+
+}  // namespace gdi

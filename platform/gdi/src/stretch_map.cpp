@@ -1,0 +1,79 @@
+#include "stretch_map.h"
+
+#include <algorithm>
+
+namespace gdi {
+
+namespace {
+
+struct Run {
+  std::int64_t start;
+  std::int64_t count;
+  int step;
+};
+
+// Without a mirror a negative extent is normalised: it covers origin+extent ... origin-1,
+// walked forwards. With a mirror anywhere it covers origin, origin-1, ..., origin+extent+1.
+Run CoveredRun(int origin, int extent, bool mirrored) noexcept {
+  const std::int64_t o = origin;
+  const std::int64_t e = extent;
+  if (e > 0) return {o, e, 1};
+  if (mirrored) return {o, -e, -1};
+  return {o + e, -e, 1};
+}
+
+// The first index in `range` for which `reached` holds; `reached` is false, then true.
+template <class Predicate>
+std::int64_t FirstReached(IndexRange range, Predicate reached) noexcept {
+  std::int64_t lo = range.begin;
+  std::int64_t hi = range.end;
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (reached(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+IndexRange DestInside(const AxisMap& map, int dstSize) noexcept {
+  // dstStart + dstStep * i in [0, dstSize), solved for i.
+  const std::int64_t begin = map.dstStep > 0 ? -map.dstStart : map.dstStart - dstSize + 1;
+  return {std::max<std::int64_t>(begin, 0), std::min(begin + dstSize, map.dstCount)};
+}
+
+}  // namespace
+
+bool MirrorsAnyAxis(const AxisCall& x, const AxisCall& y) noexcept {
+  return (x.dstExtent < 0) != (x.srcExtent < 0) || (y.dstExtent < 0) != (y.srcExtent < 0);
+}
+
+AxisMap MapAxis(const AxisCall& call, bool mirrored) noexcept {
+  const Run dst = CoveredRun(call.dstOrigin, call.dstExtent, mirrored);
+  const Run src = CoveredRun(call.srcOrigin, call.srcExtent, mirrored);
+  return {dst.start, dst.count, dst.step, src.start, src.count, src.step};
+}
+
+// Destination index i takes source index floor(i * srcCount / dstCount) of the source run:
+// equal counts copy one for one, enlarging repeats each source pixel, shrinking takes the first
+// of the source pixels that fall on a destination pixel (the exact combining comes later).
+std::int64_t SourceCoordinate(const AxisMap& map, std::int64_t i) noexcept {
+  return map.srcStart + map.srcStep * (i * map.srcCount / map.dstCount);
+}
+
+IndexRange ClipAxis(const AxisMap& map, int dstSize, int srcSize) noexcept {
+  const IndexRange inside = DestInside(map, dstSize);
+  if (inside.empty()) return inside;
+  // Along the run the source coordinate moves monotonically in srcStep's direction, so the
+  // indices with their source inside form one run; bisection finds its ends with the mapping
+  // itself, whatever its rounding.
+  const auto ahead = [&](std::int64_t i) { return map.srcStep * SourceCoordinate(map, i); };
+  const std::int64_t low = map.srcStep > 0 ? 0 : 1 - srcSize;
+  const std::int64_t high = low + srcSize;
+  return {FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= low; }),
+          FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= high; })};
+}
+
+}  // namespace gdi

@@ -1,0 +1,64 @@
+// The application object: makes the forms, runs the event loop, and shows any exception that
+// escapes an event handler in a message box, after which the loop goes on.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "vcl/form.h"
+
+namespace vcl {
+
+class TApplication : public TComponent {
+ public:
+  TApplication() : TComponent(nullptr) {}
+  ~TApplication() override;
+
+  // Starts the native backend, if the program has one.
+  void Initialize();
+
+  // Makes a form owned by the application, stores it in `reference`, reads its stored layout
+  // and, for the first form, makes it the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    T* form = TComponent::Create<T>(*this);
+    reference = form;
+    form->ReadLayout(form->ClassName());
+    if (mainForm_ == nullptr) mainForm_ = form;
+  }
+
+  TCustomForm* MainForm() const noexcept { return mainForm_; }
+  // Shows the main form and runs the loop until it closes; returns at once without a backend.
+  void Run();
+  void Terminate();
+  bool Terminated() const noexcept { return terminated_; }
+
+  // By default the program's file name without extension.
+  std::string Title() const;
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+  // Shows the exception in progress (inside a catch block) in a message box with an error
+  // icon and an OK button, titled Title(); without a backend, writes it to standard error.
+  void HandleException(std::exception_ptr error);
+  void ShowException(const std::string& message);
+
+ private:
+  TCustomForm* mainForm_ = nullptr;
+  std::string title_;
+  bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Runs an event handler as the event dispatch does: an exception that escapes it goes to the
+// application object, never further.
+template <class F>
+void Dispatch(F&& handler) noexcept {
+  try {
+    handler();
+  } catch (...) {
+    Application->HandleException(std::current_exception());
+  }
+}
+
+}  // namespace vcl

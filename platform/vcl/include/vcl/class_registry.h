@@ -1,0 +1,25 @@
+// The component classes a stored layout may name, found by class name.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "vcl/classes.h"
+
+namespace vcl {
+
+using ComponentFactory = std::function<TComponent*(TComponent& owner)>;
+
+// The factory for `className`, or nullptr when no such class is registered. TImage and TButton
+// are always there.
+const ComponentFactory* FindComponentClass(std::string_view className);
+
+void RegisterComponentFactory(std::string_view className, ComponentFactory factory);
+
+template <class T>
+void RegisterComponentClass(std::string_view className) {
+  RegisterComponentFactory(className,
+                           [](TComponent& owner) { return TComponent::Create<T>(owner); });
+}
+
+}  // namespace vcl

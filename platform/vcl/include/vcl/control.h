@@ -1,0 +1,80 @@
+// A control: something with a place and size inside a parent window, which it may draw on or
+// own a native child of. Geometry is in the parent's client pixels.
+#pragma once
+
+#include <string>
+
+#include "gdi/gdi.h"
+#include "vcl/classes.h"
+#include "vcl/font.h"
+
+namespace vcl {
+
+class TWinControl;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const noexcept { return parent_; }
+  void SetParent(TWinControl* parent);
+
+  int Left() const noexcept { return left_; }
+  int Top() const noexcept { return top_; }
+  int Width() const noexcept { return width_; }
+  int Height() const noexcept { return height_; }
+  void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+  void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+  void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+  void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+  void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const noexcept { return {left_, top_, left_ + width_, top_ + height_}; }
+  // (0, 0, width, height): the control's own pixels.
+  virtual TRect ClientRect() const { return {0, 0, width_, height_}; }
+
+  const std::string& Caption() const noexcept { return caption_; }
+  void SetCaption(std::string caption);
+
+  // The control's font; while ParentFont is set, the parent's font is used instead.
+  TFont* Font() noexcept { return &font_; }
+  const TFont& EffectiveFont() const noexcept;
+  bool ParentFont() const noexcept { return parentFont_; }
+
+  TNotifyEvent OnClick;
+  // What a click does: calls OnClick with this control as the sender.
+  virtual void Click();
+
+  // Asks the parent to repaint this control's rectangle.
+  void Invalidate();
+
+  // Rescales position, size and own font by m / d, for a screen of another density.
+  virtual void ChangeScale(int m, int d);
+
+  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  // Binds an event property ("OnClick") from a stored layout; false when there is none.
+  virtual bool SetEventHandler(std::string_view name, TNotifyEvent handler);
+
+ protected:
+  TPersistent* SubObject(std::string_view name) override;
+  virtual void BoundsChanged() {}
+  virtual void CaptionChanged() {}
+  virtual void FontChanged() {}
+
+ private:
+  TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::string caption_;
+  TFont font_;
+  bool parentFont_ = true;
+
+  friend class TWinControl;
+};
+
+// Rounds a * b / c to the nearest integer, halves away from zero, as the platform's MulDiv.
+int MulDiv(int a, int b, int c) noexcept;
+
+}  // namespace vcl

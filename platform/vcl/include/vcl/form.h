@@ -1,0 +1,72 @@
+// A top-level window built from a stored layout. It paints its background in Color, then its
+// graphic controls in creation order. Closing the main form ends the application's loop.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "vcl/button.h"
+#include "vcl/colors.h"
+#include "vcl/win_control.h"
+
+namespace vcl {
+
+class TCustomForm : public TWinControl, private native::WindowEvents {
+ public:
+  explicit TCustomForm(TComponent* owner);
+  ~TCustomForm() override;
+
+  TColor Color() const noexcept { return color_; }
+  void SetColor(TColor color);
+  int ClientWidth() const noexcept { return Width(); }
+  int ClientHeight() const noexcept { return Height(); }
+  void SetClientWidth(int width) { SetWidth(width); }
+  void SetClientHeight(int height) { SetHeight(height); }
+  int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+  bool Scaled() const noexcept { return scaled_; }
+  TWinControl* ActiveControl() const noexcept { return activeControl_; }
+
+  // Reads the stored layout named after `className` in capitals ("TFORM1") into this form:
+  // creates the children, sets every property and binds fields and handlers by name.
+  void ReadLayout(std::string_view className);
+  // After reading, a scaled layout follows the screen's density.
+  void Loaded() override;
+
+  void Show();
+  void Close();
+  bool Visible() const noexcept { return visible_; }
+
+  native::Window* NativeWindow() const override { return window_.get(); }
+  void CreateHandle() override;
+  void InvalidateRect(const TRect& rect) override;
+
+  // Paints the client area: what the native window's paint does, usable without one.
+  void PaintClient(native::Painter& painter, const TRect& dirty);
+
+  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+
+ protected:
+  void BoundsChanged() override;
+  void CaptionChanged() override;
+
+ private:
+  void Paint(native::Painter& painter, const TRect& dirty) override;
+  void Activated() override;
+  void CloseRequested() override;
+
+  TColor color_ = clBtnFace;
+  int pixelsPerInch_ = 96;
+  int textHeight_ = 13;
+  bool scaled_ = true;
+  bool autoScroll_ = true;
+  bool visible_ = false;
+  TWinControl* activeControl_ = nullptr;
+  std::unique_ptr<native::Window> window_;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+}  // namespace vcl

@@ -1,0 +1,110 @@
+// The narrow interface through which the class library reaches native windows. The library
+// works without it (no backend installed: forms keep their state and paint nothing), which is
+// how the checker and the display-free tests run; the program installs a toolkit backend.
+//
+// Geometry is in device pixels, already scaled by the library: a backend draws and places
+// exactly what it is told, one pixel for one pixel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "gdi/dib.h"
+#include "gdi/gdi.h"
+
+namespace vcl::native {
+
+struct FontSpec {
+  std::string name;
+  int pixelHeight = 11;  // character height (em), in pixels
+  COLORREF color = 0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+};
+
+// Draws on a window's client area during a paint, in client coordinates.
+class Painter {
+ public:
+  virtual ~Painter() = default;
+  virtual void FillRect(const TRect& rect, COLORREF color) = 0;
+  // Draws `dib` unscaled with its top-left pixel at (x, y), only inside `clip`.
+  virtual void DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) = 0;
+};
+
+// What a top-level window reports. Calls come on the UI thread from the backend's loop; the
+// library never lets an exception escape them.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  virtual void Paint(Painter& painter, const TRect& dirty) = 0;
+  virtual void Activated() = 0;
+  // The user asked to close (close box, system menu, close key). The window is hidden after.
+  virtual void CloseRequested() = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual void SetCaption(const std::string& text) = 0;
+  // Outer top-left corner on the screen, and the size of the client area.
+  virtual void SetGeometry(int outerLeft, int outerTop, int clientWidth, int clientHeight) = 0;
+  // The bytes of a Windows .ico file; a backend that cannot decode it keeps its own icon.
+  virtual void SetIcon(std::span<const std::uint8_t> icoFile) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void Invalidate(const TRect& rect) = 0;
+  virtual bool IsActive() const = 0;
+};
+
+class ButtonEvents {
+ public:
+  virtual ~ButtonEvents() = default;
+  // A mouse click, or a key that activates the focused button (Space; Enter as well).
+  virtual void Clicked() = 0;
+};
+
+class Button {
+ public:
+  virtual ~Button() = default;
+  virtual void SetBounds(const TRect& rect) = 0;  // in the parent window's client pixels
+  virtual void SetCaption(const std::string& text) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool HasFocus() const = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::unique_ptr<Window> CreateWindow(WindowEvents& events) = 0;
+  virtual std::unique_ptr<Button> CreateButton(Window& parent, ButtonEvents& events) = 0;
+  // The order in which Tab moves the keyboard focus among a window's buttons.
+  virtual void SetTabOrder(Window& window, std::span<Button* const> order) = 0;
+  // Runs the event loop until Quit(); returns the loop's exit code.
+  virtual int Run() = 0;
+  virtual void Quit() = 0;
+  // A modal message box with an error icon, an OK button and `title`.
+  virtual void ShowError(const std::string& title, const std::string& message) = 0;
+  // The screen's logical density in pixels per inch.
+  virtual int LogicalDpi() const = 0;
+  // The platform's button-face colour, which clBtnFace resolves to.
+  virtual COLORREF ButtonFaceColor() const = 0;
+};
+
+// The backend in use, or nullptr when there is none. The caller keeps ownership.
+Backend* CurrentBackend() noexcept;
+void SetBackend(Backend* backend) noexcept;
+
+// A program's toolkit registers its factory from a static object in its own module, so that
+// linking the toolkit in is all it takes; TApplication::Initialize() calls the factory. The
+// factory throws std::runtime_error with a message for a person when it cannot start (no
+// display, for instance).
+using BackendFactory = std::unique_ptr<Backend> (*)();
+void RegisterBackendFactory(BackendFactory factory) noexcept;
+BackendFactory RegisteredBackendFactory() noexcept;
+
+}  // namespace vcl::native

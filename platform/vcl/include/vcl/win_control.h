@@ -1,0 +1,52 @@
+// A control that can hold other controls and take the keyboard focus. Its children are kept in
+// creation order, which is also the order the parent paints graphic children in.
+#pragma once
+
+#include <vector>
+
+#include "vcl/control.h"
+#include "vcl/native.h"
+
+namespace vcl {
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner) : TControl(owner) {}
+  ~TWinControl() override;
+
+  int ControlCount() const noexcept { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int index) const { return controls_.at(index); }
+
+  int TabOrder() const noexcept { return tabOrder_; }
+  void SetTabOrder(int order) noexcept { tabOrder_ = order; }
+  bool TabStop() const noexcept { return tabStop_; }
+  // The focusable children, in tab order (ties: creation order).
+  std::vector<TWinControl*> TabList() const;
+
+  // The native window of this control or its nearest windowed ancestor, or nullptr.
+  virtual native::Window* NativeWindow() const;
+  // Creates the native counterpart of this control and its children when there is a backend.
+  virtual void CreateHandle() {}
+  virtual bool Focused() const { return false; }
+  virtual void SetFocus() {}
+
+  // Repaints `rect` (client coordinates) at the next paint.
+  virtual void InvalidateRect(const TRect& rect);
+
+  void ChangeScale(int m, int d) override;
+  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+
+ protected:
+  bool tabStop_ = false;
+
+ private:
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control) noexcept;
+
+  std::vector<TControl*> controls_;
+  int tabOrder_ = 0;
+
+  friend class TControl;
+};
+
+}  // namespace vcl

@@ -1,0 +1,79 @@
+#include "vcl/application.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "vcl/native.h"
+
+namespace vcl {
+
+namespace {
+
+TApplication applicationObject;
+std::unique_ptr<native::Backend> ownedBackend;
+
+std::string programName() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("application") : exe.stem().string();
+}
+
+}  // namespace
+
+TApplication* Application = &applicationObject;
+
+TApplication::~TApplication() {
+  // Forms hold native windows: they go before the backend that made them.
+  DestroyComponents();
+  if (ownedBackend && native::CurrentBackend() == ownedBackend.get()) {
+    native::SetBackend(nullptr);
+  }
+  ownedBackend.reset();
+}
+
+void TApplication::Initialize() {
+  if (native::CurrentBackend() != nullptr) return;
+  if (native::BackendFactory factory = native::RegisteredBackendFactory()) {
+    ownedBackend = factory();
+    native::SetBackend(ownedBackend.get());
+  }
+}
+
+void TApplication::Run() {
+  if (mainForm_ == nullptr) return;
+  mainForm_->Show();
+  native::Backend* backend = native::CurrentBackend();
+  if (backend == nullptr || terminated_) return;
+  backend->Run();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (native::Backend* backend = native::CurrentBackend()) backend->Quit();
+}
+
+std::string TApplication::Title() const {
+  return title_.empty() ? programName() : title_;
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  } catch (...) {
+    ShowException("An exception of unknown type was raised");
+  }
+}
+
+void TApplication::ShowException(const std::string& message) {
+  if (native::Backend* backend = native::CurrentBackend()) {
+    backend->ShowError(Title(), message);
+  } else {
+    std::cerr << Title() << ": " << message << '\n';
+  }
+}
+
+}  // namespace vcl

@@ -1,0 +1,92 @@
+#include "vcl/bitmap.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gdi/bitmap_access.h"
+#include "gdi/bmp.h"
+#include "gdi/byte_reader.h"
+#include "vcl/exceptions.h"
+
+namespace vcl {
+
+TBitmap::~TBitmap() {
+  Adopt(nullptr, TPixelFormat::pfDevice);
+}
+
+int TBitmap::Width() const {
+  const gdi::Dib* dib = Pixels();
+  return dib ? dib->width() : 0;
+}
+
+int TBitmap::Height() const {
+  const gdi::Dib* dib = Pixels();
+  return dib ? dib->height() : 0;
+}
+
+const gdi::Dib* TBitmap::Pixels() const noexcept {
+  return gdi::DibOf(handle_);
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == Width() && height == Height()) return;
+  if (width <= 0 || height <= 0) {
+    Adopt(nullptr, TPixelFormat::pfDevice);
+    return;
+  }
+  HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height);
+  if (bitmap == nullptr) {
+    throw EOutOfResources("Out of system resources: cannot make a bitmap of " +
+                          std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
+  Adopt(bitmap, TPixelFormat::pfDevice);
+}
+
+TCanvas* TBitmap::Canvas() {
+  if (handle_ == nullptr) throw EInvalidOperation("Cannot draw on an empty bitmap");
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>(handle_);
+  return canvas_.get();
+}
+
+void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
+  gdi::Dib dib = gdi::ReadBmp(file);
+  const TPixelFormat format = dib.bitCount() == 24 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  Adopt(gdi::CreateBitmapFromDib(std::move(dib)), format);
+}
+
+std::vector<std::uint8_t> TBitmap::SaveToBmp() const {
+  const gdi::Dib* dib = Pixels();
+  if (dib == nullptr) throw EInvalidOperation("Cannot save an empty bitmap");
+  return gdi::WriteBmp(*dib);
+}
+
+void TBitmap::Draw(native::Painter& painter, int x, int y, const TRect& clip) const {
+  if (const gdi::Dib* dib = Pixels()) painter.DrawDib(x, y, *dib, clip);
+}
+
+void TBitmap::ReadData(std::span<const std::uint8_t> data, std::size_t offset) {
+  gdi::ByteReader reader(data, offset);
+  const std::uint32_t length = reader.u32("bitmap length");
+  if (length != reader.remaining()) {
+    throw gdi::FormatError("bitmap length", offset,
+                           "is " + std::to_string(length) + "; expected the " +
+                               std::to_string(reader.remaining()) + " bytes that follow");
+  }
+  const std::size_t fileOffset = reader.offset();
+  try {
+    LoadFromBmp(reader.bytes("bitmap file", length));
+  } catch (const gdi::FormatError& error) {
+    throw error.Rebased(fileOffset);
+  }
+}
+
+void TBitmap::Adopt(HBITMAP handle, TPixelFormat format) {
+  // The canvas's device context holds the old bitmap selected; it must go first.
+  if (canvas_) canvas_->SetBitmap(handle);
+  if (handle_ != nullptr) DeleteObject(handle_);
+  handle_ = handle;
+  pixelFormat_ = format;
+  Changed();
+}
+
+}  // namespace vcl

@@ -1,0 +1,112 @@
+#include "vcl/control.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "vcl/win_control.h"
+
+namespace vcl {
+
+int MulDiv(int a, int b, int c) noexcept {
+  if (c == 0) return -1;  // as the platform's MulDiv
+  const std::int64_t product = static_cast<std::int64_t>(a) * b;
+  const std::int64_t half = std::llabs(c) / 2;
+  const bool negative = (product < 0) != (c < 0);
+  const std::int64_t magnitude = (std::llabs(product) + half) / std::llabs(c);
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {
+  font_.OnChange = [this] {
+    parentFont_ = false;
+    FontChanged();
+  };
+}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_ != nullptr) {
+    Invalidate();
+    parent_->RemoveControl(this);
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->InsertControl(this);
+    Invalidate();
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  BoundsChanged();
+  Invalidate();
+}
+
+void TControl::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  CaptionChanged();
+}
+
+const TFont& TControl::EffectiveFont() const noexcept {
+  if (parentFont_ && parent_ != nullptr) return parent_->EffectiveFont();
+  return font_;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::Invalidate() {
+  if (parent_ != nullptr) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::ChangeScale(int m, int d) {
+  // The right and bottom edges are scaled, not the extents, so that neighbours stay adjacent.
+  const int left = MulDiv(left_, m, d), top = MulDiv(top_, m, d);
+  SetBounds(left, top, MulDiv(left_ + width_, m, d) - left, MulDiv(top_ + height_, m, d) - top);
+  if (!parentFont_) {
+    font_.SetHeight(MulDiv(font_.Height(), m, d));
+  }
+}
+
+bool TControl::ReadProperty(std::string_view name, const LayoutValue& value) {
+  if (name == "Left") {
+    SetLeft(value.AsInt());
+  } else if (name == "Top") {
+    SetTop(value.AsInt());
+  } else if (name == "Width") {
+    SetWidth(value.AsInt());
+  } else if (name == "Height") {
+    SetHeight(value.AsInt());
+  } else if (name == "Caption") {
+    SetCaption(value.AsString());
+  } else if (name == "ParentFont") {
+    parentFont_ = value.AsBool();
+  } else {
+    return TComponent::ReadProperty(name, value);
+  }
+  return true;
+}
+
+bool TControl::SetEventHandler(std::string_view name, TNotifyEvent handler) {
+  if (name != "OnClick") return false;
+  OnClick = std::move(handler);
+  return true;
+}
+
+TPersistent* TControl::SubObject(std::string_view name) {
+  if (name != "Font") return nullptr;
+  return &font_;  // setting any of its properties clears ParentFont, through OnChange
+}
+
+}  // namespace vcl

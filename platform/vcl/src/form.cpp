@@ -1,0 +1,158 @@
+#include "vcl/form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "resources/resources.h"
+#include "vcl/application.h"
+#include "vcl/exceptions.h"
+#include "vcl/graphic_control.h"
+#include "vcl/layout.h"
+#include "vcl/screen.h"
+
+namespace vcl {
+
+namespace {
+
+bool intersects(const TRect& a, const TRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TColor colorFromValue(const LayoutValue& value) {
+  if (value.kind == LayoutValue::Kind::Integer) return static_cast<TColor>(value.integer);
+  if (auto color = ColorFromIdent(value.AsIdentifier())) return *color;
+  throw LayoutError(value.line, "unknown colour " + value.text);
+}
+
+}  // namespace
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {}
+
+TCustomForm::~TCustomForm() {
+  // The children need their parent whole while they go, native window included.
+  DestroyComponents();
+  window_.reset();
+}
+
+void TCustomForm::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  InvalidateRect(ClientRect());
+}
+
+void TCustomForm::ReadLayout(std::string_view className) {
+  std::string resourceName(className);
+  std::transform(resourceName.begin(), resourceName.end(), resourceName.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const auto data = resources::Find(resourceName);
+  if (data.empty()) {
+    throw EInvalidOperation("Resource " + resourceName + " not found: " + std::string(className) +
+                            " has no stored layout");
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  BindLayout(*this, ParseLayout(text));
+}
+
+void TCustomForm::Loaded() {
+  const int screenDensity = Screen->PixelsPerInch();
+  if (scaled_ && screenDensity != pixelsPerInch_ && pixelsPerInch_ > 0) {
+    // The form's place on the screen stays; its size, its font and its controls scale.
+    const int left = Left(), top = Top();
+    ChangeScale(screenDensity, pixelsPerInch_);
+    SetBounds(left, top, Width(), Height());
+    pixelsPerInch_ = screenDensity;
+  }
+}
+
+void TCustomForm::Show() {
+  visible_ = true;
+  CreateHandle();
+  if (window_) window_->Show();
+}
+
+void TCustomForm::Close() {
+  visible_ = false;
+  if (window_) window_->Hide();
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TCustomForm::CreateHandle() {
+  native::Backend* backend = native::CurrentBackend();
+  if (window_ || backend == nullptr) return;
+  window_ = backend->CreateWindow(*this);
+  window_->SetCaption(Caption());
+  window_->SetGeometry(Left(), Top(), Width(), Height());
+  if (const auto icon = resources::Find("MAINICON"); !icon.empty()) window_->SetIcon(icon);
+  for (int i = 0; i < ControlCount(); ++i) {
+    if (auto* windowed = dynamic_cast<TWinControl*>(Controls(i))) windowed->CreateHandle();
+  }
+  std::vector<native::Button*> order;
+  for (TWinControl* control : TabList()) {
+    if (auto* button = dynamic_cast<TButton*>(control); button && button->NativeButton()) {
+      order.push_back(button->NativeButton());
+    }
+  }
+  backend->SetTabOrder(*window_, order);
+}
+
+void TCustomForm::InvalidateRect(const TRect& rect) {
+  if (window_) window_->Invalidate(rect);
+}
+
+void TCustomForm::PaintClient(native::Painter& painter, const TRect& dirty) {
+  painter.FillRect(dirty, ColorToRGB(color_));
+  for (int i = 0; i < ControlCount(); ++i) {
+    const auto* graphic = dynamic_cast<const TGraphicControl*>(Controls(i));
+    if (graphic != nullptr && intersects(graphic->BoundsRect(), dirty)) graphic->Paint(painter);
+  }
+}
+
+bool TCustomForm::ReadProperty(std::string_view name, const LayoutValue& value) {
+  if (name == "ClientWidth") {
+    SetClientWidth(value.AsInt());
+  } else if (name == "ClientHeight") {
+    SetClientHeight(value.AsInt());
+  } else if (name == "Color") {
+    SetColor(colorFromValue(value));
+  } else if (name == "PixelsPerInch") {
+    pixelsPerInch_ = value.AsInt();
+  } else if (name == "TextHeight") {
+    textHeight_ = value.AsInt();
+  } else if (name == "Scaled") {
+    scaled_ = value.AsBool();
+  } else if (name == "AutoScroll") {
+    autoScroll_ = value.AsBool();
+  } else {
+    return TWinControl::ReadProperty(name, value);
+  }
+  return true;
+}
+
+void TCustomForm::BoundsChanged() {
+  if (window_) window_->SetGeometry(Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::CaptionChanged() {
+  if (window_) window_->SetCaption(Caption());
+}
+
+void TCustomForm::Paint(native::Painter& painter, const TRect& dirty) {
+  Dispatch([&] { PaintClient(painter, dirty); });
+}
+
+void TCustomForm::Activated() {
+  Dispatch([this] {
+    if (activeControl_ != nullptr) return;
+    const auto tabList = TabList();
+    if (tabList.empty()) return;
+    activeControl_ = tabList.front();
+    activeControl_->SetFocus();
+  });
+}
+
+void TCustomForm::CloseRequested() {
+  Dispatch([this] { Close(); });
+}
+
+}  // namespace vcl

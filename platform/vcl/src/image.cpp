@@ -1,0 +1,38 @@
+#include "vcl/image.h"
+
+#include "vcl/exceptions.h"
+
+namespace vcl {
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
+  picture_.OnChange = [this] { Invalidate(); };
+}
+
+TCanvas* TImage::Canvas() {
+  if (picture_.Graphic() == nullptr) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(Width(), Height());
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush()->SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, Width(), Height()));
+    picture_.SetGraphic(std::move(bitmap));  // invalidates the pane
+  }
+  TBitmap* bitmap = picture_.Bitmap();
+  if (bitmap == nullptr) {
+    throw EInvalidOperation("Can only modify an image if it contains a bitmap");
+  }
+  return bitmap->Canvas();
+}
+
+void TImage::Paint(native::Painter& painter) const {
+  if (const TGraphic* graphic = picture_.Graphic()) {
+    graphic->Draw(painter, Left(), Top(), BoundsRect());
+  }
+}
+
+TPersistent* TImage::SubObject(std::string_view name) {
+  if (name == "Picture") return &picture_;
+  return TGraphicControl::SubObject(name);
+}
+
+}  // namespace vcl

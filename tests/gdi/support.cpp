@@ -1,0 +1,170 @@
+#include "support.h"
+
+#include <optional>
+#include <sstream>
+
+namespace gdi_test {
+
+Surface::Surface(int width, int height, int bitCount, bool topDown)
+    : dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(gdi::CreateBitmapFromDib(gdi::Dib(width, height, bitCount, topDown))),
+      previous_(SelectObject(dc_, bitmap_)) {}
+
+Surface::~Surface() {
+  SelectObject(dc_, previous_);
+  DeleteObject(bitmap_);
+  DeleteDC(dc_);
+}
+
+const char* PathName(Path path) {
+  switch (path) {
+    case Path::kGeneric:
+      return "generic";
+    case Path::kPortable:
+      return "portable";
+    case Path::kSimd:
+      return "simd";
+  }
+  return "?";
+}
+
+PathScope::PathScope(Path path) {
+  gdi::SetFastPathsEnabled(path != Path::kGeneric);
+  gdi::SetSimdEnabled(path == Path::kSimd);
+}
+
+PathScope::~PathScope() {
+  gdi::SetFastPathsEnabled(true);
+  gdi::SetSimdEnabled(true);
+}
+
+namespace {
+
+template <class DibType>
+auto* PixelPointer(DibType& dib, int x, int y) {
+  return dib.row(y) + static_cast<std::size_t>(x) * (dib.bitCount() / 8);
+}
+
+}  // namespace
+
+std::uint32_t PixelAt(const gdi::Dib& dib, int x, int y) {
+  const std::uint8_t* p = PixelPointer(dib, x, y);
+  std::uint32_t value = p[0] | (p[1] << 8) | (p[2] << 16);
+  if (dib.bitCount() == 32) value |= std::uint32_t{p[3]} << 24;
+  return value;
+}
+
+void SetPixelAt(gdi::Dib& dib, int x, int y, std::uint32_t bgrx) {
+  std::uint8_t* p = PixelPointer(dib, x, y);
+  const int bytes = dib.bitCount() / 8;
+  for (int b = 0; b < bytes; ++b) p[b] = static_cast<std::uint8_t>(bgrx >> (8 * b));
+}
+
+void FillDistinct(gdi::Dib& dib) {
+  for (int y = 0; y < dib.height(); ++y) {
+    for (int x = 0; x < dib.width(); ++x) {
+      const std::uint32_t b = x & 0xFF;
+      const std::uint32_t g = 0x80 | (y & 0x7F);
+      const std::uint32_t r = 0x11 + ((x * 7 + y * 3) & 0x3F);
+      const std::uint32_t fourth = 0x01 + ((x + y) & 0x7F);
+      SetPixelAt(dib, x, y, b | g << 8 | r << 16 | fourth << 24);
+    }
+  }
+}
+
+void FillBytes(gdi::Dib& dib, std::uint8_t value) {
+  for (std::uint8_t& byte : dib.bits()) byte = value;
+}
+
+std::string Difference(const gdi::Dib& expected, const gdi::Dib& actual) {
+  std::ostringstream out;
+  const auto want = expected.bits();
+  const auto got = actual.bits();
+  if (want.size() != got.size()) return "buffers differ in size";
+  const int pixelBytes = expected.bitCount() / 8;
+  int shown = 0;
+  for (int y = 0; y < expected.height() && shown < 8; ++y) {
+    const std::size_t rowStart = expected.row(y) - want.data();
+    for (std::size_t i = 0; i < expected.stride() && shown < 8; ++i) {
+      if (want[rowStart + i] == got[rowStart + i]) continue;
+      const std::size_t x = i / pixelBytes;
+      if (x < static_cast<std::size_t>(expected.width())) {
+        out << "pixel (" << x << ", " << y << "): expected " << std::hex
+            << PixelAt(expected, static_cast<int>(x), y) << ", got "
+            << PixelAt(actual, static_cast<int>(x), y) << std::dec << "\n";
+        i = (x + 1) * pixelBytes - 1;
+      } else {
+        out << "padding byte " << i << " of row " << y << " written\n";
+      }
+      ++shown;
+    }
+  }
+  return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Call& c) {
+  return out << "StretchBlt(dst, " << c.xDest << ", " << c.yDest << ", " << c.wDest << ", "
+             << c.hDest << ", src, " << c.xSrc << ", " << c.ySrc << ", " << c.wSrc << ", " << c.hSrc
+             << ")";
+}
+
+BOOL Stretch(const Surface& dst, const Call& c, const Surface& src) {
+  return StretchBlt(dst.dc(), c.xDest, c.yDest, c.wDest, c.hDest, src.dc(), c.xSrc, c.ySrc, c.wSrc,
+                    c.hSrc, SRCCOPY);
+}
+
+namespace {
+
+// The coordinates an extent covers, position by position, as the platform lays them out.
+struct Run {
+  std::int64_t origin;
+  std::int64_t extent;
+  bool mirrored;  // the call mirrors on some axis
+
+  std::int64_t length() const { return extent < 0 ? -extent : extent; }
+
+  std::int64_t at(std::int64_t k) const {
+    if (extent > 0) return origin + k;  // origin, origin+1, ...
+    if (mirrored) return origin - k;    // origin, origin-1, ..., origin+extent+1
+    return origin + extent + k;         // origin+extent, ..., origin-1
+  }
+
+  std::optional<std::int64_t> positionOf(std::int64_t c) const {
+    const std::int64_t k = extent > 0 ? c - origin : mirrored ? origin - c : c - (origin + extent);
+    if (k < 0 || k >= length()) return std::nullopt;
+    return k;
+  }
+};
+
+// The source coordinate that destination coordinate `c` takes: position k of a destination
+// run of n takes position floor(k * m / n) of the source run of m.
+std::optional<std::int64_t> SourceFor(const Run& dst, const Run& src, std::int64_t c, int srcSize) {
+  const auto k = dst.positionOf(c);
+  if (!k) return std::nullopt;
+  const std::int64_t s = src.at(*k * src.length() / dst.length());
+  if (s < 0 || s >= srcSize) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& c) {
+  gdi::Dib result = before;
+  if (c.wDest == 0 || c.hDest == 0 || c.wSrc == 0 || c.hSrc == 0) return result;
+  const bool mirrored = (c.wDest < 0) != (c.wSrc < 0) || (c.hDest < 0) != (c.hSrc < 0);
+  const Run dstX{c.xDest, c.wDest, mirrored};
+  const Run dstY{c.yDest, c.hDest, mirrored};
+  const Run srcX{c.xSrc, c.wSrc, mirrored};
+  const Run srcY{c.ySrc, c.hSrc, mirrored};
+  for (int y = 0; y < result.height(); ++y) {
+    const auto sy = SourceFor(dstY, srcY, y, src.height());
+    if (!sy) continue;
+    for (int x = 0; x < result.width(); ++x) {
+      const auto sx = SourceFor(dstX, srcX, x, src.width());
+      if (sx) SetPixelAt(result, x, y, PixelAt(src, static_cast<int>(*sx), static_cast<int>(*sy)));
+    }
+  }
+  return result;
+}
+
+}  // namespace gdi_test

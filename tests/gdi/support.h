@@ -1,0 +1,70 @@
+// Fixtures for the raster core's tests: surfaces, a switch between the copy's paths, pixel access
+// of the tests' own, and the expected result of a copy worked out from the platform's rules
+// independently of the copy routine.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "gdi/bitmap_access.h"
+
+namespace gdi_test {
+
+// A memory DC with a bitmap of its own selected; frees both.
+class Surface {
+ public:
+  Surface(int width, int height, int bitCount, bool topDown);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  HDC dc() const noexcept { return dc_; }
+  HBITMAP bitmap() const noexcept { return bitmap_; }
+  gdi::Dib& dib() const noexcept { return *gdi::DibOf(bitmap_); }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+};
+
+enum class Path { kGeneric, kPortable, kSimd };
+inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSimd};
+const char* PathName(Path path);
+
+// Selects one of the copy's paths until the end of the scope, then restores the defaults.
+class PathScope {
+ public:
+  explicit PathScope(Path path);
+  ~PathScope();
+  PathScope(const PathScope&) = delete;
+  PathScope& operator=(const PathScope&) = delete;
+};
+
+// A pixel as B | G << 8 | R << 16 | X << 24; X reads 0 and is not written at 24 bpp.
+std::uint32_t PixelAt(const gdi::Dib& dib, int x, int y);
+void SetPixelAt(gdi::Dib& dib, int x, int y, std::uint32_t bgrx);
+
+// Every pixel a different value (for up to 256 x 128 pixels), none equal to a byte-filled
+// marker, with a non-zero fourth byte at 32 bpp.
+void FillDistinct(gdi::Dib& dib);
+// Every byte of the buffer, row padding included.
+void FillBytes(gdi::Dib& dib, std::uint8_t value);
+
+// "" when the buffers are equal byte for byte, padding included; otherwise the first
+// differences, by pixel or padding byte.
+std::string Difference(const gdi::Dib& expected, const gdi::Dib& actual);
+
+struct Call {
+  int xDest, yDest, wDest, hDest;
+  int xSrc, ySrc, wSrc, hSrc;
+};
+std::ostream& operator<<(std::ostream& out, const Call& call);
+
+BOOL Stretch(const Surface& dst, const Call& call, const Surface& src);
+
+// What the destination holds after StretchBlt(SRCCOPY) of `call` from `src` onto `before`.
+gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& call);
+
+}  // namespace gdi_test

@@ -1,0 +1,51 @@
+// Runs the window's four copies the way its buttons do, with no display, and compares each
+// target pane with the reference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "mirror_reference.h"
+
+namespace check {
+
+struct Operation {
+  const char* handler;
+  const char* target;
+  Mirror mirror;
+  TButton* TForm1::*button;
+  TImage* TForm1::*pane;
+};
+
+// The four buttons in order, with their panes and the mirror each one makes.
+const std::vector<Operation>& Operations();
+
+struct PaneResult {
+  std::string handler;
+  std::string target;
+  int width = 0;
+  int height = 0;
+  long long compared = 0;
+  long long wrong = 0;
+  std::string problem;  // set when the pane could not be compared at all
+  bool right() const { return problem.empty() && wrong == 0 && compared > 0; }
+};
+
+struct CheckReport {
+  std::vector<PaneResult> panes;
+  bool sourceUnchanged = false;
+  bool secondRoundUnchanged = false;
+  bool right() const;
+};
+
+// Clicks every button (through its OnClick, as the platform's click does), compares the target
+// panes, checks the source pane is unchanged, then clicks them all again and checks that
+// nothing changed.
+CheckReport CheckForm(TForm1& form);
+
+// Compares one target pane with the reference for a copy from `source`.
+PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,
+                       const TRect& rect);
+
+}  // namespace check
