@@ -1,5 +1,5 @@
-// Where things sit in a BMP file, shared by the reader and the writer. Only the sizes and the
-// magic are here: each stage reads its fields in order through the cursor.
+// Where things sit in a BMP file, shared by the reader and the writer. Only the sizes, the magic
+// and the row arithmetic are here: each stage reads its fields in order through the cursor.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,26 @@ namespace gdi::bmp {
 
 inline constexpr std::uint16_t kMagic = 0x4D42;  // "BM", little-endian
 inline constexpr std::size_t kFileHeaderSize = 14;
+inline constexpr std::uint32_t kCoreHeaderSize = 12;  // BITMAPCOREHEADER
 inline constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER
 inline constexpr std::uint32_t kV4HeaderSize = 108;   // BITMAPV4HEADER
 inline constexpr std::uint32_t kV5HeaderSize = 124;   // BITMAPV5HEADER
+
+// Red, green and blue DWORD masks that follow a BITMAPINFOHEADER with BI_BITFIELDS.
+inline constexpr std::size_t kMaskBytes = 12;
+inline constexpr std::size_t kQuadBytes = 4;    // RGBQUAD: a colour table entry
+inline constexpr std::size_t kTripleBytes = 3;  // RGBTRIPLE: an entry after a core header
+
+// Bytes of a row that hold pixel bits; the rest of the stride is padding.
+inline constexpr std::size_t PixelBytes(int width, int bitCount) {
+  return (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 7) / 8;
+}
+
+// The bits of the last pixel byte that belong to pixels (1 and 4 bpp rows may end inside a byte;
+// the low bits past the last pixel are padding). 0xFF when the row ends on a byte boundary.
+inline constexpr std::uint8_t LastByteMask(int width, int bitCount) {
+  const auto used = static_cast<unsigned>((static_cast<std::size_t>(width) * bitCount) % 8);
+  return used == 0 ? std::uint8_t{0xFF} : static_cast<std::uint8_t>(0xFF00u >> used);
+}
 
 }  // namespace gdi::bmp

@@ -72,7 +72,8 @@ int GetStretchBltMode(HDC hdc) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   const gdi::Dib* dib = gdi::DibOf(hdc);
-  if (dib == nullptr || x < 0 || y < 0 || x >= dib->width() || y >= dib->height()) {
+  if (dib == nullptr || !gdi::HasPixelFormat(*dib) || x < 0 || y < 0 || x >= dib->width() ||
+      y >= dib->height()) {
     return CLR_INVALID;
   }
   const gdi::PixelFormat format = gdi::FormatOf(*dib);

@@ -44,15 +44,20 @@ std::size_t DibImageBytes(int width, int height, int bitCount) {
 }
 
 Dib::Dib(int width, int height, int bitCount, bool topDown)
-    : width_(width), height_(height), bitCount_(bitCount), topDown_(topDown), stride_(0) {
-  checkDimension("width", width);
-  checkDimension("height", height);
+    : Dib(width, height, DibFormat::Rgb(bitCount), topDown) {
   if (bitCount != 24 && bitCount != 32) {
     throw std::invalid_argument("bitmap depth is " + std::to_string(bitCount) +
-                                " bpp; expected 24 or 32");
+                                " bpp; expected 24 or 32 without a colour table");
   }
-  stride_ = DibStride(width, bitCount);
-  bits_.assign(DibImageBytes(width, height, bitCount), 0);
+}
+
+Dib::Dib(int width, int height, DibFormat format, bool topDown)
+    : width_(width), height_(height), format_(std::move(format)), topDown_(topDown), stride_(0) {
+  checkDimension("width", width);
+  checkDimension("height", height);
+  CheckDibFormat(format_);
+  stride_ = DibStride(width, format_.bitCount);
+  bits_.assign(DibImageBytes(width, height, format_.bitCount), 0);
 }
 
 BITMAPINFOHEADER Dib::header() const noexcept {
@@ -61,8 +66,9 @@ BITMAPINFOHEADER Dib::header() const noexcept {
   h.biWidth = width_;
   h.biHeight = topDown_ ? -height_ : height_;
   h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(bitCount_);
-  h.biCompression = BI_RGB;
+  h.biBitCount = static_cast<WORD>(format_.bitCount);
+  h.biCompression = format_.compression;
+  h.biClrUsed = static_cast<DWORD>(format_.palette.size());
   h.biSizeImage = static_cast<DWORD>(bits_.size());
   return h;
 }

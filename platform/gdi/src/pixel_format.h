@@ -10,6 +10,13 @@ namespace gdi {
 
 enum class PixelFormat : std::uint8_t { kBgr24, kBgrx32 };
 
+// Only 24 and 32 bpp BI_RGB bitmaps are read and written pixel by pixel. Known gap: palettes,
+// 16 bits and bit fields, which a bitmap read from a file may have, are refused by the callers.
+inline bool HasPixelFormat(const Dib& dib) noexcept {
+  return (dib.bitCount() == 24 || dib.bitCount() == 32) && dib.header().biCompression == BI_RGB;
+}
+
+// Only for a bitmap that HasPixelFormat accepts.
 inline PixelFormat FormatOf(const Dib& dib) noexcept {
   return dib.bitCount() == 24 ? PixelFormat::kBgr24 : PixelFormat::kBgrx32;
 }

@@ -44,8 +44,9 @@ bool Intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
-// Rule 5's scratch: an untouched copy of the source, made only when a bitmap is copied onto an
-// overlapping part of itself. Kept between calls, so repeated copies reuse its storage.
+// An untouched copy of the source, made only when a bitmap is copied onto an overlapping part of
+// itself, so that the copy never reads what it has already written. Kept between calls, so
+// repeated copies reuse its storage; every other copy allocates nothing.
 const Dib& UntouchedCopy(const Dib& source) {
   static std::optional<Dib> scratch;
   if (scratch) {
@@ -134,9 +135,9 @@ bool SimdEnabled() noexcept {
 
 }  // namespace gdi
 
-// Only SRCCOPY is supported; any other raster operation fails. A zero extent copies nothing and
-// succeeds, as on the platform. The stretch mode is not consulted yet: shrinking takes the first
-// source pixel of each group in every mode.
+// Only SRCCOPY between 24 and 32 bpp BI_RGB bitmaps is supported; anything else fails. A zero
+// extent copies nothing and succeeds, as an empty rectangle does on the platform. The stretch mode
+// is not consulted yet: shrinking takes the first source pixel of each group in every mode.
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   if (rop != SRCCOPY) return FALSE;
@@ -144,11 +145,12 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   gdi::Dib* dst = table.selectedDib(hdcDest);
   const gdi::Dib* src = table.selectedDib(hdcSrc);
   if (dst == nullptr || src == nullptr) return FALSE;
+  if (!gdi::HasPixelFormat(*dst) || !gdi::HasPixelFormat(*src)) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   try {
     gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst);
   } catch (const std::exception&) {
-    return FALSE;  // no memory for rule 5's scratch copy
+    return FALSE;  // no memory for the scratch copy of an overlapping source
   }
   return TRUE;
 }

@@ -22,15 +22,45 @@ inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
 std::size_t DibStride(int width, int bitCount);
 std::size_t DibImageBytes(int width, int height, int bitCount);
 
+// What the bits of a pixel mean.
+struct DibFormat {
+  int bitCount = 24;  // 1, 4, 8, 16, 24 or 32
+  // BI_RGB, or BI_BITFIELDS for 16 and 32 bpp. Compressed files are decoded on reading.
+  DWORD compression = BI_RGB;
+  // The channels of a 16 or 32 bpp pixel. With BI_RGB they are the fixed ones (5-5-5 for 16
+  // bpp, 8-8-8 for 32); with BI_BITFIELDS each is one run of set bits, none overlapping.
+  DWORD redMask = 0;
+  DWORD greenMask = 0;
+  DWORD blueMask = 0;
+  // 1, 4 and 8 bpp: the colour table, 1 to 2^bitCount entries; empty for the other depths.
+  std::vector<RGBQUAD> palette;
+
+  // The format with the fixed masks of BI_RGB for 16 and 32 bpp, and none otherwise.
+  static DibFormat Rgb(int bitCount);
+  static DibFormat Bitfields(int bitCount, DWORD red, DWORD green, DWORD blue);
+  static DibFormat Indexed(int bitCount, std::vector<RGBQUAD> palette);
+
+  friend bool operator==(const DibFormat& a, const DibFormat& b) noexcept;
+};
+
+// Throws std::invalid_argument naming what is wrong with a format (depth, compression, masks,
+// palette size).
+void CheckDibFormat(const DibFormat& format);
+
 class Dib {
  public:
   // A zero-filled bitmap. Throws std::invalid_argument for a dimension below 1 or above
   // kMaxDimension or a depth other than 24 or 32, naming the value.
   Dib(int width, int height, int bitCount, bool topDown);
+  // The same for any format that CheckDibFormat accepts.
+  Dib(int width, int height, DibFormat format, bool topDown);
+
+  const DibFormat& format() const noexcept { return format_; }
+  std::span<const RGBQUAD> palette() const noexcept { return format_.palette; }
 
   int width() const noexcept { return width_; }
   int height() const noexcept { return height_; }
-  int bitCount() const noexcept { return bitCount_; }
+  int bitCount() const noexcept { return format_.bitCount; }
   bool topDown() const noexcept { return topDown_; }
   std::size_t stride() const noexcept { return stride_; }
 
@@ -41,7 +71,8 @@ class Dib {
   std::uint8_t* row(int y) noexcept { return bits_.data() + rowOffset(y); }
   const std::uint8_t* row(int y) const noexcept { return bits_.data() + rowOffset(y); }
 
-  // The header that describes this bitmap (biHeight negative when top-down).
+  // The header that describes this bitmap (biHeight negative when top-down; biClrUsed the
+  // palette's size; the masks, for BI_BITFIELDS, follow it in a BITMAPINFO).
   BITMAPINFOHEADER header() const noexcept;
 
  private:
@@ -52,7 +83,7 @@ class Dib {
 
   int width_;
   int height_;
-  int bitCount_;
+  DibFormat format_;
   bool topDown_;
   std::size_t stride_;
   std::vector<std::uint8_t> bits_;

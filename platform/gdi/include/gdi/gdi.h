@@ -145,6 +145,9 @@ BOOL DeleteObject(HGDIOBJ ho);
 // number of bytes written; 0 on failure. With `pv` nullptr, returns the size it would write.
 int GetObject(HANDLE h, int c, void* pv);
 
+// SRCCOPY only (any other rop fails). Negative extents mirror; pixels outside either bitmap are
+// skipped without shifting the rest; any int origin or extent is safe. A zero extent copies
+// nothing and returns TRUE.
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);

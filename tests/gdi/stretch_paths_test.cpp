@@ -1,0 +1,126 @@
+// The row kernels against the generic path: the same random calls on the same pre-filled
+// destinations must leave the same bytes, and those the rules expect. Conversions between the
+// formats, byte by byte.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support.h"
+
+namespace {
+
+using gdi_test::Call;
+using gdi_test::Path;
+using gdi_test::Surface;
+
+struct RandomCase {
+  int srcWidth, srcHeight, srcBits, dstWidth, dstHeight, dstBits;
+  bool srcTopDown, dstTopDown;
+  Call call;
+};
+
+// Rows of up to 70 pixels, so the 16-pixel SIMD steps run with every tail length; mostly equal
+// extents, since those are what the kernels take. A run starts near the edge it grows away from,
+// so that most calls copy many pixels and some overhang.
+RandomCase Draw(std::mt19937& random) {
+  const auto between = [&](int lo, int hi) {
+    return std::uniform_int_distribution(lo, hi)(random);
+  };
+  const auto sign = [&] { return between(0, 1) ? 1 : -1; };
+  const auto origin = [&](int extent, int size) {
+    return extent > 0 ? between(-8, size / 2) : between(size / 2, size + 8);
+  };
+  RandomCase c{};
+  c.srcWidth = between(1, 70);
+  c.srcHeight = between(1, 6);
+  c.dstWidth = between(1, 70);
+  c.dstHeight = between(1, 6);
+  c.srcBits = between(0, 1) ? 24 : 32;
+  c.dstBits = between(0, 1) ? 24 : 32;
+  c.srcTopDown = between(0, 1);
+  c.dstTopDown = between(0, 1);
+  const int w = between(1, 75);
+  const int h = between(1, 7);
+  const bool equal = between(0, 9) < 8;
+  const int wDest = sign() * w;
+  const int hDest = sign() * h;
+  const int wSrc = sign() * (equal ? w : between(1, 75));
+  const int hSrc = sign() * (equal ? h : between(1, 7));
+  c.call = {origin(wDest, c.dstWidth), origin(hDest, c.dstHeight), wDest, hDest,
+            origin(wSrc, c.srcWidth),  origin(hSrc, c.srcHeight),  wSrc,  hSrc};
+  return c;
+}
+
+TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
+  std::mt19937 random(20240611);
+  for (int n = 0; n < 600; ++n) {
+    const RandomCase c = Draw(random);
+    SCOPED_TRACE(testing::Message() << "case " << n << ": " << c.call << ", " << c.srcWidth << "x"
+                                    << c.srcHeight << "@" << c.srcBits << " to " << c.dstWidth
+                                    << "x" << c.dstHeight << "@" << c.dstBits);
+    const Surface src(c.srcWidth, c.srcHeight, c.srcBits, c.srcTopDown);
+    const Surface dst(c.dstWidth, c.dstHeight, c.dstBits, c.dstTopDown);
+    for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> prefill(dst.dib().bits().size());
+    for (std::uint8_t& byte : prefill) byte = static_cast<std::uint8_t>(random());
+    std::ranges::copy(prefill, dst.dib().bits().begin());
+    const gdi::Dib expected = gdi_test::ExpectedStretch(src.dib(), dst.dib(), c.call);
+
+    std::optional<gdi::Dib> generic;
+    for (const Path path : gdi_test::kAllPaths) {
+      SCOPED_TRACE(PathName(path));
+      const gdi_test::PathScope scope(path);
+      std::ranges::copy(prefill, dst.dib().bits().begin());
+      ASSERT_TRUE(gdi_test::Stretch(dst, c.call, src));
+      if (!generic) generic = dst.dib();
+      EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
+      EXPECT_EQ(gdi_test::Difference(expected, dst.dib()), "");
+    }
+  }
+}
+
+struct Conversion {
+  int srcBits;
+  int dstBits;
+  std::vector<std::uint8_t> pixel;  // what destination pixel 0 holds afterwards
+};
+
+// 24 into 32 bits writes a zero fourth byte, 32 into 24 drops it, 32 into 32 keeps it; the
+// destination's padding byte stays as it was.
+TEST(StretchPaths, ConvertsBetweenFormats) {
+  const std::vector<Conversion> cases = {
+      {24, 32, {0x11, 0x22, 0x33, 0x00}},
+      {32, 24, {0x11, 0x22, 0x33}},
+      {32, 32, {0x11, 0x22, 0x33, 0x44}},
+      {24, 24, {0x11, 0x22, 0x33}},
+  };
+  constexpr int kWidth = 21;  // a SIMD step and a tail; 63 bytes a row at 24 bpp, so 1 padding
+  for (const Conversion& c : cases) {
+    for (const Path path : gdi_test::kAllPaths) {
+      for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.srcBits << " to " << c.dstBits << ", "
+                                        << PathName(path) << (mirrored ? ", mirrored" : ""));
+        const gdi_test::PathScope scope(path);
+        const Surface src(kWidth, 1, c.srcBits, false);
+        const Surface dst(kWidth, 1, c.dstBits, true);
+        for (int x = 0; x < kWidth; ++x) gdi_test::SetPixelAt(src.dib(), x, 0, 0x44332211);
+        gdi_test::FillBytes(dst.dib(), 0xEE);
+        const BOOL done = mirrored ? StretchBlt(dst.dc(), 0, 0, kWidth, 1, src.dc(), kWidth - 1, 0,
+                                                -kWidth, 1, SRCCOPY)
+                                   : BitBlt(dst.dc(), 0, 0, kWidth, 1, src.dc(), 0, 0, SRCCOPY);
+        ASSERT_TRUE(done);
+        const auto bytes = dst.dib().bits();
+        const std::size_t pixelBytes = c.pixel.size();
+        for (int x = 0; x < kWidth; ++x) {
+          const auto got = bytes.subspan(x * pixelBytes, pixelBytes);
+          EXPECT_TRUE(std::ranges::equal(got, c.pixel)) << "pixel " << x;
+        }
+        for (std::size_t i = kWidth * pixelBytes; i < bytes.size(); ++i) {
+          EXPECT_EQ(bytes[i], 0xEE) << "padding byte " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
