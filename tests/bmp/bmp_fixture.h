@@ -1,8 +1,10 @@
 // Builds small BMP files from their header fields, so that each test case names only the
 // fields it changes. Defaults make a valid 3 x 2, 24 bpp, bottom-up file with no palette.
+// biSize 12 writes a BITMAPCOREHEADER from the same fields (16-bit width and height).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,25 +44,61 @@ struct BmpFields {
   std::uint32_t biCompression = 0;  // BI_RGB
   std::uint32_t biSizeImage = 0;
   std::uint32_t biClrUsed = 0;
-  std::size_t gapBytes = 0;    // between the headers and bfOffBits: a palette, say
+  std::array<std::uint32_t, 3> headerMasks{};  // red, green, blue of a V4 or V5 header
+  std::vector<std::uint8_t> tables{};          // right after the headers: masks, colour table
+  std::size_t gapBytes = 0;    // between the tables and bfOffBits: a hint palette, say
   std::size_t dataBytes = 24;  // after the gap: 2 rows of 12 for the default 3 x 2 at 24 bpp
+  std::optional<std::vector<std::uint8_t>> data = std::nullopt;  // instead of dataBytes
   std::optional<std::size_t> truncateTo = std::nullopt;
 
   // Extra header bytes are written for sizes up to a V5 header's; past that a case only
   // needs the field.
-  std::size_t headersEnd() const { return 14 + std::clamp<std::size_t>(biSize, 40, 124); }
+  std::size_t headersEnd() const {
+    return 14 + (biSize == 12 ? 12 : std::clamp<std::size_t>(biSize, 40, 124));
+  }
   std::uint32_t offBits() const {
-    return bfOffBits.value_or(static_cast<std::uint32_t>(headersEnd() + gapBytes));
+    return bfOffBits.value_or(static_cast<std::uint32_t>(headersEnd() + tables.size() + gapBytes));
   }
 };
 
-inline std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
+// The k-th byte of colour table entry i: distinct over the first 64 entries.
+inline std::uint8_t EntryByte(std::size_t i, std::size_t k) {
+  return static_cast<std::uint8_t>(i * 4 + k + 1);
+}
+
+// A colour table of `count` entries of `entryBytes` (4: RGBQUAD, 3: RGBTRIPLE), blue first.
+inline std::vector<std::uint8_t> Entries(std::size_t count, std::size_t entryBytes) {
   std::vector<std::uint8_t> out;
-  PutU16(out, f.bfType);
-  PutU32(out, f.bfSize);
-  PutU16(out, f.bfReserved);
-  PutU16(out, f.bfReserved);
-  PutU32(out, f.offBits());
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < entryBytes; ++k) out.push_back(EntryByte(i, k));
+  }
+  return out;
+}
+
+// The red, green and blue masks as they follow a BITMAPINFOHEADER.
+inline std::vector<std::uint8_t> MaskBytes(std::uint32_t red, std::uint32_t green,
+                                           std::uint32_t blue) {
+  std::vector<std::uint8_t> out;
+  for (const std::uint32_t mask : {red, green, blue}) PutU32(out, mask);
+  return out;
+}
+
+// Concatenates byte lists: masks then pixel data, say.
+inline std::vector<std::uint8_t> Join(std::vector<std::uint8_t> a,
+                                      const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline void PutCoreHeader(std::vector<std::uint8_t>& out, const BmpFields& f) {
+  PutU32(out, f.biSize);
+  PutU16(out, static_cast<std::uint16_t>(f.biWidth));
+  PutU16(out, static_cast<std::uint16_t>(f.biHeight));
+  PutU16(out, f.biPlanes);
+  PutU16(out, f.biBitCount);
+}
+
+inline void PutInfoHeader(std::vector<std::uint8_t>& out, const BmpFields& f) {
   PutU32(out, f.biSize);
   PutI32(out, f.biWidth);
   PutI32(out, f.biHeight);
@@ -71,10 +109,32 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
   PutI32(out, 2835);  // biXPelsPerMeter: 72 dpi, as many writers put
   PutI32(out, 2835);  // biYPelsPerMeter
   PutU32(out, f.biClrUsed);
-  PutU32(out, 0);                 // biClrImportant
-  out.resize(f.headersEnd(), 0);  // V4/V5 fields, all zero
+  PutU32(out, 0);  // biClrImportant
+  if (f.biSize >= 108) {
+    for (const std::uint32_t mask : f.headerMasks) PutU32(out, mask);
+  }
+  out.resize(f.headersEnd(), 0);  // the other V4/V5 fields, all zero
+}
+
+inline std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
+  std::vector<std::uint8_t> out;
+  PutU16(out, f.bfType);
+  PutU32(out, f.bfSize);
+  PutU16(out, f.bfReserved);
+  PutU16(out, f.bfReserved);
+  PutU32(out, f.offBits());
+  if (f.biSize == 12) {
+    PutCoreHeader(out, f);
+  } else {
+    PutInfoHeader(out, f);
+  }
+  out.insert(out.end(), f.tables.begin(), f.tables.end());
   out.resize(out.size() + f.gapBytes, 0xEE);
-  for (std::size_t i = 0; i < f.dataBytes; ++i) out.push_back(DataByte(i));
+  if (f.data) {
+    out.insert(out.end(), f.data->begin(), f.data->end());
+  } else {
+    for (std::size_t i = 0; i < f.dataBytes; ++i) out.push_back(DataByte(i));
+  }
   if (f.truncateTo) out.resize(std::min(out.size(), *f.truncateTo));
   return out;
 }

@@ -1,21 +1,18 @@
-// Reads a BMP file in stages: file header, info header, palette skip, rows. Every field is read
-// through the bounded cursor, and every offset, dimension and size product is checked before the
-// rows are touched or the bitmap allocated.
+// Reads a BMP file in stages: headers and masks (bmp_header.cpp), colour table, then the rows,
+// copied as they are or decoded from RLE (bmp_rle.cpp). Every offset, count and size product is
+// checked before the rows are touched or the bitmap allocated.
 //
-// Fields read but ignored, since the pixels do not depend on them or they are often wrong:
-// - bfSize, bfReserved1/2: writers disagree on them; the bytes handed in are the file.
-// - biSizeImage: may be 0 for BI_RGB and is often off; the size follows from the dimensions.
-// - biXPelsPerMeter, biYPelsPerMeter: print resolution only.
-// - biClrUsed, biClrImportant: a 24 or 32 bpp file may carry a palette as a hint for displays
-//   with fewer colours; its pixels never index it, and bfOffBits says where the rows start.
-// - the extra fields of BITMAPV4HEADER/BITMAPV5HEADER (masks, colour space, gamma, intent,
-//   profile): with BI_RGB the masks do not apply, and colour management is out of our scope.
+// Pixel indices past the end of a short colour table are kept as they are, not rejected: the
+// platform shows them as black, and a bitmap made in memory may hold them just the same.
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "bmp_header.h"
 #include "bmp_layout.h"
+#include "bmp_rle.h"
 #include "gdi/bmp.h"
 #include "gdi/byte_reader.h"
 
@@ -23,158 +20,61 @@ namespace gdi {
 
 namespace {
 
-// A value with the name and file offset it was read from, so that a check can say both.
-template <typename T>
-struct Field {
-  const char* name;
-  std::size_t offset;
-  T value;
-};
+using bmp::Headers;
 
-template <typename T>
-[[noreturn]] void reject(const Field<T>& f, const std::string& expected) {
-  throw FormatError(f.name, f.offset, "is " + std::to_string(f.value) + "; expected " + expected);
-}
-
-Field<std::uint16_t> readU16(ByteReader& r, const char* name) {
+// The table lies between the headers and bfOffBits. Entries after a core header are RGBTRIPLEs,
+// which have no reserved byte.
+std::vector<RGBQUAD> readColourTable(ByteReader& r, const Headers& h) {
+  if (h.tableEntries == 0) return {};
   const std::size_t at = r.offset();
-  return {name, at, r.u16(name)};
-}
-Field<std::uint32_t> readU32(ByteReader& r, const char* name) {
-  const std::size_t at = r.offset();
-  return {name, at, r.u32(name)};
-}
-Field<std::int32_t> readI32(ByteReader& r, const char* name) {
-  const std::size_t at = r.offset();
-  return {name, at, r.i32(name)};
-}
-
-struct FileHeader {
-  Field<std::uint32_t> offBits;
-};
-
-struct InfoHeader {
-  int width;
-  int height;  // always positive; topDown carries the sign of biHeight
-  bool topDown;
-  int bitCount;
-  Field<std::int32_t> heightField;  // for errors about the image size
-};
-
-std::string quoted(std::uint16_t magic) {
-  std::string text;
-  for (const int c : {magic & 0xFF, magic >> 8}) {
-    text +=
-        (c >= 0x20 && c < 0x7F) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+  const std::size_t bytes = h.tableEntries * h.entryBytes;
+  const std::string entries =
+      std::to_string(h.tableEntries) + " entries of " + std::to_string(h.entryBytes) + " bytes";
+  if (bytes > r.remaining()) {
+    throw FormatError("colour table", at,
+                      entries + " need " + std::to_string(bytes) + " bytes; only " +
+                          std::to_string(r.remaining()) + " remain");
   }
-  return "\"" + text + "\"";
-}
-
-FileHeader readFileHeader(ByteReader& r) {
-  const auto type = readU16(r, "bfType");
-  if (type.value != bmp::kMagic) {
-    throw FormatError(type.name, type.offset, "is " + quoted(type.value) + "; expected \"BM\"");
+  if (at + bytes > h.offBits.value) {
+    throw FormatError("colour table", at,
+                      entries + " end at " + std::to_string(at + bytes) + ", past bfOffBits " +
+                          std::to_string(h.offBits.value) + " where the rows start");
   }
-  r.skip("bfSize", 4);
-  r.skip("bfReserved1", 2);
-  r.skip("bfReserved2", 2);
-  return {readU32(r, "bfOffBits")};
-}
-
-void checkHeaderSize(const Field<std::uint32_t>& size) {
-  if (size.value != bmp::kInfoHeaderSize && size.value != bmp::kV4HeaderSize &&
-      size.value != bmp::kV5HeaderSize) {
-    reject(size,
-           "40 (BITMAPINFOHEADER), 108 (BITMAPV4HEADER) or 124 (BITMAPV5HEADER); "
-           "core and OS/2 headers are not supported");
+  std::vector<RGBQUAD> table(h.tableEntries);
+  for (RGBQUAD& entry : table) {
+    const auto b = r.bytes("colour table", h.entryBytes);
+    entry = {b[0], b[1], b[2], h.entryBytes == bmp::kQuadBytes ? b[3] : BYTE{0}};
   }
+  return table;
 }
 
-int checkedWidth(const Field<std::int32_t>& width) {
-  if (width.value < 1 || width.value > kMaxDimension) {
-    reject(width, "1 to " + std::to_string(kMaxDimension));
-  }
-  return width.value;
-}
-
-// Rows of a negative biHeight run top-down. INT_MIN has no positive counterpart, so the range
-// is checked before the sign is dropped.
-int checkedHeight(const Field<std::int32_t>& height) {
-  const std::int32_t h = height.value;
-  if (h == 0 || h < -kMaxDimension || h > kMaxDimension) {
-    const std::string limit = std::to_string(kMaxDimension);
-    reject(height, "1 to " + limit + " (bottom-up) or -1 to -" + limit + " (top-down)");
-  }
-  return h < 0 ? -h : h;
-}
-
-const char* compressionName(std::uint32_t value) {
-  switch (value) {
-    case BI_RGB:
-      return " (BI_RGB)";
-    case BI_RLE8:
-      return " (BI_RLE8)";
-    case BI_RLE4:
-      return " (BI_RLE4)";
-    case BI_BITFIELDS:
-      return " (BI_BITFIELDS)";
-    default:
-      return "";
-  }
-}
-
-InfoHeader readInfoHeader(ByteReader& r) {
-  const auto size = readU32(r, "biSize");
-  checkHeaderSize(size);
-  const auto width = readI32(r, "biWidth");
-  const auto height = readI32(r, "biHeight");
-  const auto planes = readU16(r, "biPlanes");
-  const auto bitCount = readU16(r, "biBitCount");
-  const auto compression = readU32(r, "biCompression");
-  r.skip("biSizeImage", 4);
-  r.skip("biXPelsPerMeter", 4);
-  r.skip("biYPelsPerMeter", 4);
-  r.skip("biClrUsed", 4);
-  r.skip("biClrImportant", 4);
-  r.skip("BITMAPV4HEADER/BITMAPV5HEADER fields", size.value - bmp::kInfoHeaderSize);
-
-  InfoHeader info{checkedWidth(width), checkedHeight(height), height.value < 0, 0, height};
-  if (planes.value != 1) reject(planes, "1");
-  if (bitCount.value != 24 && bitCount.value != 32) reject(bitCount, "24 or 32");
-  info.bitCount = bitCount.value;
-  if (compression.value != BI_RGB) {
-    throw FormatError(compression.name, compression.offset,
-                      "is " + std::to_string(compression.value) +
-                          compressionName(compression.value) + "; expected 0 (BI_RGB)");
-  }
-  return info;
-}
-
-// The palette, if any, lies between the headers and bfOffBits; 24 and 32 bpp pixels never
-// index it, so it is skipped whole by moving to bfOffBits.
-void skipPalette(ByteReader& r, const FileHeader& file, std::size_t fileSize) {
-  const auto& off = file.offBits;
+// Anything between the last table and bfOffBits (a hint table above 8 bpp, a gap) is skipped.
+void seekToRows(ByteReader& r, const Headers& h, std::size_t fileSize) {
+  const auto& off = h.offBits;
   if (off.value < r.position()) {
-    reject(off, "at least " + std::to_string(r.position()) + ", the end of the headers");
+    bmp::Reject(off, "at least " + std::to_string(r.position()) +
+                         ", the end of the headers, masks and colour table");
   }
   if (off.value > fileSize) {
-    reject(off, "at most " + std::to_string(fileSize) + ", the size of the file");
+    bmp::Reject(off, "at most " + std::to_string(fileSize) + ", the size of the file");
   }
   r.seek(off.name, off.value);
 }
 
-std::size_t checkedImageBytes(const InfoHeader& info) {
+std::size_t checkedImageBytes(const Headers& h) {
   try {
-    return DibImageBytes(info.width, info.height, info.bitCount);
+    return DibImageBytes(h.width, h.height, h.format.bitCount);
   } catch (const std::length_error& e) {
-    const auto& h = info.heightField;
-    throw FormatError(h.name, h.offset, "is " + std::to_string(h.value) + "; " + e.what());
+    const auto& f = h.heightField;
+    throw FormatError(f.name, f.offset, "is " + std::to_string(f.value) + "; " + e.what());
   }
 }
 
-Dib allocate(const InfoHeader& info) {
+Dib allocate(const Headers& h, std::vector<RGBQUAD> palette) {
+  DibFormat format = h.format;
+  format.palette = std::move(palette);
   try {
-    return Dib(info.width, info.height, info.bitCount, info.topDown);
+    return Dib(h.width, h.height, std::move(format), h.topDown);
   } catch (const std::exception& e) {  // invalid_argument, length_error: checked above already
     throw FormatError("BITMAPINFOHEADER", bmp::kFileHeaderSize, e.what());
   }
@@ -183,24 +83,41 @@ Dib allocate(const InfoHeader& info) {
 // Every row must be there in full, the last row's padding included: rows are whole strides in
 // this format, and a file that lacks the last padding is more likely cut short than trimmed. Bytes
 // after the last row (a V5 colour profile, say) are ignored. The file's rows are in the order
-// biHeight gives, which the bitmap keeps, so file rows map one to one onto memory rows.
-Dib readRows(ByteReader& r, const InfoHeader& info) {
-  const std::size_t imageBytes = checkedImageBytes(info);
+// biHeight gives, which the bitmap keeps, so file rows map one to one onto memory rows. Padding,
+// the unused low bits of a 1 or 4 bpp row's last byte included, is left zero.
+Dib readRows(ByteReader& r, const Headers& h, std::vector<RGBQUAD> palette) {
+  const std::size_t imageBytes = checkedImageBytes(h);
   if (imageBytes > r.remaining()) {
     throw FormatError("pixel rows", r.offset(),
-                      "need " + std::to_string(imageBytes) + " bytes (" +
-                          std::to_string(info.height) + " rows of " +
-                          std::to_string(imageBytes / info.height) + "); only " +
+                      "need " + std::to_string(imageBytes) + " bytes (" + std::to_string(h.height) +
+                          " rows of " + std::to_string(imageBytes / h.height) + "); only " +
                           std::to_string(r.remaining()) + " remain");
   }
-  Dib dib = allocate(info);
+  Dib dib = allocate(h, std::move(palette));
   const std::size_t stride = dib.stride();
-  const std::size_t pixelBytes = static_cast<std::size_t>(info.width) * (info.bitCount / 8);
+  const std::size_t pixelBytes = bmp::PixelBytes(h.width, h.format.bitCount);
+  const std::uint8_t lastMask = bmp::LastByteMask(h.width, h.format.bitCount);
   const auto bits = dib.bits();
   for (std::size_t at = 0; at < bits.size(); at += stride) {
     const auto row = r.bytes("pixel rows", stride);
-    std::memcpy(bits.data() + at, row.data(), pixelBytes);  // padding stays zero
+    std::memcpy(bits.data() + at, row.data(), pixelBytes);
+    bits[at + pixelBytes - 1] &= lastMask;
   }
+  return dib;
+}
+
+// RLE data runs from bfOffBits to the end of the file, or for biSizeImage bytes when that is set.
+Dib decodeRows(std::span<const std::uint8_t> file, const Headers& h, std::vector<RGBQUAD> palette) {
+  auto data = file.subspan(h.offBits.value);
+  const auto& size = h.sizeImage;
+  if (size.value > data.size()) {
+    bmp::Reject(size, "0 or at most " + std::to_string(data.size()) +
+                          ", the bytes from bfOffBits to the end of the file");
+  }
+  if (size.value != 0) data = data.first(size.value);
+  checkedImageBytes(h);
+  Dib dib = allocate(h, std::move(palette));
+  bmp::DecodeRle(data, h.offBits.value, dib);
   return dib;
 }
 
@@ -208,10 +125,13 @@ Dib readRows(ByteReader& r, const InfoHeader& info) {
 
 Dib ReadBmp(std::span<const std::uint8_t> file) {
   ByteReader r(file);
-  const FileHeader fileHeader = readFileHeader(r);
-  const InfoHeader info = readInfoHeader(r);
-  skipPalette(r, fileHeader, file.size());
-  return readRows(r, info);
+  const Headers h = bmp::ReadHeaders(r);
+  std::vector<RGBQUAD> palette = readColourTable(r, h);
+  seekToRows(r, h, file.size());
+  if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
+    return decodeRows(file, h, std::move(palette));
+  }
+  return readRows(r, h, std::move(palette));
 }
 
 }  // namespace gdi

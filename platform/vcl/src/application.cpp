@@ -11,8 +11,9 @@ namespace vcl {
 
 namespace {
 
-TApplication applicationObject;
+// Declared first so that it is destroyed last: ~TApplication still uses it.
 std::unique_ptr<native::Backend> ownedBackend;
+TApplication applicationObject;
 
 std::string programName() {
   std::error_code error;

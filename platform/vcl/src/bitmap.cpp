@@ -1,6 +1,7 @@
 #include "vcl/bitmap.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "gdi/bitmap_access.h"
@@ -9,6 +10,27 @@
 #include "vcl/exceptions.h"
 
 namespace vcl {
+
+namespace {
+
+TPixelFormat pixelFormatOf(const gdi::DibFormat& format) {
+  switch (format.bitCount) {
+    case 1:
+      return TPixelFormat::pf1bit;
+    case 4:
+      return TPixelFormat::pf4bit;
+    case 8:
+      return TPixelFormat::pf8bit;
+    case 16:
+      return format.greenMask == 0x03E0 ? TPixelFormat::pf15bit : TPixelFormat::pf16bit;
+    case 24:
+      return TPixelFormat::pf24bit;
+    default:
+      return format == gdi::DibFormat::Rgb(32) ? TPixelFormat::pf32bit : TPixelFormat::pfCustom;
+  }
+}
+
+}  // namespace
 
 TBitmap::~TBitmap() {
   Adopt(nullptr, TPixelFormat::pfDevice);
@@ -50,7 +72,7 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
   gdi::Dib dib = gdi::ReadBmp(file);
-  const TPixelFormat format = dib.bitCount() == 24 ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+  const TPixelFormat format = pixelFormatOf(dib.format());
   Adopt(gdi::CreateBitmapFromDib(std::move(dib)), format);
 }
 
@@ -60,8 +82,39 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const {
   return gdi::WriteBmp(*dib);
 }
 
+namespace {
+
+// Painters take 24 and 32 bpp BI_RGB pixels; other formats reach them through the display's.
+std::optional<gdi::Dib> inDisplayFormat(HBITMAP bitmap, const gdi::Dib& dib) {
+  HDC source = CreateCompatibleDC(nullptr);
+  HDC target = CreateCompatibleDC(nullptr);
+  HBITMAP converted = CreateCompatibleBitmap(nullptr, dib.width(), dib.height());
+  std::optional<gdi::Dib> result;
+  HGDIOBJ oldSource = SelectObject(source, bitmap);
+  HGDIOBJ oldTarget = SelectObject(target, converted);
+  if (oldSource && oldTarget &&
+      BitBlt(target, 0, 0, dib.width(), dib.height(), source, 0, 0, SRCCOPY)) {
+    result = *gdi::DibOf(converted);
+  }
+  if (oldSource) SelectObject(source, oldSource);
+  if (oldTarget) SelectObject(target, oldTarget);
+  DeleteObject(converted);
+  DeleteDC(target);
+  DeleteDC(source);
+  return result;
+}
+
+}  // namespace
+
 void TBitmap::Draw(native::Painter& painter, int x, int y, const TRect& clip) const {
-  if (const gdi::Dib* dib = Pixels()) painter.DrawDib(x, y, *dib, clip);
+  const gdi::Dib* dib = Pixels();
+  if (dib == nullptr) return;
+  const gdi::DibFormat& format = dib->format();
+  if (format == gdi::DibFormat::Rgb(24) || format == gdi::DibFormat::Rgb(32)) {
+    painter.DrawDib(x, y, *dib, clip);
+  } else if (const auto converted = inDisplayFormat(handle_, *dib)) {
+    painter.DrawDib(x, y, *converted, clip);
+  }
 }
 
 void TBitmap::ReadData(std::span<const std::uint8_t> data, std::size_t offset) {

@@ -1,4 +1,7 @@
-// Windows BMP files: BITMAPFILEHEADER + BITMAPINFOHEADER, uncompressed 24 and 32 bpp.
+// Windows BMP files. Reading takes every device-independent format: BITMAPCOREHEADER,
+// BITMAPINFOHEADER, BITMAPV4HEADER and BITMAPV5HEADER; 1, 4 and 8 bpp with a colour table,
+// 16 and 32 bpp BI_RGB or BI_BITFIELDS, 24 bpp; BI_RLE8 and BI_RLE4, decoded on reading.
+// Writing keeps every uncompressed format a Dib holds.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +12,16 @@
 
 namespace gdi {
 
-// Reads a whole BMP file into a bitmap that keeps its width, height, depth and row order.
-// Throws FormatError naming the field, its offset and the value found for any fault.
+// Reads a whole BMP file into a bitmap that keeps its width, height, depth, masks, colour table
+// and row order; RLE rows are decoded into a bottom-up bitmap of the same depth, index 0 where
+// the codes skip. Pixel indices past the end of a short colour table are kept (the platform shows
+// them as black). Throws FormatError naming the field, its offset and the value found for any
+// fault, RLE data that ends before its end-of-bitmap code included.
 Dib ReadBmp(std::span<const std::uint8_t> file);
 
-// The BMP file of a bitmap, with its depth and row order.
+// The BMP file of a bitmap: a BITMAPINFOHEADER (biClrUsed the palette's size, biSizeImage the
+// rows' size, resolution and biClrImportant 0), the BI_BITFIELDS masks or the colour table, then
+// the rows uncompressed, in the bitmap's depth and row order.
 std::vector<std::uint8_t> WriteBmp(const Dib& dib);
 
 }  // namespace gdi

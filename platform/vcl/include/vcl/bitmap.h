@@ -13,7 +13,19 @@
 
 namespace vcl {
 
-enum class TPixelFormat { pfDevice, pf24bit, pf32bit };
+// pfDevice: the display's format (32 bpp here); pf15bit is 16 bpp 5-5-5, pf16bit 16 bpp with
+// other masks; pfCustom a 32 bpp bitmap with masks of its own.
+enum class TPixelFormat {
+  pfDevice,
+  pf1bit,
+  pf4bit,
+  pf8bit,
+  pf15bit,
+  pf16bit,
+  pf24bit,
+  pf32bit,
+  pfCustom
+};
 
 class TBitmap : public TGraphic {
  public:

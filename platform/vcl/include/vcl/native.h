@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -58,6 +59,9 @@ class Window {
   virtual void Hide() = 0;
   virtual void Invalidate(const TRect& rect) = 0;
   virtual bool IsActive() const = 0;
+  // The client area as the screen would show it, children included, one pixel for one pixel,
+  // as a 32 bpp top-down bitmap; nullopt where the backend cannot render it.
+  virtual std::optional<gdi::Dib> GrabClient() { return std::nullopt; }
 };
 
 class ButtonEvents {
