@@ -1,9 +1,12 @@
 // StretchBlt throughput: the program's four calls, and 4096 x 4096 24-bit pictures copied into
 // 32 bits straight and mirrored, beside a memcpy of the same 64 MiB destination. Each copy runs
 // on the generic path, the portable row loops and the SIMD row loops (second argument 0, 1, 2).
+// Then 1024 x 1024 copies between other formats, straight, on the generic path and the default
+// one (only 8 to 8 bits between equal tables has row loops there).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gdi/bitmap_access.h"
@@ -93,10 +96,54 @@ void BM_Memcpy64MiB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+std::vector<RGBQUAD> Table256() {
+  std::vector<RGBQUAD> table(256);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 13), static_cast<BYTE>(i), 0};
+  }
+  return table;
+}
+
+struct FormatPair {
+  const char* name;
+  gdi::DibFormat from;
+  gdi::DibFormat to;
+};
+
+const std::vector<FormatPair>& FormatPairs() {
+  static const std::vector<FormatPair> pairs = {
+      {"8->8 equal tables", gdi::DibFormat::Indexed(8, Table256()),
+       gdi::DibFormat::Indexed(8, Table256())},
+      {"8->32", gdi::DibFormat::Indexed(8, Table256()), gdi::DibFormat::Rgb(32)},
+      {"1->32", gdi::DibFormat::Indexed(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}),
+       gdi::DibFormat::Rgb(32)},
+      {"565->32", gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), gdi::DibFormat::Rgb(32)},
+      {"32->565", gdi::DibFormat::Rgb(32), gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
+      {"24->8 nearest", gdi::DibFormat::Rgb(24), gdi::DibFormat::Indexed(8, Table256())},
+  };
+  return pairs;
+}
+
+void BM_Formats(benchmark::State& state) {
+  constexpr int kSize = 1024;
+  const FormatPair& pair = FormatPairs()[static_cast<std::size_t>(state.range(0))];
+  SelectPath(state.range(1));
+  const Surface src(gdi::Dib(kSize, kSize, pair.from, false));
+  const Surface dst(gdi::Dib(kSize, kSize, pair.to, true));
+  for (auto _ : state) {
+    BitBlt(dst.dc(), 0, 0, kSize, kSize, src.dc(), 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kSize} * kSize);
+  state.SetLabel(std::string(pair.name) + " " + kPathNames[state.range(1)]);
+  SelectPath(2);
+}
+
 BENCHMARK(BM_ProgramCall)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large24To32)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formats)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,46 +1,113 @@
-// Runs the test window's four copies with no display and says, pane by pane, whether each is
-// right. Exit status: 0 all right, 1 a copy is wrong, 2 the input could not be used.
-#include <cstdio>
+// Runs the test window's four copies with no display, on the stored picture or a BMP file, and
+// says, pane by pane, whether each is right. Exit status: 0 all right, 1 a copy is wrong, 2 the
+// input could not be used (see --help).
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "Unit1.h"
-#include "check/pane_check.h"
+#include "check/json_report.h"
+#include "check/options.h"
+#include "check/run.h"
+#include "check/save_output.h"
+#include "check/text_report.h"
 
 namespace {
 
-void printReport(const check::CheckReport& report) {
-  std::printf("%-14s %-8s %-10s %10s %8s  %s\n", "handler", "target", "size", "compared", "wrong",
-              "verdict");
-  for (const check::PaneResult& pane : report.panes) {
-    char size[32];
-    std::snprintf(size, sizeof size, "%d x %d", pane.width, pane.height);
-    std::printf("%-14s %-8s %-10s %10lld %8lld  %s\n", pane.handler.c_str(), pane.target.c_str(),
-                size, pane.compared, pane.wrong,
-                pane.right()           ? "right"
-                : pane.problem.empty() ? "WRONG"
-                                       : pane.problem.c_str());
+constexpr std::string_view kProgram = "stretchblt-check";
+
+// --save renders the window, which needs the native backend; Qt's offscreen platform needs no
+// display. Plain "offscreen" reports a logical density of 96, the stored layout's, so the
+// layout is read unscaled and the panes, the checks and the rendering stay one pixel for one
+// pixel; a different density would scale the layout, and the note says so.
+void startOffscreen() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  try {
+    vcl::Application->Initialize();
+  } catch (const std::exception& error) {
+    throw check::InputError(std::string("the offscreen window could not start: ") + error.what());
   }
-  std::printf("source pane unchanged: %s\n", report.sourceUnchanged ? "yes" : "NO");
-  std::printf("second round of clicks changes nothing: %s\n",
-              report.secondRoundUnchanged ? "yes" : "NO");
+  if (vcl::Screen->PixelsPerInch() != 96) {
+    std::cerr << kProgram << ": note: the offscreen screen reports " << vcl::Screen->PixelsPerInch()
+              << " dpi; the layout is scaled to it\n";
+  }
+}
+
+void createForm() {
+  try {
+    vcl::Application->CreateForm(Form1);
+  } catch (const std::exception& error) {
+    throw check::InputError(std::string("the stored layout could not be used: ") + error.what());
+  }
+}
+
+std::vector<check::OutputFile> save(const check::Options& options, const check::RunResult& result) {
+  std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
+  if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
+  std::vector<check::OutputFile> files = check::EncodeOutputs(*Form1, result, window);
+  check::WriteOutputs(*options.saveDir, files);
+  return files;
+}
+
+void report(const check::Options& options, const check::RunResult& result,
+            const std::vector<check::OutputFile>& saved) {
+  if (options.json) {
+    nlohmann::ordered_json json = check::JsonReport(result);
+    if (options.saveDir) {
+      json["saved"] = nlohmann::ordered_json::array();
+      for (const auto& file : saved)
+        json["saved"].push_back((*options.saveDir / file.name).string());
+    }
+    std::cout << json.dump(2) << '\n';
+    return;
+  }
+  check::PrintTextReport(std::cout, result);
+  for (const auto& file : saved)
+    std::cout << "saved " << (*options.saveDir / file.name).string() << '\n';
+}
+
+int run(const check::Options& options) {
+  // The picture is read before anything starts, so that a bad file stops the run at once.
+  std::unique_ptr<vcl::TBitmap> picture;
+  if (options.picture) picture = check::LoadPicture(*options.picture);
+  if (options.saveDir) startOffscreen();
+  createForm();
+  check::PrepareForm(*Form1, std::move(picture), options.pane);
+  check::RunResult result;
+  try {
+    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "");
+  } catch (const std::exception& error) {
+    std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
+    return 1;
+  }
+  std::vector<check::OutputFile> saved;
+  if (options.saveDir) saved = save(options, result);
+  report(options, result, saved);
+  return result.right() ? 0 : 1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  check::Options options;
   try {
-    vcl::Application->CreateForm(Form1);
-  } catch (const std::exception& error) {
-    std::cerr << "stretchblt-check: the stored layout could not be used: " << error.what() << '\n';
+    options = check::ParseOptions(arguments);
+  } catch (const check::UsageError& error) {
+    std::cerr << kProgram << ": " << error.what() << '\n' << check::UsageLine(kProgram) << '\n';
     return 2;
   }
+  if (options.help) {
+    std::cout << check::HelpText(kProgram);
+    return 0;
+  }
   try {
-    const check::CheckReport report = check::CheckForm(*Form1);
-    printReport(report);
-    return report.right() ? 0 : 1;
-  } catch (const std::exception& error) {
-    std::cerr << "stretchblt-check: a copy failed: " << error.what() << '\n';
-    return 1;
+    return run(options);
+  } catch (const check::InputError& error) {
+    std::cerr << kProgram << ": " << error.what() << '\n';
+    return 2;
   }
 }

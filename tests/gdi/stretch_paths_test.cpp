@@ -1,9 +1,14 @@
 // The row kernels against the generic path: the same random calls on the same pre-filled
-// destinations must leave the same bytes, and those the rules expect. Conversions between the
+// destinations must leave the same bytes, and those the rules expect, for every pair of formats
+// that has row loops. Conversions between the
 // formats, byte by byte.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "support.h"
 
@@ -35,8 +40,9 @@ RandomCase Draw(std::mt19937& random) {
   c.srcHeight = between(1, 6);
   c.dstWidth = between(1, 70);
   c.dstHeight = between(1, 6);
-  c.srcBits = between(0, 1) ? 24 : 32;
-  c.dstBits = between(0, 1) ? 24 : 32;
+  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables.
+  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8}};
+  std::tie(c.srcBits, c.dstBits) = kPairs[between(0, static_cast<int>(std::size(kPairs)) - 1)];
   c.srcTopDown = between(0, 1);
   c.dstTopDown = between(0, 1);
   const int w = between(1, 75);
@@ -51,6 +57,16 @@ RandomCase Draw(std::mt19937& random) {
   return c;
 }
 
+// 8 bpp bitmaps share one table, so their copies carry indices.
+gdi::DibFormat FormatFor(int bitCount) {
+  if (bitCount != 8) return gdi::DibFormat::Rgb(bitCount);
+  std::vector<RGBQUAD> table(256);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(i * 7), 0};
+  }
+  return gdi::DibFormat::Indexed(8, std::move(table));
+}
+
 TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
   std::mt19937 random(20240611);
   for (int n = 0; n < 600; ++n) {
@@ -58,8 +74,8 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
     SCOPED_TRACE(testing::Message() << "case " << n << ": " << c.call << ", " << c.srcWidth << "x"
                                     << c.srcHeight << "@" << c.srcBits << " to " << c.dstWidth
                                     << "x" << c.dstHeight << "@" << c.dstBits);
-    const Surface src(c.srcWidth, c.srcHeight, c.srcBits, c.srcTopDown);
-    const Surface dst(c.dstWidth, c.dstHeight, c.dstBits, c.dstTopDown);
+    const Surface src(gdi::Dib(c.srcWidth, c.srcHeight, FormatFor(c.srcBits), c.srcTopDown));
+    const Surface dst(gdi::Dib(c.dstWidth, c.dstHeight, FormatFor(c.dstBits), c.dstTopDown));
     for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
     std::vector<std::uint8_t> prefill(dst.dib().bits().size());
     for (std::uint8_t& byte : prefill) byte = static_cast<std::uint8_t>(random());

@@ -2,12 +2,18 @@
 
 #include <optional>
 #include <sstream>
+#include <utility>
 
 namespace gdi_test {
 
 Surface::Surface(int width, int height, int bitCount, bool topDown)
     : dc_(CreateCompatibleDC(nullptr)),
       bitmap_(gdi::CreateBitmapFromDib(gdi::Dib(width, height, bitCount, topDown))),
+      previous_(SelectObject(dc_, bitmap_)) {}
+
+Surface::Surface(gdi::Dib dib)
+    : dc_(CreateCompatibleDC(nullptr)),
+      bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
       previous_(SelectObject(dc_, bitmap_)) {}
 
 Surface::~Surface() {
@@ -49,8 +55,8 @@ auto* PixelPointer(DibType& dib, int x, int y) {
 
 std::uint32_t PixelAt(const gdi::Dib& dib, int x, int y) {
   const std::uint8_t* p = PixelPointer(dib, x, y);
-  std::uint32_t value = p[0] | (p[1] << 8) | (p[2] << 16);
-  if (dib.bitCount() == 32) value |= std::uint32_t{p[3]} << 24;
+  std::uint32_t value = 0;
+  for (int b = dib.bitCount() / 8 - 1; b >= 0; --b) value = value << 8 | p[b];
   return value;
 }
 
@@ -148,22 +154,29 @@ std::optional<std::int64_t> SourceFor(const Run& dst, const Run& src, std::int64
 
 }  // namespace
 
-gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& c) {
-  gdi::Dib result = before;
-  if (c.wDest == 0 || c.hDest == 0 || c.wSrc == 0 || c.hSrc == 0) return result;
+void ForEachCopiedPixel(const Call& c, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                        const std::function<void(int, int, int, int)>& visit) {
+  if (c.wDest == 0 || c.hDest == 0 || c.wSrc == 0 || c.hSrc == 0) return;
   const bool mirrored = (c.wDest < 0) != (c.wSrc < 0) || (c.hDest < 0) != (c.hSrc < 0);
   const Run dstX{c.xDest, c.wDest, mirrored};
   const Run dstY{c.yDest, c.hDest, mirrored};
   const Run srcX{c.xSrc, c.wSrc, mirrored};
   const Run srcY{c.ySrc, c.hSrc, mirrored};
-  for (int y = 0; y < result.height(); ++y) {
-    const auto sy = SourceFor(dstY, srcY, y, src.height());
+  for (int y = 0; y < dstHeight; ++y) {
+    const auto sy = SourceFor(dstY, srcY, y, srcHeight);
     if (!sy) continue;
-    for (int x = 0; x < result.width(); ++x) {
-      const auto sx = SourceFor(dstX, srcX, x, src.width());
-      if (sx) SetPixelAt(result, x, y, PixelAt(src, static_cast<int>(*sx), static_cast<int>(*sy)));
+    for (int x = 0; x < dstWidth; ++x) {
+      const auto sx = SourceFor(dstX, srcX, x, srcWidth);
+      if (sx) visit(x, y, static_cast<int>(*sx), static_cast<int>(*sy));
     }
   }
+}
+
+gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& c) {
+  gdi::Dib result = before;
+  ForEachCopiedPixel(
+      c, src.width(), src.height(), result.width(), result.height(),
+      [&](int x, int y, int sx, int sy) { SetPixelAt(result, x, y, PixelAt(src, sx, sy)); });
   return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace gdi_test {
 class Surface {
  public:
   Surface(int width, int height, int bitCount, bool topDown);
+  explicit Surface(gdi::Dib dib);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -42,7 +44,8 @@ class PathScope {
   PathScope& operator=(const PathScope&) = delete;
 };
 
-// A pixel as B | G << 8 | R << 16 | X << 24; X reads 0 and is not written at 24 bpp.
+// A pixel of a bitmap of 8 bpp or more: its bytes, the first lowest, so B | G << 8 | R << 16 |
+// X << 24 at 24 and 32 bpp; X reads 0 and is not written at 24 bpp.
 std::uint32_t PixelAt(const gdi::Dib& dib, int x, int y);
 void SetPixelAt(gdi::Dib& dib, int x, int y, std::uint32_t bgrx);
 
@@ -64,7 +67,14 @@ std::ostream& operator<<(std::ostream& out, const Call& call);
 
 BOOL Stretch(const Surface& dst, const Call& call, const Surface& src);
 
-// What the destination holds after StretchBlt(SRCCOPY) of `call` from `src` onto `before`.
+// Calls visit(x, y, sx, sy) for each destination pixel (x, y) inside a dstWidth x dstHeight
+// bitmap that `call` writes, with the source pixel (sx, sy) it takes from a srcWidth x srcHeight
+// one.
+void ForEachCopiedPixel(const Call& call, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                        const std::function<void(int, int, int, int)>& visit);
+
+// What the destination holds after StretchBlt(SRCCOPY) of `call` from `src` onto `before`, for
+// bitmaps of 8 bpp or more whose pixels carry over byte for byte (24 into 32 bits with X = 0).
 gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& call);
 
 }  // namespace gdi_test

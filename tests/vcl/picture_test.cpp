@@ -19,8 +19,9 @@ Bytes smallBmp() {
 
 // Class-name length, class name, 32-bit length, then `payload`.
 Bytes stream(const std::string& className, const Bytes& payload, std::uint32_t length) {
-  Bytes out{static_cast<std::uint8_t>(className.size())};
-  out.insert(out.end(), className.begin(), className.end());
+  Bytes out;
+  out.push_back(static_cast<std::uint8_t>(className.size()));
+  for (const char c : className) out.push_back(static_cast<std::uint8_t>(c));
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
   out.insert(out.end(), payload.begin(), payload.end());
   return out;

@@ -2,11 +2,8 @@
 // independently of the copy routine: it is what the copies are checked against.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
-
 #include "gdi/dib.h"
+#include "source_colour.h"
 
 namespace check {
 
@@ -22,10 +19,10 @@ struct SourcePixel {
 // target x takes source w - x (and y takes h - y).
 SourcePixel SourceOf(Mirror mirror, int x, int y, int w, int h) noexcept;
 
-// The bytes target pixel (x, y) must hold, in the target's depth (24: B, G, R; 32: B, G, R, 0):
-// the source pixel it receives where that lies inside the source bitmap, else white, which the
-// target bitmap was made with.
-std::array<std::uint8_t, 4> ExpectedPixel(const gdi::Dib& source, int targetBitCount, Mirror mirror,
-                                          int x, int y, int w, int h) noexcept;
+// The bytes target pixel (x, y) must hold, in the target's depth (24: B, G, R; 32: B, G, R and
+// the fourth byte): the colour of the source pixel it receives (see ColourAt) where that lies
+// inside the source bitmap, else white, which the target bitmap was made with.
+Bgrx ExpectedPixel(const gdi::Dib& source, int targetBitCount, Mirror mirror, int x, int y, int w,
+                   int h) noexcept;
 
 }  // namespace check

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace check {
 
@@ -16,7 +17,7 @@ std::optional<gdi::Dib> pixelsOf(TImage& pane) {
 
 bool sameBits(const std::optional<gdi::Dib>& a, const std::optional<gdi::Dib>& b) {
   if (!a || !b) return a.has_value() == b.has_value();
-  return a->bitCount() == b->bitCount() && a->width() == b->width() && a->height() == b->height() &&
+  return a->format() == b->format() && a->width() == b->width() && a->height() == b->height() &&
          std::ranges::equal(a->bits(), b->bits());
 }
 
@@ -32,6 +33,12 @@ const std::vector<Operation>& Operations() {
   return operations;
 }
 
+bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) noexcept {
+  const auto bytesPerPixel = static_cast<std::size_t>(target.bitCount() / 8);
+  const std::uint8_t* pixel = target.row(y) + static_cast<std::size_t>(x) * bytesPerPixel;
+  return std::memcmp(pixel, expected.data(), bytesPerPixel) == 0;
+}
+
 PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,
                        const TRect& rect) {
   PaneResult result{operation.handler, operation.target, 0, 0, 0, 0, {}};
@@ -42,16 +49,17 @@ PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImag
   }
   result.width = target->width();
   result.height = target->height();
-  const int bytesPerPixel = target->bitCount() / 8;
+  if (target->bitCount() != 32 && target->bitCount() != 24) {
+    result.problem = "the pane's bitmap is " + std::to_string(target->bitCount()) +
+                     " bpp; expected the display's 32";
+    return result;
+  }
   for (int y = 0; y < target->height(); ++y) {
-    const std::uint8_t* row = target->row(y);
     for (int x = 0; x < target->width(); ++x) {
-      const auto expected = ExpectedPixel(source, target->bitCount(), operation.mirror, x, y,
+      const Bgrx expected = ExpectedPixel(source, target->bitCount(), operation.mirror, x, y,
                                           rect.Width(), rect.Height());
-      const bool same = std::memcmp(row + static_cast<std::size_t>(x) * bytesPerPixel,
-                                    expected.data(), static_cast<std::size_t>(bytesPerPixel)) == 0;
       ++result.compared;
-      if (!same) ++result.wrong;
+      if (!PixelMatches(*target, x, y, expected)) ++result.wrong;
     }
   }
   return result;

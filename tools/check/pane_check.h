@@ -44,6 +44,10 @@ struct CheckReport {
 // nothing changed.
 CheckReport CheckForm(TForm1& form);
 
+// Whether target pixel (x, y) of a 24 or 32 bpp bitmap holds `expected` (its first three
+// bytes for 24 bpp).
+bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) noexcept;
+
 // Compares one target pane with the reference for a copy from `source`.
 PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,
                        const TRect& rect);

@@ -3,20 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "bitmap_info.h"
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
+#include "pixel_format.h"
 
 namespace gdi {
 
 namespace {
-
-// The header fields we honour; the Dib constructor checks width, height and depth against the
-// sane limits and throws for anything else. biSizeImage, the resolutions and the colour counts
-// say nothing a 24 or 32 bpp BI_RGB bitmap needs, so they are ignored as on the platform.
-bool Acceptable(const BITMAPINFOHEADER& h) noexcept {
-  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biPlanes == 1 && h.biCompression == BI_RGB &&
-         h.biHeight != 0;
-}
 
 BITMAP DescribeBitmap(const BitmapObject& object) noexcept {
   const Dib& dib = object.dib;
@@ -47,27 +41,24 @@ Dib* DibOf(HBITMAP bitmap) noexcept {
 
 using gdi::HandleTable;
 
-// `hdc` matters only for palette indices, which 24 and 32 bpp bitmaps have none of; an unknown
-// one still fails. File-mapping sections (`hSection`) are not supported.
+// Any format ReadBitmapInfo and the Dib accept. Colour tables are RGB colours only: with no
+// logical palette here, DIB_PAL_COLORS has nothing to index, and `hdc` (which would supply that
+// palette) only has to be nullptr or a live DC. File-mapping sections (`hSection`) are not
+// supported.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                          HANDLE hSection, DWORD /*offset*/) {
   if (ppvBits != nullptr) *ppvBits = nullptr;
   HandleTable& table = HandleTable::instance();
   if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
-  if (pbmi == nullptr || hSection != nullptr) return nullptr;
-  if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return nullptr;
-  const BITMAPINFOHEADER& h = pbmi->bmiHeader;
-  if (!gdi::Acceptable(h)) return nullptr;
+  if (pbmi == nullptr || hSection != nullptr || usage != DIB_RGB_COLORS) return nullptr;
   try {
-    const bool topDown = h.biHeight < 0;
-    const std::int64_t height = topDown ? -std::int64_t{h.biHeight} : h.biHeight;
-    if (height > gdi::kMaxDimension) return nullptr;
-    HBITMAP bitmap =
-        table.addBitmap(gdi::Dib(h.biWidth, static_cast<int>(height), h.biBitCount, topDown), true);
+    gdi::DibLayout layout = gdi::ReadBitmapInfo(*pbmi);
+    HBITMAP bitmap = table.addBitmap(
+        gdi::Dib(layout.width, layout.height, std::move(layout.format), layout.topDown), true);
     if (ppvBits != nullptr) *ppvBits = gdi::DibOf(bitmap)->bits().data();
     return bitmap;
   } catch (const std::exception&) {
-    return nullptr;  // a dimension or depth the Dib refuses, or no memory
+    return nullptr;  // a header, depth, mask or dimension refused, or no memory
   }
 }
 
@@ -112,6 +103,11 @@ int GetObject(HANDLE h, int c, void* pv) {
     DIBSECTION ds{};
     ds.dsBm = bm;
     ds.dsBmih = object->dib.header();
+    // The channels of every depth above 8 bpp, BI_RGB's fixed ones included; 0 for palettes.
+    const gdi::ChannelMasks masks = gdi::MasksOf(object->dib.format());
+    ds.dsBitfields[0] = masks.red;
+    ds.dsBitfields[1] = masks.green;
+    ds.dsBitfields[2] = masks.blue;
     std::memcpy(pv, &ds, sizeof ds);
     return kSectionSize;
   }

@@ -4,7 +4,7 @@
 
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
-#include "pixel_format.h"
+#include "pixel_reader.h"
 
 namespace gdi {
 
@@ -70,14 +70,13 @@ int GetStretchBltMode(HDC hdc) {
   return context == nullptr ? 0 : context->stretchMode;
 }
 
+// Any format: a palette pixel gives its table's colour (black past its end), a masked one its
+// channels widened to eight bits.
 COLORREF GetPixel(HDC hdc, int x, int y) {
   const gdi::Dib* dib = gdi::DibOf(hdc);
-  if (dib == nullptr || !gdi::HasPixelFormat(*dib) || x < 0 || y < 0 || x >= dib->width() ||
-      y >= dib->height()) {
+  if (dib == nullptr || x < 0 || y < 0 || x >= dib->width() || y >= dib->height()) {
     return CLR_INVALID;
   }
-  const gdi::PixelFormat format = gdi::FormatOf(*dib);
-  const std::uint32_t bgrx = gdi::ReadPixel(
-      format, dib->row(y) + static_cast<std::size_t>(x) * gdi::BytesPerPixel(format));
-  return RGB(static_cast<BYTE>(bgrx >> 16), static_cast<BYTE>(bgrx >> 8), static_cast<BYTE>(bgrx));
+  const std::uint32_t bgr = gdi::PixelReader(*dib).Colour(dib->row(y), x);
+  return RGB(static_cast<BYTE>(bgr >> 16), static_cast<BYTE>(bgr >> 8), static_cast<BYTE>(bgr));
 }

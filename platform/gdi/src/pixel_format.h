@@ -1,41 +1,122 @@
-// The two pixel layouts a bitmap can have, and the generic pixel access the copy falls back on.
-// A pixel travels as one 32-bit value B | G << 8 | R << 16 | X << 24, X being the fourth byte.
+// The pixel layouts a bitmap can have, as the copy sees them. A colour travels as
+// B | G << 8 | R << 16, eight bits a channel; a raw value is a pixel's bits as stored.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "gdi/dib.h"
 
 namespace gdi {
 
-enum class PixelFormat : std::uint8_t { kBgr24, kBgrx32 };
+// kBgr24 and kBgrx32 are the layouts the row kernels serve; a 32 bpp bitmap with the fixed
+// masks is kBgrx32 whether it says BI_RGB or BI_BITFIELDS, since its pixels mean the same.
+enum class PixelFormat : std::uint8_t {
+  kIndexed1,
+  kIndexed4,
+  kIndexed8,
+  kMasked16,
+  kBgr24,
+  kBgrx32,
+  kMasked32,
+};
 
-// Only 24 and 32 bpp BI_RGB bitmaps are read and written pixel by pixel. Known gap: palettes,
-// 16 bits and bit fields, which a bitmap read from a file may have, are refused by the callers.
-inline bool HasPixelFormat(const Dib& dib) noexcept {
-  return (dib.bitCount() == 24 || dib.bitCount() == 32) && dib.header().biCompression == BI_RGB;
-}
+// The masks a 16, 24 or 32 bpp pixel's channels really have: BI_RGB's fixed ones whatever the
+// format's mask fields say, or the BI_BITFIELDS ones. All zero for palette formats.
+struct ChannelMasks {
+  DWORD red = 0;
+  DWORD green = 0;
+  DWORD blue = 0;
+  friend bool operator==(const ChannelMasks&, const ChannelMasks&) = default;
+};
+ChannelMasks MasksOf(const DibFormat& format) noexcept;
 
-// Only for a bitmap that HasPixelFormat accepts.
-inline PixelFormat FormatOf(const Dib& dib) noexcept {
-  return dib.bitCount() == 24 ? PixelFormat::kBgr24 : PixelFormat::kBgrx32;
-}
+PixelFormat FormatOf(const Dib& dib) noexcept;
 
+// Bytes a pixel takes; 0 for the formats with several pixels to a byte.
 constexpr int BytesPerPixel(PixelFormat format) noexcept {
-  return format == PixelFormat::kBgr24 ? 3 : 4;
+  switch (format) {
+    case PixelFormat::kIndexed1:
+    case PixelFormat::kIndexed4:
+      return 0;
+    case PixelFormat::kIndexed8:
+      return 1;
+    case PixelFormat::kMasked16:
+      return 2;
+    case PixelFormat::kBgr24:
+      return 3;
+    case PixelFormat::kBgrx32:
+    case PixelFormat::kMasked32:
+      return 4;
+  }
+  return 0;
 }
 
-// A 24-bit pixel reads with X = 0; writing one drops X.
-inline std::uint32_t ReadPixel(PixelFormat format, const std::uint8_t* p) noexcept {
-  const std::uint32_t bgr = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-  return format == PixelFormat::kBgr24 ? bgr : bgr | (std::uint32_t{p[3]} << 24);
+// Whether a raw pixel of `a` means the same colour in `b`, so that the copy carries raw values
+// and stays exact: the same depth and masks, or the same depth and colour table (the tables'
+// reserved bytes do not count; they carry no colour).
+bool SameEncoding(const Dib& a, const Dib& b) noexcept;
+
+// Calls visit(std::integral_constant<PixelFormat, F>{}) for the format at hand, so that the
+// per-pixel code below is chosen once a copy instead of once a pixel.
+template <PixelFormat F>
+using FormatTag = std::integral_constant<PixelFormat, F>;
+
+template <class Visit>
+decltype(auto) VisitFormat(PixelFormat format, Visit&& visit) {
+  switch (format) {
+    case PixelFormat::kIndexed1:
+      return visit(FormatTag<PixelFormat::kIndexed1>{});
+    case PixelFormat::kIndexed4:
+      return visit(FormatTag<PixelFormat::kIndexed4>{});
+    case PixelFormat::kIndexed8:
+      return visit(FormatTag<PixelFormat::kIndexed8>{});
+    case PixelFormat::kMasked16:
+      return visit(FormatTag<PixelFormat::kMasked16>{});
+    case PixelFormat::kBgr24:
+      return visit(FormatTag<PixelFormat::kBgr24>{});
+    case PixelFormat::kBgrx32:
+      return visit(FormatTag<PixelFormat::kBgrx32>{});
+    case PixelFormat::kMasked32:
+      break;
+  }
+  return visit(FormatTag<PixelFormat::kMasked32>{});
 }
 
-inline void WritePixel(PixelFormat format, std::uint8_t* p, std::uint32_t value) noexcept {
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-  p[2] = static_cast<std::uint8_t>(value >> 16);
-  if (format == PixelFormat::kBgrx32) p[3] = static_cast<std::uint8_t>(value >> 24);
+constexpr bool IsIndexed(PixelFormat format) noexcept {
+  return format == PixelFormat::kIndexed1 || format == PixelFormat::kIndexed4 ||
+         format == PixelFormat::kIndexed8;
+}
+
+// The raw bits of pixel x of a row, and storing them. Sub-byte pixels are most significant
+// first; storing one changes only its own bits, so the padding of a row's last byte stays.
+template <PixelFormat F>
+std::uint32_t ReadRaw(const std::uint8_t* row, std::int64_t x) noexcept {
+  if constexpr (F == PixelFormat::kIndexed1) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+  } else if constexpr (F == PixelFormat::kIndexed4) {
+    return (row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu;
+  } else {
+    const std::uint8_t* p = row + BytesPerPixel(F) * x;
+    std::uint32_t value = 0;
+    for (int b = BytesPerPixel(F) - 1; b >= 0; --b) value = value << 8 | p[b];
+    return value;
+  }
+}
+
+template <PixelFormat F>
+void WriteRaw(std::uint8_t* row, std::int64_t x, std::uint32_t value) noexcept {
+  const auto putBits = [](std::uint8_t& byte, int shift, unsigned field, std::uint32_t bits) {
+    byte = static_cast<std::uint8_t>((byte & ~(field << shift)) | ((bits & field) << shift));
+  };
+  if constexpr (F == PixelFormat::kIndexed1) {
+    putBits(row[x >> 3], static_cast<int>(7 - (x & 7)), 1u, value);
+  } else if constexpr (F == PixelFormat::kIndexed4) {
+    putBits(row[x >> 1], (x & 1) != 0 ? 0 : 4, 0xFu, value);
+  } else {
+    std::uint8_t* p = row + BytesPerPixel(F) * x;
+    for (int b = 0; b < BytesPerPixel(F); ++b) p[b] = static_cast<std::uint8_t>(value >> (8 * b));
+  }
 }
 
 }  // namespace gdi

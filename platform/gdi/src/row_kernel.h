@@ -1,5 +1,6 @@
-// Row loops for the format pairs the program copies, chosen from a table; the copy falls back on
-// its generic per-pixel path for everything else (stretching, 32 to 24 bits).
+// Row loops for the format pairs that matter (the program's 24 and 32 bpp copies, and 8 bpp
+// pictures between equal colour tables), chosen from a table; the copy falls back on its generic
+// per-pixel path for everything else (stretching, 32 to 24 bits, every other format).
 #pragma once
 
 #include <cstddef>

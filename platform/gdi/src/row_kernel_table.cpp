@@ -18,6 +18,7 @@ struct KernelEntry {
 
 constexpr PixelFormat k24 = PixelFormat::kBgr24;
 constexpr PixelFormat k32 = PixelFormat::kBgrx32;
+constexpr PixelFormat k8 = PixelFormat::kIndexed8;
 constexpr Direction kFwd = Direction::kForward;
 constexpr Direction kRev = Direction::kReversed;
 
@@ -39,6 +40,8 @@ constexpr std::array kKernels{
     KernelEntry{k32, k32, kRev, Copy32To32Reversed, k32To32ReversedSsse3},
     KernelEntry{k24, k24, kFwd, Copy24To24Forward, nullptr},
     KernelEntry{k24, k24, kRev, Copy24To24Reversed, nullptr},
+    KernelEntry{k8, k8, kFwd, Copy8To8Forward, nullptr},  // equal tables only: see KernelFor
+    KernelEntry{k8, k8, kRev, Copy8To8Reversed, nullptr},
 };
 
 bool ProcessorRunsSsse3() noexcept {

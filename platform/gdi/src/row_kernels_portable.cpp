@@ -39,4 +39,12 @@ void Copy24To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   for (std::size_t k = 0; k < count; ++k) std::memcpy(dst + 3 * k, src + 3 * (count - 1 - k), 3);
 }
 
+void Copy8To8Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  if (count != 0) std::memcpy(dst, src, count);
+}
+
+void Copy8To8Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  for (std::size_t k = 0; k < count; ++k) dst[k] = src[count - 1 - k];
+}
+
 }  // namespace gdi

@@ -12,5 +12,7 @@ void Copy32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t c
 void Copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 void Copy24To24Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 void Copy24To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy8To8Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy8To8Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 
 }  // namespace gdi

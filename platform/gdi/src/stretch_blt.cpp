@@ -7,6 +7,8 @@
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
 #include "pixel_format.h"
+#include "pixel_reader.h"
+#include "pixel_writer.h"
 #include "row_kernel.h"
 #include "stretch_map.h"
 
@@ -66,16 +68,34 @@ void ForEachRow(const Axis& y, const Dib& src, Dib& dst, CopyRow copyRow) {
   }
 }
 
-void CopyGeneric(const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
-  const PixelFormat from = FormatOf(src);
-  const PixelFormat to = FormatOf(dst);
-  const int fromBytes = BytesPerPixel(from);
-  const int toBytes = BytesPerPixel(to);
+// Equal formats carry raw values, so the copy stays exact; any other pair goes through the
+// colour. Formats and mode are picked once a copy; the row loop only walks x.
+template <PixelFormat From, PixelFormat To>
+void CopyGenericAs(const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
+  const PixelReader reader(src);
+  PixelWriter writer(dst);
+  if constexpr (From == To) {
+    if (SameEncoding(src, dst)) {
+      ForEachRow(y, src, dst, [&](const std::uint8_t* s, std::uint8_t* d) {
+        for (std::int64_t i = x.range.begin; i < x.range.end; ++i) {
+          writer.Raw<To>(d, DestCoordinate(x.map, i),
+                         reader.Raw<From>(s, SourceCoordinate(x.map, i)));
+        }
+      });
+      return;
+    }
+  }
   ForEachRow(y, src, dst, [&](const std::uint8_t* s, std::uint8_t* d) {
     for (std::int64_t i = x.range.begin; i < x.range.end; ++i) {
-      const std::uint32_t pixel = ReadPixel(from, s + SourceCoordinate(x.map, i) * fromBytes);
-      WritePixel(to, d + DestCoordinate(x.map, i) * toBytes, pixel);
+      writer.Colour<To>(d, DestCoordinate(x.map, i),
+                        reader.Colour<From>(s, SourceCoordinate(x.map, i)));
     }
+  });
+}
+
+void CopyGeneric(const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
+  VisitFormat(FormatOf(src), [&](auto from) {
+    VisitFormat(FormatOf(dst), [&](auto to) { CopyGenericAs<from(), to()>(x, y, src, dst); });
   });
 }
 
@@ -89,11 +109,16 @@ void CopyWithKernel(RowKernel kernel, const Axis& x, const Axis& y, const Dib& s
   });
 }
 
+// A kernel between two bitmaps of one format copies raw values, so it serves only when their
+// pixels mean the same (for palettes: equal tables).
 RowKernel KernelFor(const Axis& x, const Dib& src, const Dib& dst) noexcept {
   if (!gFastPaths || x.map.srcCount != x.map.dstCount) return nullptr;
+  const PixelFormat from = FormatOf(src);
+  const PixelFormat to = FormatOf(dst);
+  if (from == to && !SameEncoding(src, dst)) return nullptr;
   const Direction direction =
       x.map.srcStep == x.map.dstStep ? Direction::kForward : Direction::kReversed;
-  return FindRowKernel(FormatOf(src), FormatOf(dst), direction, gSimd);
+  return FindRowKernel(from, to, direction, gSimd);
 }
 
 std::optional<Axis> ClippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) {
@@ -135,7 +160,7 @@ bool SimdEnabled() noexcept {
 
 }  // namespace gdi
 
-// Only SRCCOPY between 24 and 32 bpp BI_RGB bitmaps is supported; anything else fails. A zero
+// Only SRCCOPY is supported, between bitmaps of any two formats; any other rop fails. A zero
 // extent copies nothing and succeeds, as an empty rectangle does on the platform. The stretch mode
 // is not consulted yet: shrinking takes the first source pixel of each group in every mode.
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
@@ -145,7 +170,6 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   gdi::Dib* dst = table.selectedDib(hdcDest);
   const gdi::Dib* src = table.selectedDib(hdcSrc);
   if (dst == nullptr || src == nullptr) return FALSE;
-  if (!gdi::HasPixelFormat(*dst) || !gdi::HasPixelFormat(*src)) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   try {
     gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst);

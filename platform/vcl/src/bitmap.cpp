@@ -85,22 +85,18 @@ std::vector<std::uint8_t> TBitmap::SaveToBmp() const {
 namespace {
 
 // Painters take 24 and 32 bpp BI_RGB pixels; other formats reach them through the display's.
-std::optional<gdi::Dib> inDisplayFormat(HBITMAP bitmap, const gdi::Dib& dib) {
-  HDC source = CreateCompatibleDC(nullptr);
+// `source` has the bitmap selected.
+std::optional<gdi::Dib> inDisplayFormat(HDC source, int width, int height) {
   HDC target = CreateCompatibleDC(nullptr);
-  HBITMAP converted = CreateCompatibleBitmap(nullptr, dib.width(), dib.height());
+  HBITMAP converted = CreateCompatibleBitmap(nullptr, width, height);
   std::optional<gdi::Dib> result;
-  HGDIOBJ oldSource = SelectObject(source, bitmap);
   HGDIOBJ oldTarget = SelectObject(target, converted);
-  if (oldSource && oldTarget &&
-      BitBlt(target, 0, 0, dib.width(), dib.height(), source, 0, 0, SRCCOPY)) {
+  if (oldTarget && BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY)) {
     result = *gdi::DibOf(converted);
   }
-  if (oldSource) SelectObject(source, oldSource);
   if (oldTarget) SelectObject(target, oldTarget);
   DeleteObject(converted);
   DeleteDC(target);
-  DeleteDC(source);
   return result;
 }
 
@@ -112,8 +108,17 @@ void TBitmap::Draw(native::Painter& painter, int x, int y, const TRect& clip) co
   const gdi::DibFormat& format = dib->format();
   if (format == gdi::DibFormat::Rgb(24) || format == gdi::DibFormat::Rgb(32)) {
     painter.DrawDib(x, y, *dib, clip);
-  } else if (const auto converted = inDisplayFormat(handle_, *dib)) {
+    return;
+  }
+  // A bitmap is selected into one device context at a time: the canvas's, once it has one.
+  HDC source = canvas_ ? canvas_->Handle() : CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = canvas_ ? nullptr : SelectObject(source, handle_);
+  if (const auto converted = inDisplayFormat(source, dib->width(), dib->height())) {
     painter.DrawDib(x, y, *converted, clip);
+  }
+  if (!canvas_) {
+    SelectObject(source, previous);
+    DeleteDC(source);
   }
 }
 

@@ -15,7 +15,7 @@ namespace gdi {
 // Sane limits for every bitmap, made or read: they keep size products far from overflow and a
 // hostile header from exhausting memory.
 inline constexpr int kMaxDimension = 1 << 16;
-inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
+inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 28;  // 256 MiB
 
 // Bytes per row for `width` pixels of `bitCount` bits, padded to 4 bytes. Throws
 // std::length_error when the row or the whole image would pass the limits above.

@@ -129,8 +129,11 @@ inline constexpr int STRETCH_HALFTONE = HALFTONE;
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 
-// A bitmap with the layout of `pbmi` (24 or 32 bpp, BI_RGB), zero-filled; `*ppvBits` receives
-// its pixels. Fails (nullptr) for a header it cannot honour or a size beyond the sane limits.
+// A bitmap with the layout of `pbmi`, zero-filled; `*ppvBits` receives its pixels. Any depth of
+// 1, 4, 8, 16, 24 or 32 bpp, BI_RGB or (16 and 32 bpp) BI_BITFIELDS, either row order. The
+// colour table (biClrUsed entries, 0 meaning all 2^bpp) or the three masks follow the header.
+// DIB_RGB_COLORS only. Fails (nullptr) for a header it cannot honour or a size beyond the sane
+// limits.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
                          HANDLE hSection, DWORD offset);
 // A bitmap in the display's format (32 bpp blue, green, red, unused), zero-filled.
@@ -145,7 +148,9 @@ BOOL DeleteObject(HGDIOBJ ho);
 // number of bytes written; 0 on failure. With `pv` nullptr, returns the size it would write.
 int GetObject(HANDLE h, int c, void* pv);
 
-// SRCCOPY only (any other rop fails). Negative extents mirror; pixels outside either bitmap are
+// SRCCOPY only (any other rop fails), between any two formats: a colour table gives its
+// colour, channels widen by repeating their top bits, a palette destination takes the nearest
+// colour, equal formats copy raw values. Negative extents mirror; pixels outside either bitmap are
 // skipped without shifting the rest; any int origin or extent is safe. A zero extent copies
 // nothing and returns TRUE.
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);

@@ -1,0 +1,47 @@
+// One colour channel of a 16 or 32 bpp pixel, and the two conversions between its bits and
+// eight bits.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "gdi/gdi.h"
+
+namespace gdi {
+
+// `width` bits from bit `shift`; a mask CheckDibFormat accepts is one run of 1 to 32 bits.
+struct Channel {
+  int shift = 0;
+  int width = 0;
+
+  static Channel Of(DWORD mask) noexcept {
+    if (mask == 0) return {};
+    return {std::countr_zero(mask), std::popcount(mask)};
+  }
+};
+
+// The channel's bits widened to eight by repeating its top bits (abcde -> abcdeabc, one bit ->
+// all eight); a channel wider than eight bits gives its top eight.
+inline std::uint32_t Widen(std::uint32_t pixel, Channel c) noexcept {
+  const std::uint32_t bits = static_cast<std::uint32_t>((std::uint64_t{pixel} >> c.shift) &
+                                                        ((std::uint64_t{1} << c.width) - 1));
+  if (c.width >= 8) return bits >> (c.width - 8);
+  std::uint32_t value = bits << (8 - c.width);
+  for (int filled = c.width; filled < 8; filled *= 2) value |= value >> filled;
+  return value;
+}
+
+// Eight bits narrowed to the channel: their top `width` bits. A channel wider than eight bits
+// repeats them downwards, so that 0xFF still fills it and Widen gives the eight bits back.
+// Placed at the channel's position; the bits outside every mask stay 0.
+inline std::uint32_t Narrow(std::uint32_t eight, Channel c) noexcept {
+  std::uint64_t bits = 0;
+  for (int filled = 0; filled < c.width;) {
+    const int take = c.width - filled < 8 ? c.width - filled : 8;
+    bits = bits << take | eight >> (8 - take);
+    filled += take;
+  }
+  return static_cast<std::uint32_t>(bits << c.shift);
+}
+
+}  // namespace gdi

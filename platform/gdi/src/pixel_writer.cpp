@@ -1,0 +1,37 @@
+#include "pixel_writer.h"
+
+namespace gdi {
+
+PixelWriter::PixelWriter(const Dib& dib) noexcept
+    : format_(FormatOf(dib)), palette_(dib.palette()) {
+  const ChannelMasks masks = MasksOf(dib.format());
+  red_ = Channel::Of(masks.red);
+  green_ = Channel::Of(masks.green);
+  blue_ = Channel::Of(masks.blue);
+}
+
+std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
+  if (colour == lastColour_) return lastIndex_;
+  const int blue = static_cast<int>(colour & 0xFF);
+  const int green = static_cast<int>(colour >> 8 & 0xFF);
+  const int red = static_cast<int>(colour >> 16 & 0xFF);
+  int best = 0x7FFFFFFF;
+  std::uint32_t bestIndex = 0;
+  for (std::uint32_t i = 0; i < palette_.size(); ++i) {
+    const RGBQUAD& q = palette_[i];
+    const int db = q.rgbBlue - blue;
+    const int dg = q.rgbGreen - green;
+    const int dr = q.rgbRed - red;
+    const int distance = db * db + dg * dg + dr * dr;
+    if (distance < best) {
+      best = distance;
+      bestIndex = i;
+      if (distance == 0) break;
+    }
+  }
+  lastColour_ = colour;
+  lastIndex_ = bestIndex;
+  return bestIndex;
+}
+
+}  // namespace gdi

@@ -1,0 +1,58 @@
+#include "painter.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdint>
+
+#include "convert.h"
+
+namespace vcl::qt {
+
+namespace {
+
+// One row of BGR or BGRX pixels into 0xFFRRGGBB words. The fourth byte of a 32-bit DIB is
+// unused by the display: the top byte is forced opaque so that nothing blends.
+void ConvertRow(const std::uint8_t* source, int bytesPerPixel, int count, QRgb* target) {
+  for (int i = 0; i < count; ++i, source += bytesPerPixel) {
+    target[i] = qRgb(source[2], source[1], source[0]);
+  }
+}
+
+}  // namespace
+
+QImage ClippedImage(int x, int y, const gdi::Dib& dib, const TRect& clip) {
+  // Work in 64 bits: a DIB placed near INT_MAX must not overflow the edge sums.
+  const std::int64_t left = std::max<std::int64_t>(x, clip.left);
+  const std::int64_t top = std::max<std::int64_t>(y, clip.top);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + dib.width(), clip.right);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + dib.height(), clip.bottom);
+  if (left >= right || top >= bottom) return {};
+
+  const int width = static_cast<int>(right - left);
+  const int height = static_cast<int>(bottom - top);
+  const int firstColumn = static_cast<int>(left - x);
+  const int firstRow = static_cast<int>(top - y);
+  const int bytesPerPixel = dib.bitCount() / 8;
+
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return {};  // Qt could not allocate it: draw nothing rather than crash
+  for (int row = 0; row < height; ++row) {
+    const std::uint8_t* source = dib.row(firstRow + row) + firstColumn * bytesPerPixel;
+    ConvertRow(source, bytesPerPixel, width, reinterpret_cast<QRgb*>(image.scanLine(row)));
+  }
+  return image;
+}
+
+void Painter::FillRect(const TRect& rect, COLORREF color) {
+  painter_.fillRect(ToQRect(rect), ToQColor(color));
+}
+
+void Painter::DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) {
+  const QImage image = ClippedImage(x, y, dib, clip);
+  if (image.isNull()) return;
+  painter_.drawImage(
+      QPoint(std::max(x, static_cast<int>(clip.left)), std::max(y, static_cast<int>(clip.top))),
+      image);
+}
+
+}  // namespace vcl::qt

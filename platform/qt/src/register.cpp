@@ -1,0 +1,22 @@
+// Linking vcl_qt in is all a program does to get real windows: this object registers the
+// factory that TApplication::Initialize() calls.
+#include <memory>
+
+#include "backend.h"
+
+namespace vcl::qt {
+
+namespace {
+
+std::unique_ptr<native::Backend> MakeBackend() {
+  return std::make_unique<Backend>();
+}
+
+const bool registered = [] {
+  native::RegisterBackendFactory(&MakeBackend);
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace vcl::qt

@@ -1,0 +1,113 @@
+#include "window.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <limits>
+
+#include "convert.h"
+#include "guard.h"
+#include "painter.h"
+
+namespace vcl::qt {
+
+ClientArea::ClientArea(native::WindowEvents& events) : QWidget(nullptr), events_(events) {
+  // The library paints every pixel of the dirty area (background first), so Qt need not clear.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+  QPainter qpainter(this);
+  Painter painter(qpainter);
+  const TRect dirty = ToTRect(event->rect());
+  Guarded("paint", [&] { events_.Paint(painter, dirty); });
+}
+
+void ClientArea::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    Guarded("activation", [this] { events_.Activated(); });
+  }
+}
+
+void ClientArea::closeEvent(QCloseEvent* event) {
+  // Accepted: Qt hides the window, as the close contract says, whatever the library does.
+  Guarded("close", [this] { events_.CloseRequested(); });
+  event->accept();
+}
+
+void ClientArea::keyPressEvent(QKeyEvent* event) {
+  // Alt+F4 closes, as the classic platform's system menu does. A window manager usually takes
+  // the key first; without one (a bare X server) the window still honours it.
+  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+Window::Window(native::WindowEvents& events) : widget_(std::make_unique<ClientArea>(events)) {}
+
+Window::~Window() = default;
+
+void Window::SetCaption(const std::string& text) {
+  if (widget_) widget_->setWindowTitle(ToQString(text));
+}
+
+void Window::SetGeometry(int outerLeft, int outerTop, int clientWidth, int clientHeight) {
+  if (!widget_) return;
+  // For a top-level widget, move() places the frame and resize() sizes the client area.
+  widget_->move(outerLeft, outerTop);
+  widget_->resize(clientWidth, clientHeight);
+}
+
+void Window::SetIcon(std::span<const std::uint8_t> icoFile) {
+  if (!widget_ || icoFile.empty() || icoFile.size() > std::numeric_limits<int>::max()) return;
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(icoFile.data(), static_cast<uint>(icoFile.size()), "ICO")) return;
+  widget_->setWindowIcon(QIcon(pixmap));
+}
+
+void Window::Show() {
+  if (!widget_) return;
+  widget_->show();
+  // Without a window manager nothing else gives the window the keyboard.
+  widget_->activateWindow();
+}
+
+void Window::Hide() {
+  if (widget_) widget_->hide();
+}
+
+void Window::Invalidate(const TRect& rect) {
+  if (widget_) widget_->update(ToQRect(rect));
+}
+
+bool Window::IsActive() const {
+  return widget_ && widget_->isActiveWindow();
+}
+
+std::optional<gdi::Dib> Window::GrabClient() {
+  if (!widget_ || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
+  const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return std::nullopt;
+  gdi::Dib dib(image.width(), image.height(), 32, true);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint8_t* target = dib.row(y);
+    for (int x = 0; x < image.width(); ++x, target += 4) {
+      // The display's format: blue, green, red, and an unused fourth byte left 0.
+      target[0] = static_cast<std::uint8_t>(qBlue(source[x]));
+      target[1] = static_cast<std::uint8_t>(qGreen(source[x]));
+      target[2] = static_cast<std::uint8_t>(qRed(source[x]));
+    }
+  }
+  return dib;
+}
+
+}  // namespace vcl::qt

@@ -1,0 +1,218 @@
+// The stretchblt-check program run as a person runs it: its exit statuses and the one line it
+// writes for input it cannot use, its JSON, and the PNG files of --save.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "checker/fixtures.h"
+#include "gdi/bmp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Binary : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = checker_test::ScratchFolder();
+    picture = dir / "picture.bmp";
+    checker_test::WriteFile(
+        picture, gdi::WriteBmp(checker_test::PatternDib(
+                     gdi::DibFormat::Indexed(8, checker_test::Table(40)), 11, 6, false)));
+  }
+
+  // Runs the checker with `arguments` (each quoted for the shell).
+  Outcome run(const std::vector<std::string>& arguments) const {
+    std::string command = "'" STRETCHBLT_CHECK "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+  }
+
+  fs::path dir;
+  fs::path picture;
+};
+
+// ---- Input it cannot use: status 2, one line on stderr saying what and where, nothing saved.
+
+struct Refused {
+  const char* name;
+  std::vector<std::uint8_t> file;  // written as bad.bmp unless empty
+  std::vector<std::string> arguments;
+  std::string message;  // part of the first line
+  int lines = 1;        // 2 for a bad command line: the usage line follows
+};
+
+void PrintTo(const Refused& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RefusesInput : public Binary, public testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusesInput, WithOneLineAndStatus2) {
+  const Refused& c = GetParam();
+  if (!c.file.empty()) checker_test::WriteFile(dir / "bad.bmp", c.file);
+  std::vector<std::string> arguments{"--save", (dir / "saved").string()};
+  for (const std::string& argument : c.arguments) {
+    arguments.push_back(argument == "@" ? (dir / "bad.bmp").string() : argument);
+  }
+  const Outcome outcome = run(arguments);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  EXPECT_TRUE(outcome.err.starts_with("stretchblt-check: ")) << outcome.err;
+  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), c.lines) << outcome.err;
+  EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+  EXPECT_FALSE(fs::exists(dir / "saved"));
+}
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// A 24 bpp 1 x 1 file with biBitCount (offset 28) changed to 13.
+std::vector<std::uint8_t> badDepth() {
+  std::vector<std::uint8_t> file = gdi::WriteBmp(gdi::Dib(1, 1, 24, false));
+  file[28] = 13;
+  return file;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
+    Refused{"MissingFile", {}, {"@"}, "bad.bmp: no such file"},
+    Refused{"NotBmp", bytes("P6 1 1 255\n..."), {"@"}, "bad.bmp: bfType at offset 0: is \"P6\"; expected \"BM\""},
+    Refused{"TruncatedHeader", bytes(std::string_view("BM\x10\x00\x00\x00", 6)), {"@"}, "bad.bmp: bfReserved1 at offset 6:"},
+    Refused{"BadDepth", badDepth(), {"@"}, "bad.bmp: biBitCount at offset 28: is 13"},
+    Refused{"UnknownOption", {}, {"--mirror"}, "unknown option --mirror", 2},
+    Refused{"PaneNotWxH", {}, {"--pane", "12"}, "--pane 12: expected WxH", 2},
+    Refused{"PaneZero", {}, {"--pane=0x5"}, "--pane 0x5: expected WxH", 2},
+    Refused{"PaneTooLarge", {}, {"--pane", "65536x65536"}, "a pane's bitmap would pass", 2},
+    Refused{"TwoPictures", {}, {"a.bmp", "b.bmp"}, "two pictures given", 2},
+    Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value", 2}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(Binary, AFolderThatCannotBeMadeIsAnErrorNamingIt) {
+  checker_test::WriteFile(dir / "plain", bytes("x"));
+  const Outcome outcome = run({"--save", (dir / "plain" / "sub").string(), picture.string()});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find((dir / "plain" / "sub").string() + ": cannot make the folder"),
+            std::string::npos)
+      << outcome.err;
+}
+
+// Refused by its size alone, before it is read: a sparse file costs no disk.
+TEST_F(Binary, FileAbove256MiBIsRefusedUnread) {
+  const fs::path big = dir / "big.bmp";
+  checker_test::WriteFile(big, gdi::WriteBmp(gdi::Dib(1, 1, 24, false)));
+  fs::resize_file(big, (std::uintmax_t{256} << 20) + 1);
+  const Outcome outcome = run({big.string()});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("big.bmp: is 268435457 bytes; expected at most 268435456"),
+            std::string::npos)
+      << outcome.err;
+}
+
+TEST_F(Binary, HelpDescribesEveryOption) {
+  const Outcome outcome = run({"--help"});
+  EXPECT_EQ(outcome.status, 0);
+  for (const char* word : {"--pane WxH", "--save DIR", "--json", "window.png", "Exit status"}) {
+    EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
+  }
+}
+
+// ---- JSON: the source's format, the panes and each copy's counts.
+
+TEST_F(Binary, JsonReportsEveryCopy) {
+  const Outcome outcome = run({"--json", "--pane", "14x9", picture.string()});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const nlohmann::json report = nlohmann::json::parse(outcome.out);
+  EXPECT_EQ(report["source"]["file"], picture.string());
+  EXPECT_EQ(report["source"]["bitCount"], 8);
+  EXPECT_EQ(report["source"]["colourTable"], 40);
+  EXPECT_EQ(report["source"]["rowOrder"], "bottom-up");
+  EXPECT_EQ(report["source"]["width"], 11);
+  EXPECT_EQ(report["source"]["height"], 6);
+  EXPECT_EQ(report["pane"], (nlohmann::json{{"width", 14}, {"height", 9}}));
+  ASSERT_EQ(report["operations"].size(), 4u);
+  const char* targets[] = {"Image2", "Image3", "Image4", "Image5"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const nlohmann::json& operation = report["operations"][i];
+    EXPECT_EQ(operation["handler"], "Button" + std::to_string(i + 1) + "Click");
+    EXPECT_EQ(operation["target"], targets[i]);
+    EXPECT_EQ(operation["compared"], 14 * 9);
+    EXPECT_EQ(operation["wrong"], 0);
+    EXPECT_EQ(operation["verdict"], "right");
+  }
+  EXPECT_EQ(report["sourceUnchanged"], true);
+  EXPECT_EQ(report["secondRoundUnchanged"], true);
+  EXPECT_EQ(report["verdict"], "right");
+}
+
+TEST_F(Binary, StoredPictureWithoutArgumentsIsRight) {
+  const Outcome outcome = run({});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("verdict: right"), std::string::npos) << outcome.out;
+}
+
+// ---- --save: every file, read back with libpng.
+
+struct PngSize {
+  int width = 0;
+  int height = 0;
+};
+
+PngSize readPngSize(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  const PngSize size{static_cast<int>(image.width), static_cast<int>(image.height)};
+  png_image_free(&image);
+  return size;
+}
+
+TEST_F(Binary, SaveWritesSourceTargetsAndWindow) {
+  const fs::path saved = dir / "new" / "folder";
+  const Outcome outcome = run({"--save", saved.string(), "--pane", "20x10", picture.string()});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+  vcl::TComponent owner(nullptr);
+  TForm1* form = vcl::TComponent::Create<TForm1>(owner);
+  form->ReadLayout(form->ClassName());
+  const std::vector<std::pair<std::string, PngSize>> expected{
+      {"source.png", {11, 6}},  {"Image2.png", {20, 10}},
+      {"Image3.png", {20, 10}}, {"Image4.png", {20, 10}},
+      {"Image5.png", {20, 10}}, {"window.png", {form->ClientWidth(), form->ClientHeight()}}};
+  for (const auto& [name, size] : expected) {
+    const PngSize found = readPngSize(saved / name);
+    EXPECT_EQ(found.width, size.width) << name;
+    EXPECT_EQ(found.height, size.height) << name;
+  }
+  for (const auto& entry : fs::directory_iterator(saved)) {
+    EXPECT_EQ(entry.path().string().find("-diff"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace

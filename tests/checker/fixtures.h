@@ -1,0 +1,31 @@
+// Small BMP files of every format for the checker's tests, made here: uncompressed ones through
+// gdi::WriteBmp from a bitmap filled with a pattern, the RLE8 one byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "gdi/dib.h"
+
+namespace checker_test {
+
+// A width x height bitmap of `format` whose pixel values run through every bit of the depth:
+// indices past a short colour table, the unused top bit of 5-5-5, nonzero fourth bytes.
+gdi::Dib PatternDib(const gdi::DibFormat& format, int width, int height, bool topDown);
+
+// A 6 x 4 BI_RLE8 file (bottom-up, 8 entries) with encoded runs, an odd-length absolute run,
+// a delta, end-of-line and end-of-bitmap codes.
+std::vector<std::uint8_t> Rle8File();
+
+// Writes `bytes` to `path`, replacing it.
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// A fresh, empty folder for the running test alone, so that tests can run in parallel.
+std::filesystem::path ScratchFolder();
+
+// A colour table of `count` distinct entries.
+std::vector<RGBQUAD> Table(int count);
+
+}  // namespace checker_test

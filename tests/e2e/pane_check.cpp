@@ -1,0 +1,157 @@
+// Checks a screenshot of the program's window (a binary PPM of the client area) against what
+// the stored layout and the four copies must show. The expectation for each target pane is
+// taken from the source pane in the same screenshot, so it holds whatever the picture is.
+//
+//   pane_check before SHOT.ppm   the source pane shows a picture, the target panes are empty
+//   pane_check after SHOT.ppm    each target pane holds its copy of the source
+//
+// Exit status: 0 as expected, 1 not as expected, 2 the screenshot could not be read.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowWidth = 507;
+constexpr int kWindowHeight = 384;
+constexpr int kPaneLeft = 24;
+constexpr int kPaneTops[] = {0, 64, 128, 192, 256};  // Image1..Image5
+constexpr int kPaneWidth = 273;
+constexpr int kPaneHeight = 57;
+constexpr int kPictureWidth = 271;
+constexpr int kPictureHeight = 42;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  std::uint32_t at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+  }
+};
+
+// Reads one header number of a PPM, skipping white space and comments.
+int ReadHeaderNumber(std::istream& in, const char* field) {
+  in >> std::ws;
+  while (in.peek() == '#') {
+    std::string comment;
+    std::getline(in, comment);
+    in >> std::ws;
+  }
+  long value = -1;
+  if (!(in >> value) || value < 1 || value > 65535) {
+    throw std::runtime_error(std::string("PPM header: bad ") + field);
+  }
+  return static_cast<int>(value);
+}
+
+Image ReadPpm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::string magic;
+  in >> magic;
+  if (magic != "P6") throw std::runtime_error(path + ": not a binary PPM (magic " + magic + ")");
+  Image image;
+  image.width = ReadHeaderNumber(in, "width");
+  image.height = ReadHeaderNumber(in, "height");
+  const int maxValue = ReadHeaderNumber(in, "maximum value");
+  if (maxValue != 255) {
+    throw std::runtime_error(path + ": maximum value " + std::to_string(maxValue) +
+                             ", expected 255 (8 bits a channel)");
+  }
+  in.get();  // the single white-space byte before the samples
+  const std::size_t bytes = static_cast<std::size_t>(image.width) * image.height * 3;
+  image.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (image.rgb.size() < bytes) {
+    throw std::runtime_error(path + ": " + std::to_string(image.rgb.size()) +
+                             " bytes of samples, expected " + std::to_string(bytes));
+  }
+  image.rgb.resize(bytes);
+  return image;
+}
+
+std::uint32_t PanePixel(const Image& shot, int pane, int x, int y) {
+  return shot.at(kPaneLeft + x, kPaneTops[pane - 1] + y);
+}
+
+// Compares pane `pane` with `expected(x, y)`; prints the first difference and the count.
+template <class F>
+bool PaneMatches(const Image& shot, int pane, const char* what, F expected) {
+  int wrong = 0;
+  for (int y = 0; y < kPaneHeight; ++y) {
+    for (int x = 0; x < kPaneWidth; ++x) {
+      const std::uint32_t seen = PanePixel(shot, pane, x, y);
+      const std::uint32_t want = expected(x, y);
+      if (seen == want) continue;
+      if (wrong++ == 0) {
+        std::fprintf(stderr, "Image%d (%s): pixel (%d, %d) is %06X, expected %06X\n", pane, what, x,
+                     y, seen, want);
+      }
+    }
+  }
+  std::printf("Image%d %-14s %s (%d of %d pixels differ)\n", pane, what, wrong ? "WRONG" : "ok",
+              wrong, kPaneWidth * kPaneHeight);
+  return wrong == 0;
+}
+
+bool CheckBefore(const Image& shot) {
+  // The form's face, read beside the panes, is what an empty pane shows.
+  const std::uint32_t face = shot.at(5, 5);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) colours.insert(PanePixel(shot, 1, x, y));
+  }
+  const bool picture = colours.size() >= 2;
+  std::printf("Image1 source         %s (%zu colours)\n", picture ? "ok" : "WRONG", colours.size());
+  bool ok = picture;
+  for (int pane = 2; pane <= 5; ++pane) {
+    ok &= PaneMatches(shot, pane, "empty", [face](int, int) { return face; });
+  }
+  return ok;
+}
+
+bool CheckAfter(const Image& shot) {
+  // Target (x, y) receives source (c, r) where the picture has a pixel there, else white.
+  const auto source = [&shot](int c, int r) {
+    return c < kPictureWidth && r < kPictureHeight ? PanePixel(shot, 1, c, r) : kWhite;
+  };
+  bool ok = true;
+  ok &= PaneMatches(shot, 2, "straight", [&](int x, int y) { return source(x, y); });
+  ok &=
+      PaneMatches(shot, 3, "top-bottom", [&](int x, int y) { return source(x, kPaneHeight - y); });
+  ok &= PaneMatches(shot, 4, "left-right", [&](int x, int y) { return source(kPaneWidth - x, y); });
+  ok &= PaneMatches(shot, 5, "both",
+                    [&](int x, int y) { return source(kPaneWidth - x, kPaneHeight - y); });
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (mode != "before" && mode != "after") {
+    std::cerr << "usage: pane_check before|after SCREENSHOT.ppm\n";
+    return 2;
+  }
+  try {
+    const Image shot = ReadPpm(argv[2]);
+    if (shot.width != kWindowWidth || shot.height != kWindowHeight) {
+      std::cerr << "the screenshot is " << shot.width << " x " << shot.height << ", expected "
+                << kWindowWidth << " x " << kWindowHeight << " (the client area at 96 dpi)\n";
+      return 1;
+    }
+    return (mode == "before" ? CheckBefore(shot) : CheckAfter(shot)) ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "pane_check: " << e.what() << '\n';
+    return 2;
+  }
+}

@@ -1,0 +1,165 @@
+// The backend on its own, below the class library: starting without a display, callbacks that
+// throw, and widgets that Qt deletes before their owners.
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "backend.h"
+#include "qt_support.h"
+#include "vcl_qt/widgets.h"
+
+namespace {
+
+// Sets or clears an environment variable for one scope, then puts it back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(QtBackendStart, WithoutAnyDisplayItSaysHowToRunUnderXvfb) {
+  struct Case {
+    const char* platform;
+    const char* x11;
+    const char* wayland;
+    bool starts;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+      {"offscreen", nullptr, nullptr, true}, {nullptr, ":99", nullptr, true},
+      {nullptr, nullptr, "wayland-0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.platform ? c.platform : "-") << " " << (c.x11 ? c.x11 : "-") << " "
+                 << (c.wayland ? c.wayland : "-"));
+    const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+    const ScopedEnv x11("DISPLAY", c.x11);
+    const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    if (c.starts) {
+      EXPECT_NO_THROW(vcl::qt::RequireDisplay());
+      continue;
+    }
+    try {
+      vcl::qt::RequireDisplay();
+      ADD_FAILURE() << "no error without a display";
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("No display"), std::string::npos) << message;
+      EXPECT_NE(message.find("xvfb-run -a build/bin/stretchblt-test"), std::string::npos)
+          << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    }
+  }
+}
+
+// Callbacks that throw straight into the backend, as a library without its own guard would.
+struct ThrowingEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
+  int paints = 0, activations = 0, closes = 0, clicks = 0;
+  void Paint(vcl::native::Painter&, const TRect&) override {
+    ++paints;
+    throw std::runtime_error("paint");
+  }
+  void Activated() override {
+    ++activations;
+    throw std::runtime_error("activated");
+  }
+  void CloseRequested() override {
+    ++closes;
+    throw 42;  // not even a std::exception
+  }
+  void Clicked() override {
+    ++clicks;
+    throw std::runtime_error("clicked");
+  }
+};
+
+int criticalMessages = 0;
+void CountCriticals(QtMsgType type, const QMessageLogContext&, const QString&) {
+  if (type == QtCriticalMsg) ++criticalMessages;
+}
+
+TEST(QtBackendGuard, ExceptionsFromCallbacksNeverReachQtAndAreReported) {
+  auto& backend = qttest::Backend();
+  ThrowingEvents events;
+  auto window = backend.CreateWindow(events);
+  auto button = backend.CreateButton(*window, events);
+  button->SetBounds({10, 10, 90, 35});
+  window->SetGeometry(50, 50, 200, 100);
+  criticalMessages = 0;
+  const QtMessageHandler previous = qInstallMessageHandler(CountCriticals);
+
+  window->Show();
+  QWidget* widget = vcl::qt::WidgetOf(*window);
+  const bool active = QTest::qWaitForWindowActive(widget);
+  widget->grab();
+  QTest::mouseClick(vcl::qt::WidgetOf(*button), Qt::LeftButton);
+  widget->close();
+
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(active);
+  EXPECT_GE(events.activations, 1);
+  EXPECT_GE(events.paints, 1);
+  EXPECT_EQ(events.clicks, 1);
+  EXPECT_EQ(events.closes, 1);
+  EXPECT_EQ(criticalMessages, events.activations + events.paints + events.clicks + events.closes);
+  EXPECT_FALSE(widget->isVisible()) << "a failed close handler still hides the window";
+}
+
+struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
+  void Paint(vcl::native::Painter&, const TRect&) override {}
+  void Activated() override {}
+  void CloseRequested() override {}
+  void Clicked() override {}
+};
+
+TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
+  auto& backend = qttest::Backend();
+  QuietEvents events;
+  auto window = backend.CreateWindow(events);
+  auto button = backend.CreateButton(*window, events);
+  ASSERT_NE(vcl::qt::WidgetOf(*button), nullptr);
+  window.reset();  // Qt deletes the push button with its parent
+  EXPECT_EQ(vcl::qt::WidgetOf(*button), nullptr);
+  button->SetBounds({0, 0, 10, 10});
+  button->SetCaption("gone");
+  button->SetFont({});
+  button->SetFocus();
+  EXPECT_FALSE(button->HasFocus());
+  button.reset();
+}
+
+TEST(QtBackendLifetime, AButtonMadeForAVisibleWindowIsShown) {
+  auto& backend = qttest::Backend();
+  QuietEvents events;
+  auto window = backend.CreateWindow(events);
+  window->SetGeometry(0, 0, 100, 50);
+  window->Show();
+  auto button = backend.CreateButton(*window, events);
+  EXPECT_TRUE(vcl::qt::WidgetOf(*button)->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The program's window as Qt shows it: size, place, title, the controls where the stored
+// layout puts them, fonts, icon, resizing and closing.
+#include <QApplication>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+
+#include "qt_support.h"
+
+namespace {
+
+using qttest::WindowTest;
+
+struct ControlCase {
+  const char* name;
+  QRect bounds;
+  const char* caption;  // nullptr for a pane
+};
+
+// The stored layout at 96 pixels per inch, which is what the offscreen screen reports.
+const ControlCase kControls[] = {
+    {"Image1", {24, 0, 273, 57}, nullptr},
+    {"Image2", {24, 64, 273, 57}, nullptr},
+    {"Image3", {24, 128, 273, 57}, nullptr},
+    {"Image4", {24, 192, 273, 57}, nullptr},
+    {"Image5", {24, 256, 273, 57}, nullptr},
+    {"Button1", {304, 64, 177, 25}, "src=dest"},
+    {"Button2", {304, 128, 177, 25}, "src.top=dest.bottom; src.bottom=0"},
+    {"Button3", {304, 192, 177, 25}, "src.left=dest.right; src.right=0;"},
+    {"Button4",
+     {0, 320, 337, 25},
+     "src.top=dest.bottom; src.bottom=0 and src.left=dest.right; src.right=0;"},
+};
+
+QPushButton* FindPushButton(QWidget* window, const QString& caption) {
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (button->text() == caption) return button;
+  }
+  return nullptr;
+}
+
+TEST_F(WindowTest, ClientAreaPlaceAndTitleAreTheStoredOnes) {
+  ASSERT_EQ(qttest::Backend().LogicalDpi(), 96) << "the layout table assumes no rescaling";
+  EXPECT_EQ(window()->size(), QSize(507, 384));
+  EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(192, 124));
+  EXPECT_EQ(window()->windowTitle(), "StretchBlt(SRCCOPY) test for 24bit bitmap");
+  EXPECT_TRUE(window()->isWindow());
+  EXPECT_TRUE(window()->isVisible());
+}
+
+TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsCaption) {
+  for (const ControlCase& c : kControls) {
+    SCOPED_TRACE(c.name);
+    auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(c.name));
+    ASSERT_NE(control, nullptr);
+    const TRect r = control->BoundsRect();
+    EXPECT_EQ(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), c.bounds);
+    if (c.caption == nullptr) continue;
+    // The native button is the one Qt shows: same place, same text.
+    QPushButton* native = FindPushButton(window(), QString::fromUtf8(c.caption));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->geometry(), c.bounds);
+    EXPECT_EQ(native->parentWidget(), window());
+    EXPECT_TRUE(native->isVisible());
+  }
+  EXPECT_EQ(window()->findChildren<QPushButton*>().size(), 4);
+}
+
+TEST_F(WindowTest, ButtonsUseTheSubstituteForTheClassicFontAtElevenPixels) {
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const QFontInfo info(pushButton(n)->font());
+    EXPECT_EQ(info.family(), "Liberation Sans");
+    EXPECT_EQ(info.pixelSize(), 11);
+    EXPECT_FALSE(info.bold());
+    EXPECT_FALSE(info.italic());
+  }
+}
+
+TEST_F(WindowTest, ResizingMovesNothingAndShowsNoScrollBars) {
+  window()->resize(300, 200);
+  qttest::ProcessEvents();
+  EXPECT_EQ(pushButton(1)->geometry(), QRect(304, 64, 177, 25));
+  EXPECT_EQ(pushButton(4)->geometry(), QRect(0, 320, 337, 25));
+  window()->resize(900, 700);
+  qttest::ProcessEvents();
+  EXPECT_EQ(pushButton(3)->geometry(), QRect(304, 192, 177, 25));
+  EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(192, 124));
+  EXPECT_TRUE(window()->findChildren<QScrollBar*>().isEmpty());
+}
+
+TEST_F(WindowTest, TheStoredIconIsDecoded) {
+  const QIcon icon = window()->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
+  EXPECT_NE(icon.cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+// Every way a person closes the window reaches the form, which hides it.
+struct CloseCase {
+  const char* how;
+  void (*close)(QWidget* window, QPushButton* focused);
+};
+
+const CloseCase kCloses[] = {
+    {"close box", [](QWidget* window, QPushButton*) { window->close(); }},
+    {"Alt+F4 on the focused button",
+     [](QWidget*, QPushButton* focused) { QTest::keyClick(focused, Qt::Key_F4, Qt::AltModifier); }},
+};
+
+TEST_F(WindowTest, ClosingReachesTheFormAndHidesTheWindow) {
+  for (const CloseCase& c : kCloses) {
+    SCOPED_TRACE(c.how);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(form->Visible());
+    c.close(window(), pushButton(1));
+    qttest::ProcessEvents();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(window()->isVisible());
+  }
+}
+
+TEST_F(WindowTest, F4AloneOrWithOtherModifiersDoesNotClose) {
+  QTest::keyClick(pushButton(1), Qt::Key_F4);
+  QTest::keyClick(pushButton(1), Qt::Key_F4, Qt::AltModifier | Qt::ShiftModifier);
+  QTest::keyClick(pushButton(1), Qt::Key_F4, Qt::ControlModifier);
+  qttest::ProcessEvents();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(window()->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "options.h"
+
+#include <charconv>
+
+#include "gdi/dib.h"
+
+namespace check {
+
+namespace {
+
+int parseDimension(std::string_view digits, std::string_view whole) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 ||
+      value > gdi::kMaxDimension) {
+    throw UsageError("--pane " + std::string(whole) +
+                     ": expected WxH, two whole numbers from 1 to " +
+                     std::to_string(gdi::kMaxDimension));
+  }
+  return value;
+}
+
+// Splits "--name=value" into name and value; a bare "--name" has no value.
+struct Argument {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+Argument split(std::string_view argument) {
+  const std::size_t equals = argument.find('=');
+  if (!argument.starts_with("--") || equals == std::string_view::npos) return {argument, {}};
+  return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+  bool done() const { return next_ >= arguments_.size(); }
+  std::string_view take() { return arguments_[next_++]; }
+  std::string_view valueFor(const Argument& option) {
+    if (option.value) return *option.value;
+    if (done()) throw UsageError(std::string(option.name) + " needs a value");
+    return take();
+  }
+
+ private:
+  std::span<const std::string_view> arguments_;
+  std::size_t next_ = 0;
+};
+
+void setPicture(Options& options, std::string_view path) {
+  if (options.picture) {
+    throw UsageError("two pictures given: " + options.picture->string() + " and " +
+                     std::string(path) + "; the checker takes one");
+  }
+  if (path.empty()) throw UsageError("the picture's file name is empty");
+  options.picture = std::filesystem::path(path);
+}
+
+// Reads one option; returns false when `argument` is not an option.
+bool readOption(Options& options, Reader& reader, std::string_view text) {
+  const Argument argument = split(text);
+  if (argument.name == "--help" || argument.name == "-h") {
+    options.help = true;
+  } else if (argument.name == "--json") {
+    options.json = true;
+  } else if (argument.name == "--pane") {
+    options.pane = ParsePaneSize(reader.valueFor(argument));
+  } else if (argument.name == "--save") {
+    const std::string_view dir = reader.valueFor(argument);
+    if (dir.empty()) throw UsageError("--save needs a folder name");
+    options.saveDir = std::filesystem::path(dir);
+  } else if (text.size() > 1 && text.starts_with('-')) {
+    throw UsageError("unknown option " + std::string(text));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PaneSize ParsePaneSize(std::string_view text) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) {
+    throw UsageError("--pane " + std::string(text) + ": expected WxH, e.g. 273x57");
+  }
+  const PaneSize size{parseDimension(text.substr(0, x), text),
+                      parseDimension(text.substr(x + 1), text)};
+  try {
+    gdi::DibImageBytes(size.width, size.height, 32);
+  } catch (const std::length_error&) {
+    throw UsageError("--pane " + std::string(text) + ": a pane's bitmap would pass " +
+                     std::to_string(gdi::kMaxImageBytes >> 20) + " MiB");
+  }
+  return size;
+}
+
+Options ParseOptions(std::span<const std::string_view> arguments) {
+  Options options;
+  Reader reader(arguments);
+  bool optionsEnded = false;
+  while (!reader.done()) {
+    const std::string_view text = reader.take();
+    if (!optionsEnded && text == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded || !readOption(options, reader, text)) {
+      setPicture(options, text);
+    }
+  }
+  return options;
+}
+
+std::string UsageLine(std::string_view program) {
+  return "usage: " + std::string(program) + " [--pane WxH] [--save DIR] [--json] [PICTURE.bmp]";
+}
+
+std::string HelpText(std::string_view program) {
+  return UsageLine(program) + R"(
+
+Runs the test window's four copies (straight, mirrored top to bottom, left to right, and both)
+with no display, through the window's own button handlers, and compares every pixel of each
+target pane with an expectation computed independently of the copy routine.
+
+  PICTURE.bmp   a Windows BMP file of any format (1, 4, 8 bpp with a colour table, RLE4/RLE8,
+                16 bpp 5-5-5 or bit fields, 24 bpp, 32 bpp plain or bit fields) to put in the
+                source pane instead of the stored picture; at most 256 MiB
+  --pane WxH    make all five panes W x H pixels instead of the stored layout's size; the copies
+                use the source pane's rectangle
+  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
+                target (wrong pixels in magenta over a faded copy of what was expected) and
+                window.png (the whole window after the clicks, drawn by Qt's offscreen
+                platform, one pixel for one pixel); DIR is made if missing
+  --json        print the results as JSON on standard output instead of a table
+  -h, --help    print this text
+
+What a target pixel must hold: the colour its source pixel stands for (a colour table entry, an
+index past the table is black; 16-bit and bit-field channels widened to 8 bits by repeating
+their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source
+carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
+white stays.
+
+Exit status: 0 every copy is right, 1 a copy is wrong, 2 the input could not be used (a bad
+argument, a file missing, not a BMP, malformed or too large, or an output that could not be
+written); then one line on standard error says what and where, and nothing is saved.
+)";
+}
+
+}  // namespace check

@@ -1,0 +1,92 @@
+#include "run.h"
+
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "gdi/format_error.h"
+
+namespace check {
+
+namespace {
+
+[[noreturn]] void refuse(const std::filesystem::path& file, const std::string& problem) {
+  throw InputError(file.string() + ": " + problem);
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (error || !std::filesystem::exists(status)) refuse(file, "no such file");
+  if (!std::filesystem::is_regular_file(status)) refuse(file, "not a regular file");
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) refuse(file, "cannot tell its size: " + error.message());
+  if (size > kMaxFileBytes) {
+    refuse(file, "is " + std::to_string(size) + " bytes; expected at most " +
+                     std::to_string(kMaxFileBytes) + " (256 MiB)");
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    refuse(file, "cannot be read");
+  }
+  return bytes;
+}
+
+std::string maskName(const gdi::DibFormat& format) {
+  std::string name;
+  for (const DWORD mask : {format.redMask, format.greenMask, format.blueMask}) {
+    name += (name.empty() ? "" : "-") + std::to_string(std::popcount(mask));
+  }
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file) {
+  const std::vector<std::uint8_t> bytes = readFile(file);
+  auto bitmap = std::make_unique<vcl::TBitmap>();
+  try {
+    bitmap->LoadFromBmp(bytes);
+  } catch (const gdi::FormatError& error) {
+    refuse(file, error.what());
+  } catch (const std::exception& error) {  // a bitmap the platform cannot make, say
+    refuse(file, std::string("cannot be used: ") + error.what());
+  }
+  return bitmap;
+}
+
+void PrepareForm(TForm1& form, std::unique_ptr<vcl::TBitmap> picture,
+                 std::optional<PaneSize> pane) {
+  if (picture) form.Image1->Picture()->SetGraphic(std::move(picture));
+  if (!pane) return;
+  for (TImage* image : {form.Image1, form.Image2, form.Image3, form.Image4, form.Image5}) {
+    image->SetBounds(image->Left(), image->Top(), pane->width, pane->height);
+  }
+}
+
+std::string FormatName(const gdi::DibFormat& format) {
+  const std::string depth = std::to_string(format.bitCount) + " bpp";
+  if (format.bitCount <= 8) {
+    return depth + ", colour table of " + std::to_string(format.palette.size());
+  }
+  if (format.compression == BI_BITFIELDS) return depth + " BI_BITFIELDS " + maskName(format);
+  return depth + (format.bitCount == 16 ? " BI_RGB 5-5-5" : " BI_RGB");
+}
+
+RunResult RunChecks(TForm1& form, std::string file) {
+  RunResult result;
+  if (const vcl::TBitmap* bitmap = form.Image1->Picture()->Bitmap()) {
+    if (const gdi::Dib* dib = bitmap->Pixels()) {
+      result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
+    }
+  }
+  const TRect rect = form.Image1->ClientRect();
+  result.pane = {rect.Width(), rect.Height()};
+  result.report = CheckForm(form);
+  return result;
+}
+
+}  // namespace check

@@ -1,0 +1,57 @@
+// One run of the checker: the picture read from a file (or the stored one), the panes sized,
+// the four copies made through the window's buttons and compared.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "Unit1.h"
+#include "options.h"
+#include "pane_check.h"
+
+namespace check {
+
+// Input or output that cannot be used. The message is one line that names the file and, for a
+// malformed file, the field, its offset, the value found and what was expected.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Files above this are refused before they are read.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+
+// Reads a BMP file into a bitmap through TBitmap::LoadFromBmp. Throws InputError.
+std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file);
+
+// Puts `picture` (when given) in the source pane in place of the stored one, and makes all
+// five panes `pane` in size (when given), keeping their places.
+void PrepareForm(TForm1& form, std::unique_ptr<vcl::TBitmap> picture, std::optional<PaneSize> pane);
+
+struct SourceInfo {
+  std::string file;  // empty for the stored picture
+  gdi::DibFormat format;
+  bool topDown = false;
+  int width = 0;
+  int height = 0;
+};
+
+// "8 bpp, colour table of 256", "16 bpp BI_BITFIELDS 5-6-5", "32 bpp BI_RGB", ...
+std::string FormatName(const gdi::DibFormat& format);
+
+struct RunResult {
+  SourceInfo source;
+  PaneSize pane;  // the source pane's rectangle, which every copy uses
+  CheckReport report;
+  bool right() const { return report.right(); }
+};
+
+// Clicks the buttons and compares (CheckForm), describing the source pane's picture as it was
+// before the clicks. `file` names where the picture came from.
+RunResult RunChecks(TForm1& form, std::string file);
+
+}  // namespace check
