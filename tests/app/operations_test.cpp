@@ -6,16 +6,11 @@
 
 #include "Unit1.h"
 #include "gdi/bitmap_access.h"
+#include "support/stored_form.h"
 
 namespace {
 
-struct Form : testing::Test {
-  vcl::TComponent owner{nullptr};
-  TForm1* form = nullptr;
-  void SetUp() override {
-    form = vcl::TComponent::Create<TForm1>(owner);
-    form->ReadLayout(form->ClassName());
-  }
+struct Form : test_support::StoredFormTest {
   const gdi::Dib& source() const { return *form->Image1->Picture()->Bitmap()->Pixels(); }
 };
 
@@ -88,8 +83,7 @@ TEST(FormOrder, AnyOrderOfOperationsGivesTheSameFourResults) {
   std::optional<std::array<std::vector<std::uint8_t>, 4>> reference;
   do {
     vcl::TComponent owner(nullptr);
-    auto* form = vcl::TComponent::Create<TForm1>(owner);
-    form->ReadLayout(form->ClassName());
+    TForm1* form = test_support::MakeStoredForm(owner);
     for (int i : order) (form->*kCases[i].button)->Click();
     std::array<std::vector<std::uint8_t>, 4> results;
     for (int i = 0; i < 4; ++i) {
@@ -106,8 +100,7 @@ TEST(FormFastPaths, GenericAndFastCopiesAgree) {
   for (bool fast : {true, false}) {
     gdi::SetFastPathsEnabled(fast);
     vcl::TComponent owner(nullptr);
-    auto* form = vcl::TComponent::Create<TForm1>(owner);
-    form->ReadLayout(form->ClassName());
+    TForm1* form = test_support::MakeStoredForm(owner);
     for (const Case& c : kCases) {
       (form->*c.button)->Click();
       const auto bits = (form->*c.pane)->Picture()->Bitmap()->Pixels()->bits();

@@ -5,18 +5,12 @@
 
 #include "Unit1.h"
 #include "resources/resources.h"
+#include "support/stored_form.h"
 #include "vcl/layout.h"
 
 namespace {
 
-struct StoredForm : testing::Test {
-  vcl::TComponent owner{nullptr};
-  TForm1* form = nullptr;
-  void SetUp() override {
-    form = vcl::TComponent::Create<TForm1>(owner);
-    form->ReadLayout(form->ClassName());
-  }
-};
+using StoredForm = test_support::StoredFormTest;
 
 TEST_F(StoredForm, WindowPropertiesAreTheStoredOnes) {
   EXPECT_EQ(form->Name(), "Form1");

@@ -15,6 +15,7 @@
 #include "Unit1.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
+#include "support/stored_form.h"
 
 namespace {
 
@@ -199,8 +200,7 @@ TEST_F(Binary, SaveWritesSourceTargetsAndWindow) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
 
   vcl::TComponent owner(nullptr);
-  TForm1* form = vcl::TComponent::Create<TForm1>(owner);
-  form->ReadLayout(form->ClassName());
+  TForm1* form = test_support::MakeStoredForm(owner);
   const std::vector<std::pair<std::string, PngSize>> expected{
       {"source.png", {11, 6}},  {"Image2.png", {20, 10}},
       {"Image3.png", {20, 10}}, {"Image4.png", {20, 10}},

@@ -13,6 +13,7 @@
 #include "checker/fixtures.h"
 #include "gdi/bitmap_access.h"
 #include "gdi/bmp.h"
+#include "support/stored_form.h"
 
 namespace {
 
@@ -77,13 +78,7 @@ TEST(WidenChannel, RepeatsTopBitsForEveryWidth) {
 
 // ---- The four copies of a picture of each format, through the window's buttons.
 
-struct CheckerForm : testing::Test {
-  vcl::TComponent owner{nullptr};
-  TForm1* form = nullptr;
-  void SetUp() override {
-    form = vcl::TComponent::Create<TForm1>(owner);
-    form->ReadLayout(form->ClassName());
-  }
+struct CheckerForm : test_support::StoredFormTest {
   // Loads `file` through the checker's own path into the source pane, with panes a little
   // larger than the picture so that each mirror leaves white strips.
   void load(std::span<const std::uint8_t> file, int paneWidth, int paneHeight) {

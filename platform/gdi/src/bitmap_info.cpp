@@ -67,8 +67,9 @@ DibLayout ReadBitmapInfo(const BITMAPINFO& info) {
   const BITMAPINFOHEADER& h = info.bmiHeader;
   CheckHeader(h);
   const std::int64_t height = h.biHeight < 0 ? -std::int64_t{h.biHeight} : h.biHeight;
-  if (height > kMaxDimension)
+  if (height > kMaxDimension) {
     Refuse("biHeight", h.biHeight, "at most " + std::to_string(kMaxDimension) + " rows either way");
+  }
   return {h.biWidth, static_cast<int>(height), h.biHeight < 0, ReadFormat(info)};
 }
 

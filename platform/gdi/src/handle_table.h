@@ -39,7 +39,7 @@ class HandleTable {
   void removeDc(HDC handle) noexcept;
 
   // The 1 x 1 bitmap every new DC starts with. Shared by all DCs and never freed. (The platform's
-  // is monochrome; ours is in the display format, the only other depth being 24 bits.)
+  // is monochrome; ours is in the display format.)
   HBITMAP stockBitmap() const noexcept { return stock_; }
 
  private:

@@ -57,10 +57,11 @@ constexpr int BytesPerPixel(PixelFormat format) noexcept {
 // reserved bytes do not count; they carry no colour).
 bool SameEncoding(const Dib& a, const Dib& b) noexcept;
 
-// Calls visit(std::integral_constant<PixelFormat, F>{}) for the format at hand, so that the
-// per-pixel code below is chosen once a copy instead of once a pixel.
 template <PixelFormat F>
 using FormatTag = std::integral_constant<PixelFormat, F>;
+
+// Calls visit(FormatTag<F>{}) for the format at hand, so that the per-pixel code below is
+// chosen once a copy instead of once a pixel.
 
 template <class Visit>
 decltype(auto) VisitFormat(PixelFormat format, Visit&& visit) {
@@ -96,11 +97,15 @@ std::uint32_t ReadRaw(const std::uint8_t* row, std::int64_t x) noexcept {
     return (row[x >> 3] >> (7 - (x & 7))) & 1u;
   } else if constexpr (F == PixelFormat::kIndexed4) {
     return (row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xFu;
+  } else if constexpr (F == PixelFormat::kIndexed8) {
+    return row[x];
   } else {
+    // Spelt out per width: the compiler turns these into single loads, where a loop stays one.
     const std::uint8_t* p = row + BytesPerPixel(F) * x;
-    std::uint32_t value = 0;
-    for (int b = BytesPerPixel(F) - 1; b >= 0; --b) value = value << 8 | p[b];
-    return value;
+    const std::uint32_t low = p[0] | std::uint32_t{p[1]} << 8;
+    if constexpr (F == PixelFormat::kMasked16) return low;
+    if constexpr (F == PixelFormat::kBgr24) return low | std::uint32_t{p[2]} << 16;
+    return low | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
   }
 }
 
@@ -113,9 +118,14 @@ void WriteRaw(std::uint8_t* row, std::int64_t x, std::uint32_t value) noexcept {
     putBits(row[x >> 3], static_cast<int>(7 - (x & 7)), 1u, value);
   } else if constexpr (F == PixelFormat::kIndexed4) {
     putBits(row[x >> 1], (x & 1) != 0 ? 0 : 4, 0xFu, value);
+  } else if constexpr (F == PixelFormat::kIndexed8) {
+    row[x] = static_cast<std::uint8_t>(value);
   } else {
     std::uint8_t* p = row + BytesPerPixel(F) * x;
-    for (int b = 0; b < BytesPerPixel(F); ++b) p[b] = static_cast<std::uint8_t>(value >> (8 * b));
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    if constexpr (BytesPerPixel(F) >= 3) p[2] = static_cast<std::uint8_t>(value >> 16);
+    if constexpr (BytesPerPixel(F) == 4) p[3] = static_cast<std::uint8_t>(value >> 24);
   }
 }
 

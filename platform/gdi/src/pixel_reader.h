@@ -1,5 +1,6 @@
-// Reading a bitmap's pixels for the copy: each pixel's raw bits, or its colour B | G << 8 | R << 16
-// by the platform's rules. One reader per copy; it holds a view of the bitmap's colour table.
+// Reading a bitmap's pixels for the copy: each pixel's raw bits, or its colour
+// B | G << 8 | R << 16 by the platform's rules. One reader per copy; it holds a view of the
+// bitmap's colour table.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,6 @@ namespace gdi {
 class PixelReader {
  public:
   explicit PixelReader(const Dib& dib) noexcept;
-
-  PixelFormat format() const noexcept { return format_; }
 
   // For a bitmap of format F only.
   template <PixelFormat F>

@@ -15,8 +15,6 @@ class PixelWriter {
  public:
   explicit PixelWriter(const Dib& dib) noexcept;
 
-  PixelFormat format() const noexcept { return format_; }
-
   // For a bitmap of format F only.
   template <PixelFormat F>
   void Raw(std::uint8_t* row, std::int64_t x, std::uint32_t value) const noexcept {
@@ -41,7 +39,8 @@ class PixelWriter {
 
  private:
   // Smallest squared RGB distance, ties to the lowest index. Neighbouring pixels often share a
-  // colour, so the last answer is kept.
+  // colour, so the last answer is kept. Known gap: every other colour searches the whole table,
+  // so a photograph into 256 colours runs at a few megapixels a second.
   std::uint32_t NearestIndex(std::uint32_t colour) noexcept;
 
   PixelFormat format_;

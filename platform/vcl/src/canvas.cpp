@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "gdi/bitmap_access.h"
 #include "vcl/exceptions.h"
@@ -43,6 +44,12 @@ void TCanvas::FreeHandle() noexcept {
 void TCanvas::FillRect(const TRect& rect) {
   gdi::Dib* dib = gdi::DibOf(bitmap_);
   if (dib == nullptr) return;
+  // Only the bitmaps that panes make (display format) and 24-bit ones are ever filled.
+  const gdi::DibFormat& format = dib->format();
+  if (format != gdi::DibFormat::Rgb(24) && format != gdi::DibFormat::Rgb(32)) {
+    throw EInvalidOperation("FillRect supports 24 and 32 bpp bitmaps only, not " +
+                            std::to_string(format.bitCount) + " bpp or bit fields");
+  }
   const int left = std::max(0, rect.left), right = std::min(dib->width(), rect.right);
   const int top = std::max(0, rect.top), bottom = std::min(dib->height(), rect.bottom);
   if (left >= right || top >= bottom) return;

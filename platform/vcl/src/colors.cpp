@@ -50,4 +50,10 @@ std::optional<TColor> ColorFromIdent(std::string_view name) {
   return std::nullopt;
 }
 
+TColor ColorFromValue(const LayoutValue& value) {
+  if (value.kind == LayoutValue::Kind::Integer) return static_cast<TColor>(value.integer);
+  if (auto color = ColorFromIdent(value.AsIdentifier())) return *color;
+  throw LayoutError(value.line, "unknown colour " + value.text);
+}
+
 }  // namespace vcl

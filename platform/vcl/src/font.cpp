@@ -23,12 +23,6 @@ int charsetFromValue(const LayoutValue& value) {
   throw LayoutError(value.line, "unknown charset " + value.text);
 }
 
-TColor colorFromValue(const LayoutValue& value) {
-  if (value.kind == LayoutValue::Kind::Integer) return static_cast<TColor>(value.integer);
-  if (auto color = ColorFromIdent(value.AsIdentifier())) return *color;
-  throw LayoutError(value.line, "unknown colour " + value.text);
-}
-
 }  // namespace
 
 void TFont::SetName(std::string name) {
@@ -59,7 +53,7 @@ bool TFont::ReadProperty(std::string_view name, const LayoutValue& value) {
   } else if (name == "Height") {
     SetHeight(value.AsInt());
   } else if (name == "Color") {
-    SetColor(colorFromValue(value));
+    SetColor(ColorFromValue(value));
   } else if (name == "Charset") {
     charset_ = charsetFromValue(value);
   } else if (name == "Style") {

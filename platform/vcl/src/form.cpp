@@ -19,12 +19,6 @@ bool intersects(const TRect& a, const TRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-TColor colorFromValue(const LayoutValue& value) {
-  if (value.kind == LayoutValue::Kind::Integer) return static_cast<TColor>(value.integer);
-  if (auto color = ColorFromIdent(value.AsIdentifier())) return *color;
-  throw LayoutError(value.line, "unknown colour " + value.text);
-}
-
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {}
@@ -114,7 +108,7 @@ bool TCustomForm::ReadProperty(std::string_view name, const LayoutValue& value) 
   } else if (name == "ClientHeight") {
     SetClientHeight(value.AsInt());
   } else if (name == "Color") {
-    SetColor(colorFromValue(value));
+    SetColor(ColorFromValue(value));
   } else if (name == "PixelsPerInch") {
     pixelsPerInch_ = value.AsInt();
   } else if (name == "TextHeight") {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "gdi/gdi.h"
+#include "vcl/layout_value.h"
 
 namespace vcl {
 
@@ -29,5 +30,7 @@ COLORREF ColorToRGB(TColor color);
 
 // The colour named by a layout identifier ("clBtnFace"), if it names one.
 std::optional<TColor> ColorFromIdent(std::string_view name);
+// A colour property's stored value: a number or a colour's name; LayoutError otherwise.
+TColor ColorFromValue(const LayoutValue& value);
 
 }  // namespace vcl
