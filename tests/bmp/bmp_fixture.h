@@ -8,7 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gdi/bmp.h"
+#include "gdi/format_error.h"
 
 namespace bmp_test {
 
@@ -137,6 +144,19 @@ inline std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {
   }
   if (f.truncateTo) out.resize(std::min(out.size(), *f.truncateTo));
   return out;
+}
+
+// Reads `file` expecting a FormatError that names `field` at `offset` and says `says`.
+inline void ExpectRejected(std::span<const std::uint8_t> file, const char* field,
+                           std::size_t offset, const char* says) {
+  try {
+    gdi::ReadBmp(file);
+    FAIL() << "accepted";
+  } catch (const gdi::FormatError& e) {
+    EXPECT_EQ(e.field(), field) << e.what();
+    EXPECT_EQ(e.offset(), offset) << e.what();
+    EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace bmp_test

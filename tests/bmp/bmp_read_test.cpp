@@ -111,14 +111,7 @@ class ReadBmpRejects : public testing::TestWithParam<Rejected> {};
 TEST_P(ReadBmpRejects, NamingFieldOffsetAndValue) {
   const Rejected& c = GetParam();
   const auto file = BuildBmp(c.fields);
-  try {
-    gdi::ReadBmp(file);
-    FAIL() << "accepted";
-  } catch (const gdi::FormatError& e) {
-    EXPECT_EQ(e.field(), c.field) << e.what();
-    EXPECT_EQ(e.offset(), c.offset) << e.what();
-    EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-  }
+  bmp_test::ExpectRejected(file, c.field, c.offset, c.says);
 }
 
 // The last row's padding is required: a file short by it is rejected like any other short file.

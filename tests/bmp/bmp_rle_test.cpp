@@ -132,14 +132,7 @@ class RleRejects : public testing::TestWithParam<Rejected> {};
 TEST_P(RleRejects, NamingCodeAndOffset) {
   const Rejected& c = GetParam();
   const auto file = RleFile(c.stream);
-  try {
-    gdi::ReadBmp(file);
-    FAIL() << "accepted";
-  } catch (const gdi::FormatError& e) {
-    EXPECT_EQ(e.field(), c.field) << e.what();
-    EXPECT_EQ(e.offset(), c.offset) << e.what();
-    EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-  }
+  bmp_test::ExpectRejected(file, c.field, c.offset, c.says);
 }
 
 constexpr std::size_t D = kDataOffset;
