@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "check/pane_check.h"
+#include "support/stored_form.h"
+#include "vcl/native.h"
+
+namespace {
+
+// A screen of another density, and nothing else: the form is never shown.
+class DenseScreen : public vcl::native::Backend {
+ public:
+  explicit DenseScreen(int dpi) : dpi_(dpi) {}
+  std::unique_ptr<vcl::native::Window> CreateWindow(vcl::native::WindowEvents&) override {
+    return nullptr;
+  }
+  std::unique_ptr<vcl::native::Button> CreateButton(vcl::native::Window&,
+                                                    vcl::native::ButtonEvents&) override {
+    return nullptr;
+  }
+  void SetTabOrder(vcl::native::Window&, std::span<vcl::native::Button* const>) override {}
+  int Run() override { return 0; }
+  void Quit() override {}
+  void ShowError(const std::string&, const std::string&) override {}
+  int LogicalDpi() const override { return dpi_; }
+  COLORREF ButtonFaceColor() const override { return RGB(240, 240, 240); }
+
+ private:
+  int dpi_;
+};
+
+struct Scaled : testing::TestWithParam<int> {
+  DenseScreen screen{GetParam()};
+  void SetUp() override { vcl::native::SetBackend(&screen); }
+  void TearDown() override { vcl::native::SetBackend(nullptr); }
+};
+
+TEST_P(Scaled, LayoutFollowsTheScreenAndTheCopiesFollowTheLayout) {
+  const int dpi = GetParam();
+  vcl::TComponent owner(nullptr);
+  TForm1* form = test_support::MakeStoredForm(owner);
+  EXPECT_EQ(form->Left(), 192);  // the window stays where it was designed
+  EXPECT_EQ(form->ClientWidth(), vcl::MulDiv(507, dpi, 96));
+  EXPECT_EQ(form->Image1->Left(), vcl::MulDiv(24, dpi, 96));
+  EXPECT_EQ(form->Image1->Width(), vcl::MulDiv(297, dpi, 96) - vcl::MulDiv(24, dpi, 96));
+  EXPECT_EQ(form->Font()->Height(), vcl::MulDiv(-11, dpi, 96));
+  EXPECT_EQ(form->PixelsPerInch(), dpi);
+  // The picture itself keeps its pixels.
+  EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), 271);
+
+  const check::CheckReport report = check::CheckForm(*form);
+  for (const check::PaneResult& pane : report.panes) {
+    EXPECT_EQ(pane.width, form->Image1->Width()) << pane.target;
+    EXPECT_EQ(pane.wrong, 0) << pane.target;
+  }
+  EXPECT_TRUE(report.right());
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, Scaled, testing::Values(96, 120, 144, 192));
+
+}  // namespace
+
+namespace {
+
+// A target pane a pixel smaller or larger than the source pane: its own bitmap has its own size,
+// but the copy still takes both rectangles from the source pane.
+TEST(UnequalPanes, TheCopyUsesTheSourcePanesRectangleForBothSides) {
+  for (const int delta : {-1, 1}) {
+    vcl::TComponent owner(nullptr);
+    TForm1* form = test_support::MakeStoredForm(owner);
+    form->Image3->SetHeight(form->Image1->Height() + delta);
+    form->Image4->SetWidth(form->Image1->Width() + delta);
+    form->Button2->Click();
+    form->Button3->Click();
+    const gdi::Dib& source = *form->Image1->Picture()->Bitmap()->Pixels();
+    const TRect rect = form->Image1->ClientRect();
+    for (const auto& [index, pane] : {std::pair{1, form->Image3}, std::pair{2, form->Image4}}) {
+      const check::PaneResult result =
+          check::ComparePane(source, check::Operations()[index], *pane, rect);
+      EXPECT_EQ(result.width, pane->Width());
+      EXPECT_EQ(result.height, pane->Height());
+      EXPECT_TRUE(result.right()) << pane->Name() << " " << delta << ": " << result.wrong;
+    }
+  }
+}
+
+}  // namespace
