@@ -65,6 +65,15 @@ grep -q 'xvfb-run -a build/bin/stretchblt-test' "$work/nodisplay.out" ||
   fail "without a display: $(cat "$work/nodisplay.out")"
 echo "ok: without a display it says: $(grep -m1 -i 'display' "$work/nodisplay.out")"
 
+# A display that is set but cannot be reached: the same kind of line, no abort.
+status=0
+DISPLAY=":65000" WAYLAND_DISPLAY="" QT_QPA_PLATFORM="" "$program" >"$work/baddisplay.out" 2>&1 ||
+  status=$?
+((status == 1)) || fail "with an unreachable display the program exited with $status, expected 1"
+grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
+  fail "with an unreachable display: $(cat "$work/baddisplay.out")"
+echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/baddisplay.out")"
+
 # A free display: Xvfb picks the number and writes it to the descriptor.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &

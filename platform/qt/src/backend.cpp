@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -44,6 +45,29 @@ void SubstituteFonts() {
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }
 
+// Qt ends the process with abort() when no platform plugin can start, as with a display that
+// is set but cannot be reached. While Qt starts, such a fatal message becomes one line that
+// says what to do, and exit status 1; other messages go on as before.
+QtMessageHandler previousHandler = nullptr;
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  if (type == QtFatalMsg) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "%s: no display could be opened (DISPLAY=%s). To run without a desktop, use a "
+                 "virtual X server: xvfb-run -a build/bin/stretchblt-test\n",
+                 programName.c_str(), display != nullptr ? display : "");
+    std::fflush(stderr);
+    std::_Exit(1);  // nothing of the program has started that needs ending
+  }
+  if (previousHandler != nullptr) {
+    previousHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+
 // Where the QApplication stays when the program exits (see exit_guard.h): still referenced,
 // so that leak checkers do not count it.
 QApplication* applicationLeftToTheSystem = nullptr;
@@ -66,7 +90,9 @@ Backend::Backend() {
   // interpolate every pane, and this tool is for looking at pixels.
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   PrepareArguments();
+  previousHandler = qInstallMessageHandler(StartupMessageHandler);
   application_ = std::make_unique<QApplication>(argumentCount, arguments);
+  qInstallMessageHandler(previousHandler);
   // The library decides when the loop ends: it calls Quit() when the main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
   SubstituteFonts();
