@@ -23,6 +23,11 @@ ChannelMasks MasksOf(const DibFormat& format) noexcept {
   return format.bitCount == 16 ? kRgb555 : kRgb888;
 }
 
+PixelChannels ChannelsOf(const DibFormat& format) noexcept {
+  const ChannelMasks masks = MasksOf(format);
+  return {Channel::Of(masks.red), Channel::Of(masks.green), Channel::Of(masks.blue)};
+}
+
 PixelFormat FormatOf(const Dib& dib) noexcept {
   switch (dib.bitCount()) {
     case 1:

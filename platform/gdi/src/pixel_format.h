@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "channel.h"
 #include "gdi/dib.h"
 
 namespace gdi {
@@ -30,6 +31,14 @@ struct ChannelMasks {
   friend bool operator==(const ChannelMasks&, const ChannelMasks&) = default;
 };
 ChannelMasks MasksOf(const DibFormat& format) noexcept;
+
+// Those masks as channels, which the pixel readers and writers take pixels apart with.
+struct PixelChannels {
+  Channel red;
+  Channel green;
+  Channel blue;
+};
+PixelChannels ChannelsOf(const DibFormat& format) noexcept;
 
 PixelFormat FormatOf(const Dib& dib) noexcept;
 

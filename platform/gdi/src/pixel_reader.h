@@ -13,7 +13,8 @@ namespace gdi {
 
 class PixelReader {
  public:
-  explicit PixelReader(const Dib& dib) noexcept;
+  explicit PixelReader(const Dib& dib) noexcept
+      : format_(FormatOf(dib)), palette_(dib.palette()), channels_(ChannelsOf(dib.format())) {}
 
   // For a bitmap of format F only.
   template <PixelFormat F>
@@ -34,7 +35,7 @@ class PixelReader {
     } else if constexpr (F == PixelFormat::kBgrx32) {
       return raw & 0xFFFFFF;
     } else {
-      return Widen(raw, blue_) | Widen(raw, green_) << 8 | Widen(raw, red_) << 16;
+      return Widen(raw, channels_.blue) | Widen(raw, channels_.green) << 8 | Widen(raw, channels_.red) << 16;
     }
   }
 
@@ -50,9 +51,7 @@ class PixelReader {
 
   PixelFormat format_;
   std::span<const RGBQUAD> palette_;
-  Channel red_;
-  Channel green_;
-  Channel blue_;
+  PixelChannels channels_;
 };
 
 }  // namespace gdi

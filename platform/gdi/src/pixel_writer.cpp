@@ -2,13 +2,6 @@
 
 namespace gdi {
 
-PixelWriter::PixelWriter(const Dib& dib) noexcept
-    : format_(FormatOf(dib)), palette_(dib.palette()) {
-  const ChannelMasks masks = MasksOf(dib.format());
-  red_ = Channel::Of(masks.red);
-  green_ = Channel::Of(masks.green);
-  blue_ = Channel::Of(masks.blue);
-}
 
 std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
   if (colour == lastColour_) return lastIndex_;

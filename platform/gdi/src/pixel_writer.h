@@ -13,7 +13,8 @@ namespace gdi {
 
 class PixelWriter {
  public:
-  explicit PixelWriter(const Dib& dib) noexcept;
+  explicit PixelWriter(const Dib& dib) noexcept
+      : format_(FormatOf(dib)), palette_(dib.palette()), channels_(ChannelsOf(dib.format())) {}
 
   // For a bitmap of format F only.
   template <PixelFormat F>
@@ -32,8 +33,8 @@ class PixelWriter {
       WriteRaw<F>(row, x, colour);
     } else {
       WriteRaw<F>(row, x,
-                  Narrow(colour & 0xFF, blue_) | Narrow(colour >> 8 & 0xFF, green_) |
-                      Narrow(colour >> 16, red_));
+                  Narrow(colour & 0xFF, channels_.blue) | Narrow(colour >> 8 & 0xFF, channels_.green) |
+                      Narrow(colour >> 16, channels_.red));
     }
   }
 
@@ -45,9 +46,7 @@ class PixelWriter {
 
   PixelFormat format_;
   std::span<const RGBQUAD> palette_;
-  Channel red_;
-  Channel green_;
-  Channel blue_;
+  PixelChannels channels_;
   std::uint32_t lastColour_ = 0xFFFFFFFF;  // no colour has a fourth byte
   std::uint32_t lastIndex_ = 0;
 };
