@@ -76,12 +76,6 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
   Adopt(gdi::CreateBitmapFromDib(std::move(dib)), format);
 }
 
-std::vector<std::uint8_t> TBitmap::SaveToBmp() const {
-  const gdi::Dib* dib = Pixels();
-  if (dib == nullptr) throw EInvalidOperation("Cannot save an empty bitmap");
-  return gdi::WriteBmp(*dib);
-}
-
 namespace {
 
 // Painters take 24 and 32 bpp BI_RGB pixels; other formats reach them through the display's.

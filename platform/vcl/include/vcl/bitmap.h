@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "gdi/dib.h"
 #include "vcl/canvas.h"
@@ -48,7 +47,6 @@ class TBitmap : public TGraphic {
 
   // Replaces the content with a BMP file's bitmap; throws gdi::FormatError for a bad file.
   void LoadFromBmp(std::span<const std::uint8_t> file);
-  std::vector<std::uint8_t> SaveToBmp() const;
 
   void Draw(native::Painter& painter, int x, int y, const TRect& clip) const override;
   // A 32-bit length, then a BMP file of that length.
