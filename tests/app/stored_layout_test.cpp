@@ -1,3 +1,5 @@
+// The stored layout as the program reads it: the window, its nine controls, the source picture
+// and the icon are those of the table in resources/stored_layout.h, in the stored file format.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,6 +7,7 @@
 
 #include "Unit1.h"
 #include "resources/resources.h"
+#include "resources/stored_layout.h"
 #include "support/stored_form.h"
 #include "vcl/layout.h"
 
@@ -13,52 +16,31 @@ namespace {
 using StoredForm = test_support::StoredFormTest;
 
 TEST_F(StoredForm, WindowPropertiesAreTheStoredOnes) {
-  EXPECT_EQ(form->Name(), "Form1");
-  EXPECT_EQ(form->Left(), 192);
-  EXPECT_EQ(form->Top(), 124);
-  EXPECT_EQ(form->ClientWidth(), 507);
-  EXPECT_EQ(form->ClientHeight(), 384);
-  EXPECT_EQ(form->Caption(), "StretchBlt(SRCCOPY) test for 24bit bitmap");
+  EXPECT_EQ(form->Name(), stored_layout::kFormName);
+  EXPECT_EQ(form->Left(), stored_layout::kFormLeft);
+  EXPECT_EQ(form->Top(), stored_layout::kFormTop);
+  EXPECT_EQ(form->ClientWidth(), stored_layout::kClientWidth);
+  EXPECT_EQ(form->ClientHeight(), stored_layout::kClientHeight);
+  EXPECT_EQ(form->Caption(), stored_layout::kFormCaption);
   EXPECT_EQ(form->Color(), vcl::clBtnFace);
-  EXPECT_EQ(form->Font()->Name(), "MS Sans Serif");
-  EXPECT_EQ(form->Font()->Height(), -11);
+  EXPECT_EQ(form->Font()->Name(), stored_layout::kFontName);
+  EXPECT_EQ(form->Font()->Height(), stored_layout::kFontHeight);
   EXPECT_EQ(form->Font()->Color(), vcl::clWindowText);
-  EXPECT_EQ(form->PixelsPerInch(), 96);
+  EXPECT_EQ(form->PixelsPerInch(), stored_layout::kPixelsPerInch);
   EXPECT_TRUE(form->Scaled());
 }
 
-struct ChildRow {
-  const char* name;
-  const char* className;
-  TRect bounds;
-  const char* caption;
-  int tabOrder;  // -1: a pane
-};
-
 TEST_F(StoredForm, ChildrenInCreationOrderWithTheirGeometryCaptionsAndHandlers) {
-  const ChildRow rows[] = {
-      {"Image1", "TImage", {24, 0, 297, 57}, "", -1},
-      {"Image2", "TImage", {24, 64, 297, 121}, "", -1},
-      {"Image3", "TImage", {24, 128, 297, 185}, "", -1},
-      {"Image4", "TImage", {24, 192, 297, 249}, "", -1},
-      {"Image5", "TImage", {24, 256, 297, 313}, "", -1},
-      {"Button1", "TButton", {304, 64, 481, 89}, "src=dest", 0},
-      {"Button2", "TButton", {304, 128, 481, 153}, "src.top=dest.bottom; src.bottom=0", 1},
-      {"Button3", "TButton", {304, 192, 481, 217}, "src.left=dest.right; src.right=0;", 2},
-      {"Button4",
-       "TButton",
-       {0, 320, 337, 345},
-       "src.top=dest.bottom; src.bottom=0 and src.left=dest.right; src.right=0;",
-       3},
-  };
+  const auto& rows = stored_layout::kControls;
   ASSERT_EQ(form->ControlCount(), 9);
   for (int i = 0; i < 9; ++i) {
-    const ChildRow& row = rows[i];
+    const stored_layout::Control& row = rows[static_cast<std::size_t>(i)];
     const vcl::TControl* control = form->Controls(i);
     SCOPED_TRACE(row.name);
     EXPECT_EQ(control->Name(), row.name);
     EXPECT_EQ(control->ClassName(), row.className);
-    EXPECT_EQ(control->BoundsRect(), row.bounds);
+    EXPECT_EQ(control->BoundsRect(),
+              TRect(row.bounds.left, row.bounds.top, row.bounds.right(), row.bounds.bottom()));
     EXPECT_EQ(control->Caption(), row.caption);
     if (const auto* button = dynamic_cast<const TButton*>(control)) {
       EXPECT_EQ(button->TabOrder(), row.tabOrder);
@@ -89,15 +71,18 @@ TEST_F(StoredForm, SourcePictureIsThe24BitBottomUpBitmapWithInkOnlyInItsBox) {
   const vcl::TBitmap* bitmap = form->Image1->Picture()->Bitmap();
   ASSERT_NE(bitmap, nullptr);
   const gdi::Dib& dib = *bitmap->Pixels();
-  EXPECT_EQ(dib.width(), 271);
-  EXPECT_EQ(dib.height(), 42);
+  constexpr int kWidth = stored_layout::kPictureWidth;
+  constexpr int kHeight = stored_layout::kPictureHeight;
+  constexpr stored_layout::Bounds kInk = stored_layout::kPictureInk;
+  EXPECT_EQ(dib.width(), kWidth);
+  EXPECT_EQ(dib.height(), kHeight);
   EXPECT_EQ(dib.bitCount(), 24);
   EXPECT_FALSE(dib.topDown());
-  int inkLeft = 271, inkRight = -1, inkTop = 42, inkBottom = -1;
+  int inkLeft = kWidth, inkRight = -1, inkTop = kHeight, inkBottom = -1;
   std::set<std::uint32_t> colours;
   bool black = false;
-  for (int y = 0; y < 42; ++y) {
-    for (int x = 0; x < 271; ++x) {
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
       const std::uint8_t* p = dib.row(y) + x * 3;
       colours.insert(p[0] | p[1] << 8 | p[2] << 16);
       black = black || (p[0] | p[1] | p[2]) == 0;
@@ -106,10 +91,10 @@ TEST_F(StoredForm, SourcePictureIsThe24BitBottomUpBitmapWithInkOnlyInItsBox) {
       inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
     }
   }
-  EXPECT_GE(inkLeft, 22);
-  EXPECT_LE(inkRight, 244);
-  EXPECT_GE(inkTop, 16);
-  EXPECT_LE(inkBottom, 32);
+  EXPECT_GE(inkLeft, kInk.left);
+  EXPECT_LT(inkRight, kInk.right());
+  EXPECT_GE(inkTop, kInk.top);
+  EXPECT_LT(inkBottom, kInk.bottom());
   EXPECT_GT(inkRight - inkLeft, 150);  // a whole line of text, not a speck
   EXPECT_TRUE(black);
   EXPECT_GT(colours.size(), 2u);  // smoothed edges

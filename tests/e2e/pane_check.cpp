@@ -16,16 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "resources/stored_layout.h"
+
 namespace {
 
-constexpr int kWindowWidth = 507;
-constexpr int kWindowHeight = 384;
-constexpr int kPaneLeft = 24;
-constexpr int kPaneTops[] = {0, 64, 128, 192, 256};  // Image1..Image5
-constexpr int kPaneWidth = 273;
-constexpr int kPaneHeight = 57;
-constexpr int kPictureWidth = 271;
-constexpr int kPictureHeight = 42;
+using stored_layout::kPictureHeight;
+using stored_layout::kPictureWidth;
+constexpr int kWindowWidth = stored_layout::kClientWidth;
+constexpr int kWindowHeight = stored_layout::kClientHeight;
+// Image1 to Image5 share their size; the copies fill the whole pane.
+constexpr int kPaneWidth = stored_layout::ControlNamed("Image1").bounds.width;
+constexpr int kPaneHeight = stored_layout::ControlNamed("Image1").bounds.height;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 struct Image {
@@ -79,8 +80,11 @@ Image ReadPpm(const std::string& path) {
   return image;
 }
 
+// Pixel (x, y) of pane `pane` (1 to 5: Image1 to Image5, the first five controls).
 std::uint32_t PanePixel(const Image& shot, int pane, int x, int y) {
-  return shot.at(kPaneLeft + x, kPaneTops[pane - 1] + y);
+  const stored_layout::Bounds& bounds =
+      stored_layout::kControls[static_cast<std::size_t>(pane - 1)].bounds;
+  return shot.at(bounds.left + x, bounds.top + y);
 }
 
 // Compares pane `pane` with `expected(x, y)`; prints the first difference and the count.

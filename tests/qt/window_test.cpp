@@ -5,33 +5,25 @@
 #include <QScrollBar>
 #include <QTest>
 #include <string>
+#include <string_view>
 
 #include "qt_support.h"
+#include "resources/stored_layout.h"
 
 namespace {
 
 using qttest::WindowTest;
 
-struct ControlCase {
-  const char* name;
-  QRect bounds;
-  const char* caption;  // nullptr for a pane
-};
+// Where the stored layout puts a control, at 96 pixels per inch, which is what the offscreen
+// screen reports.
+QRect StoredBounds(const stored_layout::Control& control) {
+  const stored_layout::Bounds& b = control.bounds;
+  return {b.left, b.top, b.width, b.height};
+}
 
-// The stored layout at 96 pixels per inch, which is what the offscreen screen reports.
-const ControlCase kControls[] = {
-    {"Image1", {24, 0, 273, 57}, nullptr},
-    {"Image2", {24, 64, 273, 57}, nullptr},
-    {"Image3", {24, 128, 273, 57}, nullptr},
-    {"Image4", {24, 192, 273, 57}, nullptr},
-    {"Image5", {24, 256, 273, 57}, nullptr},
-    {"Button1", {304, 64, 177, 25}, "src=dest"},
-    {"Button2", {304, 128, 177, 25}, "src.top=dest.bottom; src.bottom=0"},
-    {"Button3", {304, 192, 177, 25}, "src.left=dest.right; src.right=0;"},
-    {"Button4",
-     {0, 320, 337, 25},
-     "src.top=dest.bottom; src.bottom=0 and src.left=dest.right; src.right=0;"},
-};
+QRect StoredBounds(std::string_view name) {
+  return StoredBounds(stored_layout::ControlNamed(name));
+}
 
 QPushButton* FindPushButton(QWidget* window, const QString& caption) {
   for (QPushButton* button : window->findChildren<QPushButton*>()) {
@@ -42,25 +34,28 @@ QPushButton* FindPushButton(QWidget* window, const QString& caption) {
 
 TEST_F(WindowTest, ClientAreaPlaceAndTitleAreTheStoredOnes) {
   ASSERT_EQ(qttest::Backend().LogicalDpi(), 96) << "the layout table assumes no rescaling";
-  EXPECT_EQ(window()->size(), QSize(507, 384));
-  EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(192, 124));
-  EXPECT_EQ(window()->windowTitle(), "StretchBlt(SRCCOPY) test for 24bit bitmap");
+  EXPECT_EQ(window()->size(), QSize(stored_layout::kClientWidth, stored_layout::kClientHeight));
+  EXPECT_EQ(window()->frameGeometry().topLeft(),
+            QPoint(stored_layout::kFormLeft, stored_layout::kFormTop));
+  EXPECT_EQ(window()->windowTitle(), QString::fromUtf8(stored_layout::kFormCaption.data(),
+                                                       stored_layout::kFormCaption.size()));
   EXPECT_TRUE(window()->isWindow());
   EXPECT_TRUE(window()->isVisible());
 }
 
 TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsCaption) {
-  for (const ControlCase& c : kControls) {
+  for (const stored_layout::Control& c : stored_layout::kControls) {
     SCOPED_TRACE(c.name);
     auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(c.name));
     ASSERT_NE(control, nullptr);
     const TRect r = control->BoundsRect();
-    EXPECT_EQ(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), c.bounds);
-    if (c.caption == nullptr) continue;
+    EXPECT_EQ(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), StoredBounds(c));
+    if (c.caption.empty()) continue;
     // The native button is the one Qt shows: same place, same text.
-    QPushButton* native = FindPushButton(window(), QString::fromUtf8(c.caption));
+    QPushButton* native =
+        FindPushButton(window(), QString::fromUtf8(c.caption.data(), c.caption.size()));
     ASSERT_NE(native, nullptr);
-    EXPECT_EQ(native->geometry(), c.bounds);
+    EXPECT_EQ(native->geometry(), StoredBounds(c));
     EXPECT_EQ(native->parentWidget(), window());
     EXPECT_TRUE(native->isVisible());
   }
@@ -81,12 +76,13 @@ TEST_F(WindowTest, ButtonsUseTheSubstituteForTheClassicFontAtElevenPixels) {
 TEST_F(WindowTest, ResizingMovesNothingAndShowsNoScrollBars) {
   window()->resize(300, 200);
   qttest::ProcessEvents();
-  EXPECT_EQ(pushButton(1)->geometry(), QRect(304, 64, 177, 25));
-  EXPECT_EQ(pushButton(4)->geometry(), QRect(0, 320, 337, 25));
+  EXPECT_EQ(pushButton(1)->geometry(), StoredBounds("Button1"));
+  EXPECT_EQ(pushButton(4)->geometry(), StoredBounds("Button4"));
   window()->resize(900, 700);
   qttest::ProcessEvents();
-  EXPECT_EQ(pushButton(3)->geometry(), QRect(304, 192, 177, 25));
-  EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(192, 124));
+  EXPECT_EQ(pushButton(3)->geometry(), StoredBounds("Button3"));
+  EXPECT_EQ(window()->frameGeometry().topLeft(),
+            QPoint(stored_layout::kFormLeft, stored_layout::kFormTop));
   EXPECT_TRUE(window()->findChildren<QScrollBar*>().isEmpty());
 }
 

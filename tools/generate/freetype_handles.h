@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tools {
+namespace generate {
 
 // Throws std::runtime_error naming the call that failed and FreeType's code (and its text, when
 // this FreeType build carries the texts).
@@ -42,4 +42,4 @@ inline Face OpenFace(FT_Library library, const std::string& path) {
   return Face(face);
 }
 
-}  // namespace tools
+}  // namespace generate
