@@ -35,7 +35,7 @@ struct Options {
   std::filesystem::path outputDir;
 };
 
-Options ParseArguments(std::span<char*> args) {
+Options parseArguments(std::span<char*> args) {
   Options options;
   bool haveOutput = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -56,7 +56,7 @@ Options ParseArguments(std::span<char*> args) {
   return options;
 }
 
-void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -65,17 +65,17 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 }
 
 // The icon theme's pictures, as icons/NxN/ID.png under the output folder.
-void WriteThemeIcons(const std::filesystem::path& outputDir) {
+void writeThemeIcons(const std::filesystem::path& outputDir) {
   for (const int size : generate::kThemeIconSizes) {
     const std::string side = std::to_string(size);
     const std::filesystem::path folder = outputDir / "icons" / (side + "x" + side);
     std::filesystem::create_directories(folder);
-    WriteFile(folder / (std::string(kApplicationId) + ".png"),
+    writeFile(folder / (std::string(kApplicationId) + ".png"),
               check::EncodePng(check::RgbOf(generate::DrawIcon(size))));
   }
 }
 
-void Run(const Options& options) {
+void run(const Options& options) {
   if (!std::filesystem::is_directory(options.outputDir)) {
     throw std::runtime_error("output folder '" + options.outputDir.string() + "' does not exist");
   }
@@ -85,11 +85,11 @@ void Run(const Options& options) {
   const generate::Picture picture = generate::MakePicture(options.fontPath);
   const std::string layout =
       generate::LayoutText(generate::MainForm(generate::PictureData(picture.dib)));
-  WriteFile(options.outputDir / "Unit1.dfm",
+  writeFile(options.outputDir / "Unit1.dfm",
             std::span(reinterpret_cast<const std::uint8_t*>(layout.data()), layout.size()));
-  WriteFile(options.outputDir / "MAINICON.ico",
+  writeFile(options.outputDir / "MAINICON.ico",
             generate::IconFile(generate::DrawIcon(generate::kIconFileSize)));
-  WriteThemeIcons(options.outputDir);
+  writeThemeIcons(options.outputDir);
   std::printf("picture text: %.2f px, horizontal scale %.4f, ink %d x %d at column %d, row %d\n",
               picture.style.pixelSize / 64.0, picture.style.xScale / 65536.0,
               static_cast<int>(picture.placed.Width()), static_cast<int>(picture.placed.Height()),
@@ -100,7 +100,7 @@ void Run(const Options& options) {
 
 int main(int argc, char** argv) {
   try {
-    Run(ParseArguments(std::span(argv, static_cast<std::size_t>(argc))));
+    run(parseArguments(std::span(argv, static_cast<std::size_t>(argc))));
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "make-resources: " << error.what() << '\n';

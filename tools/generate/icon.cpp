@@ -34,7 +34,7 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kVgaColours{{
     {255, 255, 255},
 }};
 
-std::vector<RGBQUAD> VgaPalette() {
+std::vector<RGBQUAD> vgaPalette() {
   std::vector<RGBQUAD> palette;
   for (const auto& rgb : kVgaColours) palette.push_back({rgb[2], rgb[1], rgb[0], 0});
   return palette;
@@ -46,7 +46,7 @@ constexpr TRect kFoot{4, 23, 13, 27};
 
 // A design coordinate in pixels at `size`: the nearest pixel edge, ties toward the middle, so
 // that margins equal in the design stay equal.
-LONG Snap(LONG units, int size) {
+LONG snap(LONG units, int size) {
   const LONG scaled = units * size;
   const LONG whole = scaled / kIconFileSize;
   const LONG twiceRest = 2 * (scaled % kIconFileSize);
@@ -57,7 +57,7 @@ LONG Snap(LONG units, int size) {
 class IconCanvas {
  public:
   explicit IconCanvas(int size)
-      : dib_(size, size, gdi::DibFormat::Indexed(4, VgaPalette()), false) {}
+      : dib_(size, size, gdi::DibFormat::Indexed(4, vgaPalette()), false) {}
 
   int size() const { return dib_.width(); }
 
@@ -96,7 +96,7 @@ class IconCanvas {
 // The frame and the dashed mirror line, in strokes one design unit wide (at least a pixel,
 // whole pixels, so that the line stays centred). The dashes are centred on the middle row and
 // keep two strokes clear of the frame.
-void DrawFrameAndMirrorLine(IconCanvas& canvas, LONG stroke) {
+void drawFrameAndMirrorLine(IconCanvas& canvas, LONG stroke) {
   const LONG size = canvas.size();
   const LONG middle = size / 2;
   canvas.Fill({0, 0, size, size}, kGrey);
@@ -110,9 +110,9 @@ void DrawFrameAndMirrorLine(IconCanvas& canvas, LONG stroke) {
 }
 
 // A design rectangle of the left half in pixels, kept a stroke clear of the mirror line.
-TRect SnapLeft(const TRect& units, int size, LONG stroke) {
-  const LONG right = std::min(Snap(units.right, size), size / 2 - 2 * stroke);
-  return {Snap(units.left, size), Snap(units.top, size), right, Snap(units.bottom, size)};
+TRect snapLeft(const TRect& units, int size, LONG stroke) {
+  const LONG right = std::min(snap(units.right, size), size / 2 - 2 * stroke);
+  return {snap(units.left, size), snap(units.top, size), right, snap(units.bottom, size)};
 }
 
 }  // namespace
@@ -124,9 +124,9 @@ gdi::Dib DrawIcon(int size) {
   }
   const LONG stroke = std::max(1, (size + kIconFileSize / 2) / kIconFileSize);
   IconCanvas canvas(size);
-  DrawFrameAndMirrorLine(canvas, stroke);
-  canvas.Fill(SnapLeft(kStem, size, stroke), kBlue);
-  canvas.Fill(SnapLeft(kFoot, size, stroke), kBlue);
+  drawFrameAndMirrorLine(canvas, stroke);
+  canvas.Fill(snapLeft(kStem, size, stroke), kBlue);
+  canvas.Fill(snapLeft(kFoot, size, stroke), kBlue);
   canvas.MirrorLeftHalf(kBlue, kRed);
   return std::move(canvas).Take();
 }
@@ -138,7 +138,10 @@ std::vector<std::uint8_t> IconFile(const gdi::Dib& image) {
   constexpr std::size_t kFileHeaderBytes = 14;
   constexpr std::size_t kDirectoryBytes = 6 + 16;
   if (image.bitCount() != 4 || image.topDown() || image.width() > 255 || image.height() > 255) {
-    throw std::invalid_argument("an icon picture must be 4 bpp, bottom-up, at most 255 x 255");
+    throw std::invalid_argument(
+        "icon picture of " + std::to_string(image.width()) + " x " +
+        std::to_string(image.height()) + " at " + std::to_string(image.bitCount()) + " bpp" +
+        (image.topDown() ? ", top-down" : "") + "; expected 4 bpp, bottom-up, at most 255 x 255");
   }
   const std::vector<std::uint8_t> bmp = gdi::WriteBmp(image);
   const std::size_t maskBytes = static_cast<std::size_t>((image.width() + 31) / 32 * 4) *

@@ -12,11 +12,11 @@ namespace generate {
 
 namespace {
 
-void Indent(std::string& out, int depth) {
+void indent(std::string& out, int depth) {
   out.append(static_cast<std::size_t>(2 * depth), ' ');
 }
 
-std::string Quoted(std::string_view text) {
+std::string quoted(std::string_view text) {
   std::string out = "'";
   for (const char ch : text) {
     if (ch < ' ' || ch > '~') {
@@ -31,14 +31,14 @@ std::string Quoted(std::string_view text) {
 
 // Binary data: upper-case hex, 32 bytes a line, one level deeper than its property, the closing
 // brace right after the last digit.
-void WriteBinary(std::string& out, std::span<const std::uint8_t> bytes, int depth) {
+void writeBinary(std::string& out, std::span<const std::uint8_t> bytes, int depth) {
   constexpr std::size_t kBytesPerLine = 32;
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   out += '{';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i % kBytesPerLine == 0) {
       out += '\n';
-      Indent(out, depth + 1);
+      indent(out, depth + 1);
     }
     out += kDigits[bytes[i] >> 4];
     out += kDigits[bytes[i] & 0xF];
@@ -46,22 +46,22 @@ void WriteBinary(std::string& out, std::span<const std::uint8_t> bytes, int dept
   out += '}';
 }
 
-void WriteProperty(std::string& out, const Property& property, int depth) {
-  Indent(out, depth);
+void writeProperty(std::string& out, const Property& property, int depth) {
+  indent(out, depth);
   out += property.name + " = ";
   if (const auto* number = std::get_if<int>(&property.value)) out += std::to_string(*number);
   if (const auto* symbol = std::get_if<Symbol>(&property.value)) out += symbol->text;
-  if (const auto* text = std::get_if<std::string>(&property.value)) out += Quoted(*text);
-  if (const auto* bytes = std::get_if<Bytes>(&property.value)) WriteBinary(out, *bytes, depth);
+  if (const auto* text = std::get_if<std::string>(&property.value)) out += quoted(*text);
+  if (const auto* bytes = std::get_if<Bytes>(&property.value)) writeBinary(out, *bytes, depth);
   out += '\n';
 }
 
-void WriteObject(std::string& out, const Object& object, int depth) {
-  Indent(out, depth);
+void writeObject(std::string& out, const Object& object, int depth) {
+  indent(out, depth);
   out += "object " + object.name + ": " + object.className + '\n';
-  for (const Property& property : object.properties) WriteProperty(out, property, depth + 1);
-  for (const Object& child : object.children) WriteObject(out, child, depth + 1);
-  Indent(out, depth);
+  for (const Property& property : object.properties) writeProperty(out, property, depth + 1);
+  for (const Object& child : object.children) writeObject(out, child, depth + 1);
+  indent(out, depth);
   out += "end\n";
 }
 
@@ -69,7 +69,7 @@ void WriteObject(std::string& out, const Object& object, int depth) {
 
 std::string LayoutText(const Object& root) {
   std::string out;
-  WriteObject(out, root, 0);
+  writeObject(out, root, 0);
   return out;
 }
 

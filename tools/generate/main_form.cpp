@@ -8,7 +8,7 @@ namespace generate {
 
 namespace {
 
-std::vector<Property> PlaceOf(const stored_layout::Bounds& bounds) {
+std::vector<Property> placeOf(const stored_layout::Bounds& bounds) {
   return {{"Left", bounds.left},
           {"Top", bounds.top},
           {"Width", bounds.width},
@@ -16,9 +16,9 @@ std::vector<Property> PlaceOf(const stored_layout::Bounds& bounds) {
 }
 
 // A pane: its place only. A button: its place, caption, tab order and handler.
-Object ChildObject(const stored_layout::Control& control) {
+Object childObject(const stored_layout::Control& control) {
   Object child{
-      std::string(control.name), std::string(control.className), PlaceOf(control.bounds), {}};
+      std::string(control.name), std::string(control.className), placeOf(control.bounds), {}};
   if (control.tabOrder < 0) return child;
   child.properties.push_back({"Caption", std::string(control.caption)});
   child.properties.push_back({"TabOrder", control.tabOrder});
@@ -47,7 +47,7 @@ Object MainForm(Bytes pictureData) {
                {"PixelsPerInch", kPixelsPerInch},
                {"TextHeight", 13}},
               {}};
-  for (const Control& control : kControls) form.children.push_back(ChildObject(control));
+  for (const Control& control : kControls) form.children.push_back(childObject(control));
   form.children.front().properties.push_back({"Picture.Data", std::move(pictureData)});
   return form;
 }

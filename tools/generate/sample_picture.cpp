@@ -98,7 +98,7 @@ constexpr int kScratchPenStart = 32;
 
 // Lays the line out with unhinted advances and renders each glyph at its fractional pen
 // position, so the spacing stays even whatever scale is chosen.
-Coverage RenderLine(FT_Face face, TextStyle style) {
+Coverage renderLine(FT_Face face, TextStyle style) {
   CheckFt(FT_Set_Char_Size(face, 0, style.pixelSize, 72, 72), "FT_Set_Char_Size");
   FT_Matrix matrix{style.xScale, 0, 0, kUnitScale};
   Coverage canvas(kScratchWidth, kScratchHeight);
@@ -120,7 +120,7 @@ Coverage RenderLine(FT_Face face, TextStyle style) {
   return canvas;
 }
 
-TRect InkOf(const Coverage& line) {
+TRect inkOf(const Coverage& line) {
   const std::optional<TRect> box = line.InkBox();
   if (!box)
     throw std::runtime_error("the font drew no ink for \"" + std::string(kSampleText) + '"');
@@ -129,16 +129,16 @@ TRect InkOf(const Coverage& line) {
 
 // The largest size whose ink is no taller than the box, then the widest scale whose ink is no
 // wider: the capitals fill the box in both directions.
-TextStyle FitStyle(FT_Face face) {
+TextStyle fitStyle(FT_Face face) {
   TextStyle style{0, kUnitScale};
   for (FT_F26Dot6 size = 48 * 64; size >= 8 * 64 && style.pixelSize == 0; size -= 16) {
-    if (InkOf(RenderLine(face, {size, kUnitScale})).Height() <= kInkBox.Height()) {
+    if (inkOf(renderLine(face, {size, kUnitScale})).Height() <= kInkBox.Height()) {
       style.pixelSize = size;
     }
   }
   if (style.pixelSize == 0) throw std::runtime_error("no font size fits the picture's text box");
   for (FT_Fixed scale = 3 * kUnitScale / 2; scale >= kUnitScale / 4; scale -= 64) {
-    if (InkOf(RenderLine(face, {style.pixelSize, scale})).Width() <= kInkBox.Width()) {
+    if (inkOf(renderLine(face, {style.pixelSize, scale})).Width() <= kInkBox.Width()) {
       style.xScale = scale;
       return style;
     }
@@ -147,7 +147,7 @@ TextStyle FitStyle(FT_Face face) {
 }
 
 // Where ink of this size goes: centred in the ink box.
-TRect Centred(const TRect& ink) {
+TRect centred(const TRect& ink) {
   const LONG left = kInkBox.left + (kInkBox.Width() - ink.Width()) / 2;
   const LONG top = kInkBox.top + (kInkBox.Height() - ink.Height()) / 2;
   return {left, top, left + ink.Width(), top + ink.Height()};
@@ -155,7 +155,7 @@ TRect Centred(const TRect& ink) {
 
 // Copies the line's ink to `placed` on white; black ink leaves each colour channel at 255 less
 // its coverage.
-gdi::Dib PlaceLine(const Coverage& line, const TRect& ink, const TRect& placed) {
+gdi::Dib placeLine(const Coverage& line, const TRect& ink, const TRect& placed) {
   gdi::Dib dib(stored_layout::kPictureWidth, stored_layout::kPictureHeight, 24, false);
   std::ranges::fill(dib.bits(), std::uint8_t{255});
   for (LONG y = ink.top; y < ink.bottom; ++y) {
@@ -180,11 +180,11 @@ Picture MakePicture(const std::string& fontPath) {
   const FT_Error filter = FT_Library_SetLcdFilter(library.get(), FT_LCD_FILTER_DEFAULT);
   if (filter != FT_Err_Unimplemented_Feature) CheckFt(filter, "FT_Library_SetLcdFilter");
   const Face face = OpenFace(library.get(), fontPath);
-  const TextStyle style = FitStyle(face.get());
-  const Coverage line = RenderLine(face.get(), style);
-  const TRect ink = InkOf(line);
-  const TRect placed = Centred(ink);
-  return {PlaceLine(line, ink, placed), style, placed};
+  const TextStyle style = fitStyle(face.get());
+  const Coverage line = renderLine(face.get(), style);
+  const TRect ink = inkOf(line);
+  const TRect placed = centred(ink);
+  return {placeLine(line, ink, placed), style, placed};
 }
 
 }  // namespace generate
