@@ -6,6 +6,12 @@
 //   pane_check after SHOT.ppm    each target pane holds its copy of the source
 //
 // Exit status: 0 as expected, 1 not as expected, 2 the screenshot could not be read.
+//
+// It also tells the test script what the stored layout says, so that no fact is restated there:
+//
+//   pane_check title     the window's title
+//   pane_check size      the client area, as WxH
+//   pane_check buttons   each button's centre in client coordinates, "x y" a line, Button1 first
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -140,10 +146,31 @@ bool CheckAfter(const Image& shot) {
 
 }  // namespace
 
+// Prints what `mode` asks of the stored layout; false for a mode that is not a question.
+bool PrintLayout(const std::string& mode) {
+  if (mode == "title") {
+    std::cout << stored_layout::kFormCaption << '\n';
+  } else if (mode == "size") {
+    std::cout << kWindowWidth << 'x' << kWindowHeight << '\n';
+  } else if (mode == "buttons") {
+    for (const stored_layout::Control& control : stored_layout::kControls) {
+      const stored_layout::Bounds& b = control.bounds;
+      if (control.className == "TButton") {
+        std::cout << b.left + b.width / 2 << ' ' << b.top + b.height / 2 << '\n';
+      }
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && PrintLayout(argv[1])) return 0;
   const std::string mode = argc == 3 ? argv[1] : "";
   if (mode != "before" && mode != "after") {
-    std::cerr << "usage: pane_check before|after SCREENSHOT.ppm\n";
+    std::cerr << "usage: pane_check before|after SCREENSHOT.ppm\n"
+                 "       pane_check title|size|buttons\n";
     return 2;
   }
   try {

@@ -11,8 +11,12 @@ set -euo pipefail
 
 program=${1:?usage: window_e2e.sh PROGRAM PANE_CHECK}
 pane_check=${2:?usage: window_e2e.sh PROGRAM PANE_CHECK}
-readonly title='StretchBlt(SRCCOPY) test for 24bit bitmap'
-readonly title_pattern='^StretchBlt\(SRCCOPY\) test for 24bit bitmap$'
+# What the stored layout says, from the one table that states it.
+title=$("$pane_check" title)
+readonly title
+# The title as a regular expression for xdotool: every special character escaped.
+title_pattern="^$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$title")\$"
+readonly title_pattern
 
 for tool in Xvfb xdotool import xwininfo; do
   if ! command -v "$tool" >/dev/null; then
@@ -98,7 +102,8 @@ echo "ok: window $window"
 
 geometry=$(xwininfo -id "$window")
 size=$(awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}' <<<"$geometry")
-[[ "$size" == 507x384 ]] || fail "client area $size, expected 507x384"
+expected_size=$("$pane_check" size)
+[[ "$size" == "$expected_size" ]] || fail "client area $size, expected $expected_size"
 
 shot() { import -window "$window" -depth 8 "ppm:$work/$1.ppm" 2>>"$work/import.log"; }
 
@@ -111,10 +116,10 @@ wait_for 5 check_panes before || fail "before the clicks: $(cat "$work/check-bef
 cat "$work/check-before.out"
 
 # The buttons' centres, from the stored layout (client coordinates).
-for centre in "392 76" "392 140" "392 204" "168 332"; do
-  read -r x y <<<"$centre"
+"$pane_check" buttons >"$work/buttons"
+while read -r x y; do
   xdotool mousemove --window "$window" "$x" "$y" click 1
-done
+done <"$work/buttons"
 wait_for 5 check_panes after || fail "after the clicks: $(cat "$work/check-after.out")"
 cat "$work/check-after.out"
 

@@ -61,30 +61,30 @@ class IconCanvas {
 
   int size() const { return dib_.width(); }
 
-  std::uint8_t At(int x, int y) const {
+  std::uint8_t at(int x, int y) const {
     const std::uint8_t pair = dib_.row(y)[x / 2];
     return x % 2 == 0 ? pair >> 4 : pair & 0xF;
   }
 
-  void Fill(const TRect& box, Vga colour) {
+  void fill(const TRect& box, Vga colour) {
     for (LONG y = box.top; y < box.bottom; ++y) {
-      for (LONG x = box.left; x < box.right; ++x) Set(x, y, colour);
+      for (LONG x = box.left; x < box.right; ++x) set(x, y, colour);
     }
   }
 
   // Every pixel of `from` in the left half repeated, in `to`, at its mirror position.
-  void MirrorLeftHalf(Vga from, Vga to) {
+  void mirrorLeftHalf(Vga from, Vga to) {
     for (int y = 0; y < size(); ++y) {
       for (int x = 0; x < size() / 2; ++x) {
-        if (At(x, y) == from) Set(size() - 1 - x, y, to);
+        if (at(x, y) == from) set(size() - 1 - x, y, to);
       }
     }
   }
 
-  gdi::Dib Take() && { return std::move(dib_); }
+  gdi::Dib take() && { return std::move(dib_); }
 
  private:
-  void Set(int x, int y, std::uint8_t index) {
+  void set(int x, int y, std::uint8_t index) {
     std::uint8_t& pair = dib_.row(y)[x / 2];
     pair = x % 2 == 0 ? static_cast<std::uint8_t>((pair & 0x0F) | index << 4)
                       : static_cast<std::uint8_t>((pair & 0xF0) | index);
@@ -99,13 +99,13 @@ class IconCanvas {
 void drawFrameAndMirrorLine(IconCanvas& canvas, LONG stroke) {
   const LONG size = canvas.size();
   const LONG middle = size / 2;
-  canvas.Fill({0, 0, size, size}, kGrey);
-  canvas.Fill({stroke, stroke, size - stroke, size - stroke}, kWhite);
+  canvas.fill({0, 0, size, size}, kGrey);
+  canvas.fill({stroke, stroke, size - stroke, size - stroke}, kWhite);
   const LONG period = 4 * stroke;
   LONG top = middle - stroke;
   while (top - period >= 3 * stroke) top -= period;
   for (; top + 2 * stroke <= size - 3 * stroke; top += period) {
-    canvas.Fill({middle - stroke, top, middle + stroke, top + 2 * stroke}, kGrey);
+    canvas.fill({middle - stroke, top, middle + stroke, top + 2 * stroke}, kGrey);
   }
 }
 
@@ -125,10 +125,10 @@ gdi::Dib DrawIcon(int size) {
   const LONG stroke = std::max(1, (size + kIconFileSize / 2) / kIconFileSize);
   IconCanvas canvas(size);
   drawFrameAndMirrorLine(canvas, stroke);
-  canvas.Fill(snapLeft(kStem, size, stroke), kBlue);
-  canvas.Fill(snapLeft(kFoot, size, stroke), kBlue);
-  canvas.MirrorLeftHalf(kBlue, kRed);
-  return std::move(canvas).Take();
+  canvas.fill(snapLeft(kStem, size, stroke), kBlue);
+  canvas.fill(snapLeft(kFoot, size, stroke), kBlue);
+  canvas.mirrorLeftHalf(kBlue, kRed);
+  return std::move(canvas).take();
 }
 
 // The picture is its BMP file without the file header, the height doubled to cover the AND mask

@@ -29,7 +29,7 @@ class Coverage {
       : width_(width), height_(height), values_(static_cast<std::size_t>(width) * height * 3) {}
 
   // Adds a rendered glyph whose top-left pixel goes to (left, top); overlaps keep the stronger.
-  void Add(const FT_Bitmap& bitmap, int left, int top) {
+  void add(const FT_Bitmap& bitmap, int left, int top) {
     const bool lcd = bitmap.pixel_mode == FT_PIXEL_MODE_LCD;
     if (!lcd && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
       throw std::runtime_error("glyph bitmap has pixel mode " + std::to_string(bitmap.pixel_mode) +
@@ -64,7 +64,7 @@ class Coverage {
   }
 
   // The smallest rectangle holding every pixel with any coverage; none for an empty canvas.
-  std::optional<TRect> InkBox() const {
+  std::optional<TRect> inkBox() const {
     std::optional<TRect> box;
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
@@ -110,7 +110,7 @@ Coverage renderLine(FT_Face face, TextStyle style) {
             std::string("loading glyph '") + ch + "'");
     FT_GlyphSlot slot = face->glyph;
     CheckFt(FT_Render_Glyph(slot, FT_RENDER_MODE_LCD), std::string("rendering glyph '") + ch + "'");
-    canvas.Add(slot->bitmap, static_cast<int>(pen >> 6) + slot->bitmap_left,
+    canvas.add(slot->bitmap, static_cast<int>(pen >> 6) + slot->bitmap_left,
                kScratchBaseline - slot->bitmap_top);
     // 16.16 advance times 16.16 scale is 32.32; 26.6 keeps the top 6 fraction bits.
     const std::int64_t scaled = std::int64_t{slot->linearHoriAdvance} * style.xScale;
@@ -121,7 +121,7 @@ Coverage renderLine(FT_Face face, TextStyle style) {
 }
 
 TRect inkOf(const Coverage& line) {
-  const std::optional<TRect> box = line.InkBox();
+  const std::optional<TRect> box = line.inkBox();
   if (!box)
     throw std::runtime_error("the font drew no ink for \"" + std::string(kSampleText) + '"');
   return *box;
