@@ -78,12 +78,28 @@ grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
   fail "with an unreachable display: $(cat "$work/baddisplay.out")"
 echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/baddisplay.out")"
 
-# A free display: Xvfb picks the number and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+# A free display: Xvfb picks the number and writes it to the descriptor. Two servers started
+# at once (test runs side by side) can pick the same number, and the loser answers no client:
+# then it is ended and another started.
+display_answers() { xwininfo -display "$DISPLAY" -root >/dev/null 2>&1; }
+start_xvfb() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if wait_for 10 test -s "$work/display"; then
+    DISPLAY=":$(head -n1 "$work/display")"
+    wait_for 5 display_answers && return 0
+  fi
+  kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+  return 1
+}
+for attempt in 1 2 3; do
+  start_xvfb && break
+  ((attempt < 3)) || fail "Xvfb did not start"
+done
+export DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
