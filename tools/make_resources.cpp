@@ -1,9 +1,10 @@
 // Makes the resources the program compiles in: the stored layout of its main form, which carries
-// the sample picture, and its icon. Everything is computed from the font file, so running it
-// again with the same font and FreeType gives the same bytes.
+// the sample picture, and its icon; and the icon theme's pictures of the same icon. Everything
+// is computed from the font file, so running it again with the same font, FreeType and libpng
+// gives the same bytes.
 //
 //   make-resources [--font PATH] OUTPUT_DIR     writes OUTPUT_DIR/Unit1.dfm,
-//   OUTPUT_DIR/MAINICON.ico
+//   OUTPUT_DIR/MAINICON.ico and OUTPUT_DIR/icons/NxN/org.stretchblt.StretchBltTest.png
 #include <freetype/freetype.h>
 #include <freetype/ftlcdfil.h>
 #include <ft2build.h>
@@ -23,9 +24,12 @@
 #include <variant>
 #include <vector>
 
+#include "check/png_file.h"
+#include "check/rgb_image.h"
 #include "freetype_handles.h"
 #include "gdi/bmp.h"
 #include "gdi/dib.h"
+#include "generate/icon.h"
 
 namespace {
 
@@ -379,117 +383,13 @@ Object MainForm(Bytes pictureData) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The icon: 32 x 32 in the 16 VGA colours. An "L" and its mirror image either side of a dashed
-// mirror line say what the program does.
-
-constexpr int kIconSize = 32;
-
-enum Vga : std::uint8_t {
-  kBlack,
-  kMaroon,
-  kGreen,
-  kOlive,
-  kNavy,
-  kPurple,
-  kTeal,
-  kSilver,
-  kGrey,
-  kRed,
-  kLime,
-  kYellow,
-  kBlue,
-  kFuchsia,
-  kAqua,
-  kWhite
-};
-
-// Red, green, blue of each VGA colour, in palette order.
-constexpr std::array<std::array<std::uint8_t, 3>, 16> kVgaPalette{{
-    {0, 0, 0},
-    {128, 0, 0},
-    {0, 128, 0},
-    {128, 128, 0},
-    {0, 0, 128},
-    {128, 0, 128},
-    {0, 128, 128},
-    {192, 192, 192},
-    {128, 128, 128},
-    {255, 0, 0},
-    {0, 255, 0},
-    {255, 255, 0},
-    {0, 0, 255},
-    {255, 0, 255},
-    {0, 255, 255},
-    {255, 255, 255},
-}};
-
-// Palette indices, [y][x], row 0 the top.
-using IconPixels = std::array<std::array<std::uint8_t, kIconSize>, kIconSize>;
-
-void Fill(IconPixels& pixels, Box box, Vga colour) {
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) pixels[y][x] = colour;
-  }
-}
-
-IconPixels DrawIcon() {
-  IconPixels pixels{};
-  Fill(pixels, {0, 0, kIconSize, kIconSize}, kGrey);
-  Fill(pixels, {1, 1, kIconSize - 1, kIconSize - 1}, kWhite);
-  for (int y = 3; y < kIconSize - 3; y += 4) Fill(pixels, {15, y, 17, y + 2}, kGrey);
-  Fill(pixels, {4, 5, 8, 27}, kBlue);    // stem
-  Fill(pixels, {4, 23, 13, 27}, kBlue);  // foot
-  // The right half is the left half's mirror image, drawn in another colour.
-  for (int y = 0; y < kIconSize; ++y) {
-    for (int x = 0; x < kIconSize / 2; ++x) {
-      if (pixels[y][x] == kBlue) pixels[y][kIconSize - 1 - x] = kRed;
-    }
-  }
-  return pixels;
-}
-
-// An icon file holding one 4 bpp image: directory, entry, then the image as a bitmap header of
-// twice the height (colour bitmap over the AND mask), palette, colour rows and mask rows, both
-// bottom row first. The mask is all zero: every pixel is opaque.
-Bytes IconFile(const IconPixels& pixels) {
-  constexpr std::uint32_t kHeaderBytes = 40;
-  constexpr std::uint32_t kPaletteBytes = 16 * 4;
-  constexpr std::uint32_t kColourBytes = kIconSize * kIconSize / 2;
-  constexpr std::uint32_t kMaskBytes = kIconSize * 4;  // 32 one-bit pixels: 4 bytes a row
-  constexpr std::uint32_t kImageBytes = kHeaderBytes + kPaletteBytes + kColourBytes + kMaskBytes;
-  constexpr std::uint32_t kImageOffset = 6 + 16;
-  Bytes out;
-  PutLe16(out, 0);  // ICONDIR: reserved, type 1 (icon), one image
-  PutLe16(out, 1);
-  PutLe16(out, 1);
-  out.insert(out.end(), {kIconSize, kIconSize, 16, 0});  // ICONDIRENTRY
-  PutLe16(out, 1);                                       // planes
-  PutLe16(out, 4);                                       // bits per pixel
-  PutLe32(out, kImageBytes);
-  PutLe32(out, kImageOffset);
-  PutLe32(out, kHeaderBytes);  // BITMAPINFOHEADER
-  PutLe32(out, kIconSize);
-  PutLe32(out, 2 * kIconSize);
-  PutLe16(out, 1);
-  PutLe16(out, 4);
-  PutLe32(out, 0);  // BI_RGB
-  PutLe32(out, kColourBytes + kMaskBytes);
-  for (int i = 0; i < 4; ++i) PutLe32(out, 0);  // resolution, colours used and important
-  for (const auto& rgb : kVgaPalette) out.insert(out.end(), {rgb[2], rgb[1], rgb[0], 0});
-  for (int y = kIconSize - 1; y >= 0; --y) {
-    for (int x = 0; x < kIconSize; x += 2) {
-      out.push_back(static_cast<std::uint8_t>(pixels[y][x] << 4 | pixels[y][x + 1]));
-    }
-  }
-  out.insert(out.end(), kMaskBytes, 0);
-  return out;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 constexpr std::string_view kUsage = "usage: make-resources [--font PATH] OUTPUT_DIR";
 constexpr std::string_view kDefaultFont =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+
+// The application's reverse-DNS id, which names its launcher, metadata and icon.
+constexpr std::string_view kApplicationId = "org.stretchblt.StretchBltTest";
 
 struct Options {
   std::string fontPath{kDefaultFont};
@@ -525,6 +425,17 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
   if (!file) throw std::runtime_error("could not write '" + path.string() + "'");
 }
 
+// The icon theme's pictures, as icons/NxN/ID.png under the output folder.
+void WriteThemeIcons(const std::filesystem::path& outputDir) {
+  for (const int size : generate::kThemeIconSizes) {
+    const std::string side = std::to_string(size);
+    const std::filesystem::path folder = outputDir / "icons" / (side + "x" + side);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / (std::string(kApplicationId) + ".png"),
+              check::EncodePng(check::RgbOf(generate::DrawIcon(size))));
+  }
+}
+
 void Run(const Options& options) {
   if (!std::filesystem::is_directory(options.outputDir)) {
     throw std::runtime_error("output folder '" + options.outputDir.string() + "' does not exist");
@@ -537,7 +448,9 @@ void Run(const Options& options) {
   WriteObject(layout, MainForm(PictureData(picture.dib)), 0);
   WriteFile(options.outputDir / "Unit1.dfm",
             std::span(reinterpret_cast<const std::uint8_t*>(layout.data()), layout.size()));
-  WriteFile(options.outputDir / "MAINICON.ico", IconFile(DrawIcon()));
+  WriteFile(options.outputDir / "MAINICON.ico",
+            generate::IconFile(generate::DrawIcon(generate::kIconFileSize)));
+  WriteThemeIcons(options.outputDir);
   std::printf("picture text: %.2f px, horizontal scale %.4f, ink %d x %d at column %d, row %d\n",
               picture.style.pixelSize / 64.0, picture.style.xScale / 65536.0,
               picture.placed.width(), picture.placed.height(), picture.placed.left,
