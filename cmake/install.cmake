@@ -5,14 +5,13 @@ include(GNUInstallDirs)
 
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
+# Each program with its manual page; a build without Qt has no window program.
 foreach(program stretchblt-test stretchblt-check)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${packaging_dir}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
-
-install(FILES ${packaging_dir}/man/stretchblt-test.1 ${packaging_dir}/man/stretchblt-check.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(TARGET stretchblt-test)
   install(FILES ${packaging_dir}/${STRETCHBLT_APP_ID}.desktop
