@@ -35,7 +35,8 @@ class PixelReader {
     } else if constexpr (F == PixelFormat::kBgrx32) {
       return raw & 0xFFFFFF;
     } else {
-      return Widen(raw, channels_.blue) | Widen(raw, channels_.green) << 8 | Widen(raw, channels_.red) << 16;
+      return Widen(raw, channels_.blue) | Widen(raw, channels_.green) << 8 |
+             Widen(raw, channels_.red) << 16;
     }
   }
 
