@@ -136,8 +136,8 @@ target pane with an expectation computed independently of the copy routine.
 
 What a target pixel must hold: the colour its source pixel stands for (a colour table entry, an
 index past the table is black; 16-bit and bit-field channels widened to 8 bits by repeating
-their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source
-carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
+their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source,
+or bit fields with BI_RGB's masks, carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
 white stays.
 
 Exit status: 0 every copy is right, 1 a copy is wrong, 2 the input could not be used (a bad

@@ -38,7 +38,15 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
 std::string maskName(const gdi::DibFormat& format) {
   std::string name;
   for (const DWORD mask : {format.redMask, format.greenMask, format.blueMask}) {
+// g++ 12 at -O3 sees a false overlap in std::string's operator+ here (GCC bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     name += (name.empty() ? "" : "-") + std::to_string(std::popcount(mask));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   return name;
 }
