@@ -180,16 +180,18 @@ TEST_F(CheckerForm, CorruptedTargetPixelIsCaughtAndShownInTheDiff) {
 
   result.report.panes[1] = pane;
   std::vector<std::string> names;
-  for (const check::OutputFile& file : check::EncodeOutputs(*form, result, std::nullopt)) {
-    names.push_back(file.name);
+  for (const check::OutputPicture& picture : check::OutputPictures(*form, result, nullptr)) {
+    names.push_back(picture.name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"source.png", "Image2.png", "Image3.png", "Image4.png",
                                              "Image5.png", "Image3-diff.png"}));
 
-  check::RgbImage diff = check::DiffPicture(source, operation, target, rect);
+  const check::RgbRows diff = check::DiffPicture(source, operation, target, rect);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(diff.width) * 3);
   for (int y = 0; y < diff.height; ++y) {
+    diff.fill(y, row);
     for (int x = 0; x < diff.width; ++x) {
-      const bool magenta = std::equal(diff.at(x, y), diff.at(x, y) + 3, check::kWrongRgb);
+      const bool magenta = std::equal(&row[x * 3], &row[x * 3] + 3, check::kWrongRgb);
       EXPECT_EQ(magenta, x == 3 && y == 2) << x << "," << y;
     }
   }
