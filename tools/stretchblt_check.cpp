@@ -72,8 +72,8 @@ void report(const check::Options& options, const check::RunResult& result,
   for (const auto& path : saved) std::cout << "saved " << path.string() << '\n';
 }
 
-// A report that did not reach standard output (a full disk, say) is input that could not be
-// used: the caller saves nothing and exits with 2.
+// Whether everything written to standard output reached it; when not (a full disk, say), says
+// so in one line, and the run fails with status 2 and saves nothing.
 bool flushOutput() {
   std::cout.flush();
   if (std::cout) return true;

@@ -110,10 +110,8 @@ std::string FormatName(const gdi::DibFormat& format) {
 
 RunResult RunChecks(TForm1& form, std::string file) {
   RunResult result;
-  if (const vcl::TBitmap* bitmap = form.Image1->Picture()->Bitmap()) {
-    if (const gdi::Dib* dib = bitmap->Pixels()) {
-      result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
-    }
+  if (const gdi::Dib* dib = PixelsOf(*form.Image1)) {
+    result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
   }
   const TRect rect = form.Image1->ClientRect();
   result.pane = {rect.Width(), rect.Height()};
