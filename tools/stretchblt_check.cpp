@@ -1,10 +1,13 @@
 // Runs the test window's four copies with no display, on the stored picture or a BMP file, and
 // says, pane by pane, whether each is right. Exit status: 0 all right, 1 a copy is wrong, 2 the
 // input could not be used (see --help).
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -44,29 +47,39 @@ void createForm() {
   }
 }
 
-std::vector<check::OutputFile> save(const check::Options& options, const check::RunResult& result) {
-  std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
+// Writes every picture under a temporary name; they take their names once the report is out.
+void stage(check::StagedFolder& folder, const check::RunResult& result) {
+  const std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
   if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
-  std::vector<check::OutputFile> files = check::EncodeOutputs(*Form1, result, window);
-  check::WriteOutputs(*options.saveDir, files);
-  return files;
+  for (const check::OutputPicture& picture :
+       check::OutputPictures(*Form1, result, window ? &*window : nullptr)) {
+    folder.Add(picture);
+  }
 }
 
 void report(const check::Options& options, const check::RunResult& result,
-            const std::vector<check::OutputFile>& saved) {
+            const std::vector<std::filesystem::path>& saved) {
   if (options.json) {
     nlohmann::ordered_json json = check::JsonReport(result);
     if (options.saveDir) {
       json["saved"] = nlohmann::ordered_json::array();
-      for (const auto& file : saved)
-        json["saved"].push_back((*options.saveDir / file.name).string());
+      for (const auto& path : saved) json["saved"].push_back(path.string());
     }
     std::cout << json.dump(2) << '\n';
     return;
   }
   check::PrintTextReport(std::cout, result);
-  for (const auto& file : saved)
-    std::cout << "saved " << (*options.saveDir / file.name).string() << '\n';
+  for (const auto& path : saved) std::cout << "saved " << path.string() << '\n';
+}
+
+// Whether everything written to standard output reached it; when not (a full disk, say), says
+// so in one line, and the run fails with status 2 and saves nothing.
+bool flushOutput() {
+  std::cout.flush();
+  if (std::cout) return true;
+  std::cerr << kProgram << ": standard output could not be written: " << std::strerror(errno)
+            << '\n';
+  return false;
 }
 
 int run(const check::Options& options) {
@@ -83,9 +96,11 @@ int run(const check::Options& options) {
     std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
     return 1;
   }
-  std::vector<check::OutputFile> saved;
-  if (options.saveDir) saved = save(options, result);
-  report(options, result, saved);
+  std::optional<check::StagedFolder> saved;
+  if (options.saveDir) stage(saved.emplace(*options.saveDir), result);
+  report(options, result, saved ? saved->Paths() : std::vector<std::filesystem::path>{});
+  if (!flushOutput()) return 2;
+  if (saved) saved->Commit();
   return result.right() ? 0 : 1;
 }
 
@@ -102,7 +117,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << check::HelpText(kProgram);
-    return 0;
+    return flushOutput() ? 0 : 2;
   }
   try {
     return run(options);

@@ -1,3 +1,6 @@
+// The window's four copies with no display, checked against the checker's reference: each
+// button fills only its own pane, clicking again or in any order changes nothing, the source
+// never changes, and the fast and generic copies agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,91 +8,65 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "check/pane_check.h"
 #include "gdi/bitmap_access.h"
 #include "support/stored_form.h"
 
 namespace {
 
+using check::Operations;
+
 struct Form : test_support::StoredFormTest {
-  const gdi::Dib& source() const { return *form->Image1->Picture()->Bitmap()->Pixels(); }
+  const gdi::Dib& source() const { return *check::PixelsOf(*form->Image1); }
+  TImage& pane(std::size_t i) const { return *(form->*Operations()[i].pane); }
 };
 
-struct Case {
-  TButton* TForm1::*button;
-  TImage* TForm1::*pane;
-  bool flipX;
-  bool flipY;
+// The copy's fast paths switched for one scope, and back on however the scope ends.
+struct FastPathsScope {
+  explicit FastPathsScope(bool enabled) { gdi::SetFastPathsEnabled(enabled); }
+  ~FastPathsScope() { gdi::SetFastPathsEnabled(true); }
 };
 
-constexpr std::array<Case, 4> kCases{{
-    {&TForm1::Button1, &TForm1::Image2, false, false},
-    {&TForm1::Button2, &TForm1::Image3, false, true},
-    {&TForm1::Button3, &TForm1::Image4, true, false},
-    {&TForm1::Button4, &TForm1::Image5, true, true},
-}};
-
-// Target (x, y) receives s(x, y), s(x, 57 - y), s(273 - x, y) or s(273 - x, 57 - y), where the
-// source pixel exists (column < 271, row < 42); elsewhere the pane's white stays.
-void expectCopy(const gdi::Dib& target, const gdi::Dib& source, const Case& c) {
-  ASSERT_EQ(target.width(), 273);
-  ASSERT_EQ(target.height(), 57);
-  ASSERT_EQ(target.bitCount(), 32);
-  int wrong = 0;
-  for (int y = 0; y < 57; ++y) {
-    for (int x = 0; x < 273; ++x) {
-      const int sx = c.flipX ? 273 - x : x, sy = c.flipY ? 57 - y : y;
-      std::array<std::uint8_t, 4> want{255, 255, 255, 0};
-      if (sx < 271 && sy < 42) {
-        const std::uint8_t* s = source.row(sy) + sx * 3;
-        want = {s[0], s[1], s[2], 0};
-      }
-      const std::uint8_t* t = target.row(y) + x * 4;
-      if (!std::equal(want.begin(), want.end(), t) && ++wrong <= 3) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " from " << sx << "," << sy;
-      }
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+std::vector<std::uint8_t> bitsOf(TImage& pane) {
+  const auto bits = check::PixelsOf(pane)->bits();
+  return {bits.begin(), bits.end()};
 }
 
 TEST_F(Form, EachButtonFillsOnlyItsOwnPaneWithItsCopy) {
-  for (const Case& c : kCases) {
-    (form->*c.button)->Click();
-    for (const Case& other : kCases) {
-      const bool filled = (form->*other.pane)->Picture()->Graphic() != nullptr;
-      EXPECT_EQ(filled, &other <= &c) << (form->*other.pane)->Name();
+  const TRect rect = form->Image1->ClientRect();
+  for (std::size_t i = 0; i < Operations().size(); ++i) {
+    (form->*Operations()[i].button)->Click();
+    for (std::size_t other = 0; other < Operations().size(); ++other) {
+      EXPECT_EQ(pane(other).Picture()->Graphic() != nullptr, other <= i) << pane(other).Name();
     }
-    expectCopy(*(form->*c.pane)->Picture()->Bitmap()->Pixels(), source(), c);
+    ASSERT_EQ(check::PixelsOf(pane(i))->bitCount(), 32) << "the display's format";
+    const check::PaneResult result = check::ComparePane(source(), Operations()[i], pane(i), rect);
+    EXPECT_EQ(result.compared, rect.Width() * rect.Height()) << result.target << result.problem;
+    EXPECT_EQ(result.wrong, 0) << result.target;
   }
 }
 
 TEST_F(Form, AgainChangesNothingAndTheSourceNeverChanges) {
   const gdi::Dib sourceBefore = source();
-  for (const Case& c : kCases) (form->*c.button)->Click();
-  std::vector<gdi::Dib> first;
-  for (const Case& c : kCases) first.push_back(*(form->*c.pane)->Picture()->Bitmap()->Pixels());
+  for (const check::Operation& operation : Operations()) (form->*operation.button)->Click();
+  std::vector<std::vector<std::uint8_t>> first;
+  for (std::size_t i = 0; i < Operations().size(); ++i) first.push_back(bitsOf(pane(i)));
   for (int round = 0; round < 3; ++round) {
-    for (const Case& c : kCases) (form->*c.button)->Click();
+    for (const check::Operation& operation : Operations()) (form->*operation.button)->Click();
   }
-  for (std::size_t i = 0; i < kCases.size(); ++i) {
-    const gdi::Dib& now = *(form->*kCases[i].pane)->Picture()->Bitmap()->Pixels();
-    EXPECT_TRUE(std::ranges::equal(now.bits(), first[i].bits()));
-  }
+  for (std::size_t i = 0; i < Operations().size(); ++i) EXPECT_EQ(bitsOf(pane(i)), first[i]);
   EXPECT_TRUE(std::ranges::equal(source().bits(), sourceBefore.bits()));
 }
 
 TEST(FormOrder, AnyOrderOfOperationsGivesTheSameFourResults) {
-  std::array<int, 4> order{0, 1, 2, 3};
+  std::array<std::size_t, 4> order{0, 1, 2, 3};
   std::optional<std::array<std::vector<std::uint8_t>, 4>> reference;
   do {
     vcl::TComponent owner(nullptr);
     TForm1* form = test_support::MakeStoredForm(owner);
-    for (int i : order) (form->*kCases[i].button)->Click();
+    for (std::size_t i : order) (form->*Operations()[i].button)->Click();
     std::array<std::vector<std::uint8_t>, 4> results;
-    for (int i = 0; i < 4; ++i) {
-      const auto bits = (form->*kCases[i].pane)->Picture()->Bitmap()->Pixels()->bits();
-      results[i].assign(bits.begin(), bits.end());
-    }
+    for (std::size_t i = 0; i < 4; ++i) results[i] = bitsOf(*(form->*Operations()[i].pane));
     if (!reference) reference = results;
     EXPECT_EQ(results, *reference) << order[0] << order[1] << order[2] << order[3];
   } while (std::next_permutation(order.begin(), order.end()));
@@ -98,16 +75,15 @@ TEST(FormOrder, AnyOrderOfOperationsGivesTheSameFourResults) {
 TEST(FormFastPaths, GenericAndFastCopiesAgree) {
   std::array<std::vector<std::uint8_t>, 2> results;
   for (bool fast : {true, false}) {
-    gdi::SetFastPathsEnabled(fast);
+    const FastPathsScope paths(fast);
     vcl::TComponent owner(nullptr);
     TForm1* form = test_support::MakeStoredForm(owner);
-    for (const Case& c : kCases) {
-      (form->*c.button)->Click();
-      const auto bits = (form->*c.pane)->Picture()->Bitmap()->Pixels()->bits();
+    for (const check::Operation& operation : Operations()) {
+      (form->*operation.button)->Click();
+      const std::vector<std::uint8_t> bits = bitsOf(*(form->*operation.pane));
       results[fast].insert(results[fast].end(), bits.begin(), bits.end());
     }
   }
-  gdi::SetFastPathsEnabled(true);
   EXPECT_EQ(results[0], results[1]);
 }
 

@@ -1,3 +1,5 @@
+// The stored layout on screens of other densities: positions, sizes and the font scaled as it is
+// read, the picture kept, and the four copies right on the scaled panes; panes of unequal sizes.
 #include <gtest/gtest.h>
 
 #include "check/pane_check.h"
@@ -28,34 +30,56 @@ class DenseScreen : public vcl::native::Backend {
   int dpi_;
 };
 
-struct Scaled : testing::TestWithParam<int> {
-  DenseScreen screen{GetParam()};
+// What the stored layout becomes at `dpi`: each figure the stored one times dpi / 96, rounded to
+// the nearest, halves away from zero (the pane's width is its right edge's less its left's).
+struct Density {
+  int dpi;
+  int clientWidth;  // 507 stored
+  int imageLeft;    // 24
+  int imageWidth;   // 273, from 24 to 297
+  int fontHeight;   // -11
+};
+
+void PrintTo(const Density& d, std::ostream* out) {
+  *out << d.dpi << " dpi";
+}
+
+struct Scaled : testing::TestWithParam<Density> {
+  DenseScreen screen{GetParam().dpi};
   void SetUp() override { vcl::native::SetBackend(&screen); }
   void TearDown() override { vcl::native::SetBackend(nullptr); }
 };
 
 TEST_P(Scaled, LayoutFollowsTheScreenAndTheCopiesFollowTheLayout) {
-  const int dpi = GetParam();
+  const Density& d = GetParam();
   vcl::TComponent owner(nullptr);
   TForm1* form = test_support::MakeStoredForm(owner);
   EXPECT_EQ(form->Left(), 192);  // the window stays where it was designed
-  EXPECT_EQ(form->ClientWidth(), vcl::MulDiv(507, dpi, 96));
-  EXPECT_EQ(form->Image1->Left(), vcl::MulDiv(24, dpi, 96));
-  EXPECT_EQ(form->Image1->Width(), vcl::MulDiv(297, dpi, 96) - vcl::MulDiv(24, dpi, 96));
-  EXPECT_EQ(form->Font()->Height(), vcl::MulDiv(-11, dpi, 96));
-  EXPECT_EQ(form->PixelsPerInch(), dpi);
+  EXPECT_EQ(form->ClientWidth(), d.clientWidth);
+  EXPECT_EQ(form->Image1->Left(), d.imageLeft);
+  EXPECT_EQ(form->Image1->Width(), d.imageWidth);
+  EXPECT_EQ(form->Font()->Height(), d.fontHeight);
+  EXPECT_EQ(form->PixelsPerInch(), d.dpi);
   // The picture itself keeps its pixels.
   EXPECT_EQ(form->Image1->Picture()->Bitmap()->Width(), 271);
 
   const check::CheckReport report = check::CheckForm(*form);
   for (const check::PaneResult& pane : report.panes) {
-    EXPECT_EQ(pane.width, form->Image1->Width()) << pane.target;
+    EXPECT_EQ(pane.width, d.imageWidth) << pane.target;
     EXPECT_EQ(pane.wrong, 0) << pane.target;
   }
   EXPECT_TRUE(report.right());
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, Scaled, testing::Values(96, 120, 144, 192));
+// 144 dpi: 760.5 rounds to 761, 445.5 to 446 (less 36: 410), -16.5 to -17.
+INSTANTIATE_TEST_SUITE_P(Densities, Scaled,
+                         testing::Values(Density{96, 507, 24, 273, -11},
+                                         Density{120, 634, 30, 341, -14},
+                                         Density{144, 761, 36, 410, -17},
+                                         Density{192, 1014, 48, 546, -22}),
+                         [](const testing::TestParamInfo<Density>& info) {
+                           return std::to_string(info.param.dpi) + "dpi";
+                         });
 
 }  // namespace
 

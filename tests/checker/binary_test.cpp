@@ -44,11 +44,14 @@ class Binary : public testing::Test {
                      gdi::DibFormat::Indexed(8, checker_test::Table(40)), 11, 6, false)));
   }
 
-  // Runs the checker with `arguments` (each quoted for the shell).
-  Outcome run(const std::vector<std::string>& arguments) const {
-    std::string command = "'" STRETCHBLT_CHECK "'";
+  // Runs the checker with `arguments` (each quoted for the shell), its standard output into
+  // `out` (by default a file read back), after the shell commands `before`.
+  Outcome run(const std::vector<std::string>& arguments, std::string out = {},
+              const std::string& before = {}) const {
+    if (out.empty()) out = (dir / "out").string();
+    std::string command = before + " exec '" STRETCHBLT_CHECK "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    command += " >'" + out + "' 2>'" + (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
   }
@@ -61,10 +64,10 @@ class Binary : public testing::Test {
 
 struct Refused {
   const char* name;
-  std::vector<std::uint8_t> file;  // written as bad.bmp unless empty
-  std::vector<std::string> arguments;
-  std::string message;  // part of the first line
-  int lines = 1;        // 2 for a bad command line: the usage line follows
+  std::vector<std::uint8_t> file;      // written as bad.bmp unless empty
+  std::vector<std::string> arguments;  // "@": bad.bmp's path, "@/x": below it
+  std::string message;                 // part of the first line
+  int lines = 1;                       // 2 for a bad command line: the usage line follows
 };
 
 void PrintTo(const Refused& c, std::ostream* out) {
@@ -78,7 +81,8 @@ TEST_P(RefusesInput, WithOneLineAndStatus2) {
   if (!c.file.empty()) checker_test::WriteFile(dir / "bad.bmp", c.file);
   std::vector<std::string> arguments{"--save", (dir / "saved").string()};
   for (const std::string& argument : c.arguments) {
-    arguments.push_back(argument == "@" ? (dir / "bad.bmp").string() : argument);
+    arguments.push_back(argument.starts_with('@') ? (dir / "bad.bmp").string() + argument.substr(1)
+                                                  : argument);
   }
   const Outcome outcome = run(arguments);
   EXPECT_EQ(outcome.status, 2);
@@ -103,6 +107,7 @@ std::vector<std::uint8_t> badDepth() {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"MissingFile", {}, {"@"}, "bad.bmp: no such file"},
+    Refused{"UnreadableSaysWhy", bytes("x"), {"@/x.bmp"}, "bad.bmp/x.bmp: cannot be opened: Not a directory"},
     Refused{"NotBmp", bytes("P6 1 1 255\n..."), {"@"}, "bad.bmp: bfType at offset 0: is \"P6\"; expected \"BM\""},
     Refused{"TruncatedHeader", bytes(std::string_view("BM\x10\x00\x00\x00", 6)), {"@"}, "bad.bmp: bfReserved1 at offset 6:"},
     Refused{"BadDepth", badDepth(), {"@"}, "bad.bmp: biBitCount at offset 28: is 13"},
@@ -111,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"PaneZero", {}, {"--pane=0x5"}, "--pane 0x5: expected WxH", 2},
     Refused{"PaneTooLarge", {}, {"--pane", "65536x65536"}, "a pane's bitmap would pass", 2},
     Refused{"TwoPictures", {}, {"a.bmp", "b.bmp"}, "two pictures given", 2},
-    Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value", 2}),
+    Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value", 2},
+    Refused{"JsonTakesNoValue", {}, {"--json=no"}, "--json takes no value; found --json=no", 2},
+    Refused{"HelpTakesNoValue", {}, {"--help=x"}, "--help takes no value", 2},
+    Refused{"RepeatedOption", {}, {"--json", "--json"}, "--json given twice", 2},
+    Refused{"RepeatedUnderOtherName", {}, {"-h", "--help"}, "--help given twice", 2},
+    Refused{"RepeatedWithValue", {}, {"--pane", "4x4", "--pane=5x5"}, "--pane given twice", 2},
+    Refused{"RepeatedSave", {}, {"--save", "elsewhere"}, "--save given twice", 2}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -122,6 +133,62 @@ TEST_F(Binary, AFolderThatCannotBeMadeIsAnErrorNamingIt) {
   EXPECT_NE(outcome.err.find((dir / "plain" / "sub").string() + ": cannot make the folder"),
             std::string::npos)
       << outcome.err;
+}
+
+// ---- --save is all or nothing: on status 2 the folder holds what it held before.
+
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// The later Image4.png cannot be written where a folder has its name: nothing new stays, not
+// the source.png written before it, and an earlier run's file keeps its bytes.
+TEST_F(Binary, AFolderInTheWayOfALaterFileLeavesNothingNew) {
+  const fs::path saved = dir / "saved";
+  fs::create_directories(saved / "Image4.png");
+  checker_test::WriteFile(saved / "Image2.png", bytes("earlier run"));
+  const Outcome outcome = run({"--save", saved.string(), picture.string()});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("stretchblt-check: " + (saved / "Image4.png").string() +
+                             ": cannot be written: a folder of that name is in the way\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+  EXPECT_EQ(entries(saved), (std::vector<std::string>{"Image2.png", "Image4.png"}));
+  EXPECT_EQ(slurp(saved / "Image2.png"), "earlier run");
+}
+
+// A disk that fills up part way, as a limit on the size of any file the checker writes (the
+// window's picture passes it, the panes' do not): no file stays, not even an empty one, and the
+// folder it made is gone.
+TEST_F(Binary, AWriteThatFailsPartWayLeavesNoFile) {
+  const fs::path saved = dir / "new" / "saved";
+  const Outcome outcome =
+      run({"--save", saved.string(), picture.string()}, {}, "trap '' XFSZ; ulimit -f 16;");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("window.png: cannot be written: File too large"), std::string::npos)
+      << outcome.err;
+  EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+// A report that cannot be written is a failure, whatever the report, and nothing is saved.
+TEST_F(Binary, StandardOutputThatCannotBeWrittenIsStatus2) {
+  const fs::path saved = dir / "saved";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--json"}, {"--help"}, {"--save", saved.string()}}) {
+    const Outcome outcome = run(arguments, "/dev/full");
+    EXPECT_EQ(outcome.status, 2) << arguments.size();
+    EXPECT_NE(outcome.err.find("stretchblt-check: standard output could not be written: No space "
+                               "left on device\n"),
+              std::string::npos)
+        << outcome.err;
+  }
+  EXPECT_FALSE(fs::exists(saved));
 }
 
 // Refused by its size alone, before it is read: a sparse file costs no disk.

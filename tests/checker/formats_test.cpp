@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ColourAtDecodes, testing::Values(
     Decoded{"Bpp16Bitfields444", gdi::DibFormat::Bitfields(16, 0x0F00, 0x00F0, 0x000F), {0x5A, 0x03}, 0, {0xAA, 0x55, 0x33, 0}},
     Decoded{"Bpp24", gdi::DibFormat::Rgb(24), {1, 2, 3, 4, 5, 6}, 1, {4, 5, 6, 0}},
     Decoded{"Bpp32RgbKeepsFourthByte", gdi::DibFormat::Rgb(32), {1, 2, 3, 0xC4}, 0, {1, 2, 3, 0xC4}},
+    // BI_RGB's masks as bit fields (a V5 file with an alpha mask, say): the whole word, as BI_RGB.
+    Decoded{"Bpp32BitfieldsRgbMasksKeepFourthByte", gdi::DibFormat::Bitfields(32, 0xFF0000, 0x00FF00, 0x0000FF), {1, 2, 3, 0xC4}, 0, {1, 2, 3, 0xC4}},
     Decoded{"Bpp32BitfieldsReversed", gdi::DibFormat::Bitfields(32, 0x0000FF, 0x00FF00, 0xFF0000), {1, 2, 3, 0xC4}, 0, {3, 2, 1, 0}},
     // 10-10-10: red 0x3FF, green 0x200, blue 0x001 keep their top 8 bits: FF, 80, 00.
     Decoded{"Bpp32Bitfields101010", gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF), {0x01, 0x00, 0xF8, 0x3F}, 0, {0x00, 0x80, 0xFF, 0}}),
@@ -139,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EveryFormat, testing::Values(
     Picture{"Bpp24TopDown", [] { return gdi::DibFormat::Rgb(24); }, true},
     Picture{"Bpp32RgbBottomUp", [] { return gdi::DibFormat::Rgb(32); }, false},
     Picture{"Bpp32RgbTopDown", [] { return gdi::DibFormat::Rgb(32); }, true},
+    Picture{"Bpp32BitfieldsRgbMasksFourthByteBottomUp", [] { return gdi::DibFormat::Bitfields(32, 0xFF0000, 0x00FF00, 0x0000FF); }, false},
     Picture{"Bpp32Bitfields101010BottomUp", [] { return gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF); }, false},
     Picture{"Bpp32BitfieldsBgrTopDown", [] { return gdi::DibFormat::Bitfields(32, 0x0000FF, 0x00FF00, 0xFF0000); }, true}),
     [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
@@ -177,16 +180,18 @@ TEST_F(CheckerForm, CorruptedTargetPixelIsCaughtAndShownInTheDiff) {
 
   result.report.panes[1] = pane;
   std::vector<std::string> names;
-  for (const check::OutputFile& file : check::EncodeOutputs(*form, result, std::nullopt)) {
-    names.push_back(file.name);
+  for (const check::OutputPicture& picture : check::OutputPictures(*form, result, nullptr)) {
+    names.push_back(picture.name);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"source.png", "Image2.png", "Image3.png", "Image4.png",
                                              "Image5.png", "Image3-diff.png"}));
 
-  check::RgbImage diff = check::DiffPicture(source, operation, target, rect);
+  const check::RgbRows diff = check::DiffPicture(source, operation, target, rect);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(diff.width) * 3);
   for (int y = 0; y < diff.height; ++y) {
+    diff.fill(y, row);
     for (int x = 0; x < diff.width; ++x) {
-      const bool magenta = std::equal(diff.at(x, y), diff.at(x, y) + 3, check::kWrongRgb);
+      const bool magenta = std::equal(&row[x * 3], &row[x * 3] + 3, check::kWrongRgb);
       EXPECT_EQ(magenta, x == 3 && y == 2) << x << "," << y;
     }
   }

@@ -10,22 +10,20 @@ std::uint8_t faded(std::uint8_t value) noexcept {
 
 }  // namespace
 
-RgbImage DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
-                     const TRect& rect) {
-  RgbImage image(target.width(), target.height());
-  for (int y = 0; y < target.height(); ++y) {
-    for (int x = 0; x < target.width(); ++x) {
-      const Bgrx expected = ExpectedPixel(source, target.bitCount(), operation.mirror, x, y,
-                                          rect.Width(), rect.Height());
-      std::uint8_t* out = image.at(x, y);
-      if (PixelMatches(target, x, y, expected)) {
+RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
+                    const TRect& rect) {
+  auto fill = [&source, mirror = operation.mirror, &target, rect](int y,
+                                                                  std::span<std::uint8_t> rgb) {
+    CompareRow(source, mirror, target, rect, y, [&](int x, const Bgrx& expected, bool matches) {
+      std::uint8_t* out = rgb.data() + static_cast<std::size_t>(x) * 3;
+      if (matches) {
         out[0] = faded(expected[2]), out[1] = faded(expected[1]), out[2] = faded(expected[0]);
       } else {
         out[0] = kWrongRgb[0], out[1] = kWrongRgb[1], out[2] = kWrongRgb[2];
       }
-    }
-  }
-  return image;
+    });
+  };
+  return {target.width(), target.height(), fill};
 }
 
 }  // namespace check

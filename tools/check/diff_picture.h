@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pane_check.h"
-#include "rgb_image.h"
+#include "rgb_rows.h"
 
 namespace check {
 
@@ -11,8 +11,9 @@ namespace check {
 inline constexpr std::uint8_t kWrongRgb[3] = {255, 0, 255};
 
 // The expected picture, faded, with every pixel of `target` that differs from it in magenta.
-// `target` is a pane's 24 or 32 bpp bitmap after `operation`'s copy of the w x h `rect`.
-RgbImage DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
-                     const TRect& rect);
+// `target` is a pane's 24 or 32 bpp bitmap after `operation`'s copy of the source pane's
+// rectangle `rect`; `source` and `target` must outlive the rows.
+RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
+                    const TRect& rect);
 
 }  // namespace check

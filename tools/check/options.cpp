@@ -1,6 +1,8 @@
 #include "options.h"
 
+#include <bitset>
 #include <charconv>
+#include <iterator>
 
 #include "gdi/dib.h"
 
@@ -57,24 +59,56 @@ void setPicture(Options& options, std::string_view path) {
   options.picture = std::filesystem::path(path);
 }
 
-// Reads one option; returns false when `argument` is not an option.
-bool readOption(Options& options, Reader& reader, std::string_view text) {
+void setSaveDir(Options& options, std::string_view dir) {
+  if (dir.empty()) throw UsageError("--save needs a folder name");
+  options.saveDir = std::filesystem::path(dir);
+}
+
+// One option: its names, whether it takes a value, and what it sets. A new option is a row.
+struct Rule {
+  std::string_view name;
+  std::string_view shortName;  // empty: none
+  bool takesValue;
+  void (*apply)(Options&, std::string_view value);
+};
+
+constexpr Rule kRules[] = {
+    {"--help", "-h", false, [](Options& options, std::string_view) { options.help = true; }},
+    {"--json", "", false, [](Options& options, std::string_view) { options.json = true; }},
+    {"--pane", "", true,
+     [](Options& options, std::string_view value) { options.pane = ParsePaneSize(value); }},
+    {"--save", "", true, setSaveDir},
+};
+
+constexpr std::size_t kRuleCount = std::size(kRules);
+
+const Rule* findRule(std::string_view name) {
+  for (const Rule& rule : kRules) {
+    if (name == rule.name || (!rule.shortName.empty() && name == rule.shortName)) return &rule;
+  }
+  return nullptr;
+}
+
+// Reads one option, each at most once; returns false when `text` is not an option.
+bool readOption(Options& options, Reader& reader, std::string_view text,
+                std::bitset<kRuleCount>& seen) {
   const Argument argument = split(text);
-  if (argument.name == "--help" || argument.name == "-h") {
-    options.help = true;
-  } else if (argument.name == "--json") {
-    options.json = true;
-  } else if (argument.name == "--pane") {
-    options.pane = ParsePaneSize(reader.valueFor(argument));
-  } else if (argument.name == "--save") {
-    const std::string_view dir = reader.valueFor(argument);
-    if (dir.empty()) throw UsageError("--save needs a folder name");
-    options.saveDir = std::filesystem::path(dir);
-  } else if (text.size() > 1 && text.starts_with('-')) {
-    throw UsageError("unknown option " + std::string(text));
-  } else {
+  const Rule* rule = findRule(argument.name);
+  if (rule == nullptr) {
+    if (text.size() > 1 && text.starts_with('-')) {
+      throw UsageError("unknown option " + std::string(text));
+    }
     return false;
   }
+  const std::string name(argument.name);
+  if (!rule->takesValue && argument.value) {
+    throw UsageError(name + " takes no value; found " + std::string(text));
+  }
+  const std::string_view value = rule->takesValue ? reader.valueFor(argument) : "";
+  const auto index = static_cast<std::size_t>(rule - kRules);
+  if (seen[index]) throw UsageError(name + " given twice; give each option once");
+  seen[index] = true;
+  rule->apply(options, value);
   return true;
 }
 
@@ -99,12 +133,13 @@ PaneSize ParsePaneSize(std::string_view text) {
 Options ParseOptions(std::span<const std::string_view> arguments) {
   Options options;
   Reader reader(arguments);
+  std::bitset<kRuleCount> seen;
   bool optionsEnded = false;
   while (!reader.done()) {
     const std::string_view text = reader.take();
     if (!optionsEnded && text == "--") {
       optionsEnded = true;
-    } else if (optionsEnded || !readOption(options, reader, text)) {
+    } else if (optionsEnded || !readOption(options, reader, text, seen)) {
       setPicture(options, text);
     }
   }
@@ -136,8 +171,8 @@ target pane with an expectation computed independently of the copy routine.
 
 What a target pixel must hold: the colour its source pixel stands for (a colour table entry, an
 index past the table is black; 16-bit and bit-field channels widened to 8 bits by repeating
-their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source
-carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
+their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source,
+or bit fields with BI_RGB's masks, carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
 white stays.
 
 Exit status: 0 every copy is right, 1 a copy is wrong, 2 the input could not be used (a bad

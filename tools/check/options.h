@@ -31,7 +31,8 @@ class UsageError : public std::runtime_error {
 };
 
 // Reads the arguments after the program name. Options take their value as the next argument
-// or after '='; "--" ends the options. Throws UsageError.
+// or after '='; an option without one refuses '='; each option may be given once; "--" ends
+// the options. Throws UsageError.
 Options ParseOptions(std::span<const std::string_view> arguments);
 
 // "W x H" as "WxH": two positive integers, each at most gdi::kMaxDimension, whose 32 bpp

@@ -2,23 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <string>
+#include <functional>
+#include <string_view>
 
 namespace check {
 
 namespace {
 
-std::optional<gdi::Dib> pixelsOf(TImage& pane) {
-  const vcl::TBitmap* bitmap = pane.Picture()->Bitmap();
-  if (bitmap == nullptr || bitmap->Pixels() == nullptr) return std::nullopt;
-  return *bitmap->Pixels();
+// What a pane's bitmap is, to tell later whether it changed: its shape and a hash of its bits
+// (padding included), so that no copy of a bitmap that may be hundreds of MiB is kept. A change
+// that keeps the 64-bit hash is a chance of one in 2^64.
+struct Fingerprint {
+  bool present = false;
+  gdi::DibFormat format;
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  std::size_t hash = 0;
+  friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+};
+
+Fingerprint fingerprintOf(TImage& pane) {
+  const gdi::Dib* dib = PixelsOf(pane);
+  if (dib == nullptr) return {};
+  const auto bits = dib->bits();
+  const std::string_view bytes(reinterpret_cast<const char*>(bits.data()), bits.size());
+  return {true,          dib->format(),  dib->width(),
+          dib->height(), dib->topDown(), std::hash<std::string_view>{}(bytes)};
 }
 
-bool sameBits(const std::optional<gdi::Dib>& a, const std::optional<gdi::Dib>& b) {
-  if (!a || !b) return a.has_value() == b.has_value();
-  return a->format() == b->format() && a->width() == b->width() && a->height() == b->height() &&
-         std::ranges::equal(a->bits(), b->bits());
+void clickAll(TForm1& form) {
+  for (const Operation& operation : Operations()) (form.*operation.button)->Click();
 }
 
 }  // namespace
@@ -33,6 +47,11 @@ const std::vector<Operation>& Operations() {
   return operations;
 }
 
+const gdi::Dib* PixelsOf(TImage& pane) {
+  const vcl::TBitmap* bitmap = pane.Picture()->Bitmap();
+  return bitmap != nullptr ? bitmap->Pixels() : nullptr;
+}
+
 bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) noexcept {
   const auto bytesPerPixel = static_cast<std::size_t>(target.bitCount() / 8);
   const std::uint8_t* pixel = target.row(y) + static_cast<std::size_t>(x) * bytesPerPixel;
@@ -42,8 +61,8 @@ bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) no
 PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,
                        const TRect& rect) {
   PaneResult result{operation.handler, operation.target, 0, 0, 0, 0, {}};
-  const std::optional<gdi::Dib> target = pixelsOf(pane);
-  if (!target) {
+  const gdi::Dib* target = PixelsOf(pane);
+  if (target == nullptr) {
     result.problem = "the pane holds no bitmap";
     return result;
   }
@@ -55,12 +74,10 @@ PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImag
     return result;
   }
   for (int y = 0; y < target->height(); ++y) {
-    for (int x = 0; x < target->width(); ++x) {
-      const Bgrx expected = ExpectedPixel(source, target->bitCount(), operation.mirror, x, y,
-                                          rect.Width(), rect.Height());
+    CompareRow(source, operation.mirror, *target, rect, y, [&](int, const Bgrx&, bool matches) {
       ++result.compared;
-      if (!PixelMatches(*target, x, y, expected)) ++result.wrong;
-    }
+      if (!matches) ++result.wrong;
+    });
   }
   return result;
 }
@@ -72,27 +89,28 @@ bool CheckReport::right() const {
 
 CheckReport CheckForm(TForm1& form) {
   CheckReport report;
-  const std::optional<gdi::Dib> sourceBefore = pixelsOf(*form.Image1);
-  for (const Operation& operation : Operations()) (form.*operation.button)->Click();
-  const std::optional<gdi::Dib> sourceAfter = pixelsOf(*form.Image1);
-  report.sourceUnchanged = sourceBefore.has_value() && sameBits(sourceBefore, sourceAfter);
+  const Fingerprint sourceBefore = fingerprintOf(*form.Image1);
+  clickAll(form);
+  const Fingerprint sourceAfter = fingerprintOf(*form.Image1);
+  report.sourceUnchanged = sourceBefore.present && sourceBefore == sourceAfter;
 
-  std::vector<std::optional<gdi::Dib>> firstRound;
+  const gdi::Dib* source = PixelsOf(*form.Image1);
+  std::vector<Fingerprint> firstRound;
   for (const Operation& operation : Operations()) {
     TImage& pane = *(form.*operation.pane);
-    if (sourceAfter) {
-      report.panes.push_back(ComparePane(*sourceAfter, operation, pane, form.Image1->ClientRect()));
+    if (source != nullptr) {
+      report.panes.push_back(ComparePane(*source, operation, pane, form.Image1->ClientRect()));
     } else {
       report.panes.push_back(
           {operation.handler, operation.target, 0, 0, 0, 0, "the source pane holds no bitmap"});
     }
-    firstRound.push_back(pixelsOf(pane));
+    firstRound.push_back(fingerprintOf(pane));
   }
 
-  for (const Operation& operation : Operations()) (form.*operation.button)->Click();
-  report.secondRoundUnchanged = sameBits(sourceAfter, pixelsOf(*form.Image1));
+  clickAll(form);
+  report.secondRoundUnchanged = fingerprintOf(*form.Image1) == sourceAfter;
   for (std::size_t i = 0; i < Operations().size(); ++i) {
-    if (!sameBits(firstRound[i], pixelsOf(*(form.*Operations()[i].pane)))) {
+    if (fingerprintOf(*(form.*Operations()[i].pane)) != firstRound[i]) {
       report.secondRoundUnchanged = false;
     }
   }

@@ -2,6 +2,7 @@
 // target pane with the reference.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Operation {
 
 // The four buttons in order, with their panes and the mirror each one makes.
 const std::vector<Operation>& Operations();
+
+// The pane's bitmap, or null when it holds none.
+const gdi::Dib* PixelsOf(TImage& pane);
 
 struct PaneResult {
   std::string handler;
@@ -47,6 +51,19 @@ CheckReport CheckForm(TForm1& form);
 // Whether target pixel (x, y) of a 24 or 32 bpp bitmap holds `expected` (its first three
 // bytes for 24 bpp).
 bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) noexcept;
+
+// Where the expectation meets the pane, for the counts and the difference picture alike: calls
+// visit(x, expected, matches) for every pixel of row y of `target` (24 or 32 bpp), a pane after
+// `mirror`'s copy from `source` of the source pane's rectangle `rect`.
+template <class Visit>
+void CompareRow(const gdi::Dib& source, Mirror mirror, const gdi::Dib& target, const TRect& rect,
+                int y, Visit&& visit) {
+  for (int x = 0; x < target.width(); ++x) {
+    const Bgrx expected =
+        ExpectedPixel(source, target.bitCount(), mirror, x, y, rect.Width(), rect.Height());
+    visit(x, expected, PixelMatches(target, x, y, expected));
+  }
+}
 
 // Compares one target pane with the reference for a copy from `source`.
 PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,

@@ -1,15 +1,14 @@
-// PNG encoding through libpng: 8-bit RGB, no interlacing.
+// PNG writing through libpng: 8-bit RGB, no interlacing, a row at a time.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <cstdio>
 
-#include "rgb_image.h"
+#include "rgb_rows.h"
 
 namespace check {
 
-// The bytes of a PNG file of `image`. Throws std::runtime_error with libpng's message when
-// libpng fails.
-std::vector<std::uint8_t> EncodePng(const RgbImage& image);
+// Writes a PNG file of `rows` to `out` and flushes it. Throws std::runtime_error with the
+// system's reason when a write fails (a full disk, say), or libpng's message.
+void WritePng(std::FILE* out, const RgbRows& rows);
 
 }  // namespace check

@@ -1,9 +1,12 @@
 #include "run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "gdi/format_error.h"
@@ -16,21 +19,42 @@ namespace {
   throw InputError(file.string() + ": " + problem);
 }
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (error || !std::filesystem::exists(status)) refuse(file, "no such file");
-  if (!std::filesystem::is_regular_file(status)) refuse(file, "not a regular file");
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) refuse(file, "cannot tell its size: " + error.message());
+[[noreturn]] void refuseWithReason(const std::filesystem::path& file, const char* what) {
+  refuse(file, std::string(what) + ": " + std::strerror(errno));
+}
+
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The file's size, refused when it is no regular file or larger than kMaxFileBytes.
+std::size_t checkedSize(const std::filesystem::path& file, int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) refuseWithReason(file, "cannot tell its size");
+  if (!S_ISREG(status.st_mode)) refuse(file, "not a regular file");
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > kMaxFileBytes) {
     refuse(file, "is " + std::to_string(size) + " bytes; expected at most " +
-                     std::to_string(kMaxFileBytes) + " (256 MiB)");
+                     std::to_string(kMaxFileBytes) + " (" + std::to_string(kMaxFileBytes >> 20) +
+                     " MiB)");
   }
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    refuse(file, "cannot be read");
+  return static_cast<std::size_t>(size);
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
+  OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (in.fd < 0 && errno == ENOENT) refuse(file, "no such file");
+  if (in.fd < 0) refuseWithReason(file, "cannot be opened");
+  std::vector<std::uint8_t> bytes(checkedSize(file, in.fd));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t got = ::read(in.fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) refuseWithReason(file, "cannot be read");
+    if (got == 0) refuse(file, "cannot be read: it ended before its size (changed while read?)");
+    done += static_cast<std::size_t>(got);
   }
   return bytes;
 }
@@ -38,7 +62,15 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
 std::string maskName(const gdi::DibFormat& format) {
   std::string name;
   for (const DWORD mask : {format.redMask, format.greenMask, format.blueMask}) {
+// g++ 12 at -O3 sees a false overlap in std::string's operator+ here (GCC bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     name += (name.empty() ? "" : "-") + std::to_string(std::popcount(mask));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   }
   return name;
 }
@@ -78,10 +110,8 @@ std::string FormatName(const gdi::DibFormat& format) {
 
 RunResult RunChecks(TForm1& form, std::string file) {
   RunResult result;
-  if (const vcl::TBitmap* bitmap = form.Image1->Picture()->Bitmap()) {
-    if (const gdi::Dib* dib = bitmap->Pixels()) {
-      result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
-    }
+  if (const gdi::Dib* dib = PixelsOf(*form.Image1)) {
+    result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
   }
   const TRect rect = form.Image1->ClientRect();
   result.pane = {rect.Width(), rect.Height()};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Unit1.h"
+#include "gdi/dib.h"
 #include "options.h"
 #include "pane_check.h"
 
@@ -22,8 +23,10 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Files above this are refused before they are read.
-inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+// Files above this are refused before they are read: the largest bitmap the core makes, which
+// a file's rows cannot pass. (Only an uncompressed file of nearly that size, whose headers take
+// it over, is refused although the core could read it.)
+inline constexpr std::uintmax_t kMaxFileBytes = gdi::kMaxImageBytes;
 
 // Reads a BMP file into a bitmap through TBitmap::LoadFromBmp. Throws InputError.
 std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file);

@@ -35,6 +35,13 @@ Bgrx fromMasks(std::uint32_t pixel, DWORD red, DWORD green, DWORD blue) noexcept
   return {channel(pixel, blue), channel(pixel, green), channel(pixel, red), 0};
 }
 
+// 32 bpp bit fields with BI_RGB's own masks mean what BI_RGB means; the copy takes them as one
+// format and, as between equal formats, carries the whole word, fourth byte included.
+bool hasRgbMasks(const gdi::DibFormat& format) noexcept {
+  return format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 &&
+         format.blueMask == 0x000000FF;
+}
+
 }  // namespace
 
 std::uint8_t WidenChannel(std::uint32_t value, int bits) noexcept {
@@ -64,7 +71,7 @@ Bgrx ColourAt(const gdi::Dib& dib, int x, int y) noexcept {
       return {row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
     default: {
       const std::uint8_t* p = row + 4 * static_cast<std::size_t>(x);
-      if (!bitfields) return {p[0], p[1], p[2], p[3]};
+      if (!bitfields || hasRgbMasks(format)) return {p[0], p[1], p[2], p[3]};
       return fromMasks(littleEndian(p, 4), format.redMask, format.greenMask, format.blueMask);
     }
   }

@@ -18,7 +18,9 @@ using Bgrx = std::array<std::uint8_t, 4>;
 // - 16 bpp (5-5-5, or bit fields) and 32 bpp bit fields: each channel widened to 8 bits by
 //   repeating its top bits (a 5-bit 0x1F becomes 0xFF); channels wider than 8 keep their top 8.
 // - 24 bpp: its bytes. 32 bpp BI_RGB: the whole word, fourth byte included.
-// The fourth byte is 0 for every format but 32 bpp BI_RGB.
+// - 32 bpp bit fields with BI_RGB's masks (00FF0000, 0000FF00, 000000FF) are BI_RGB: the same
+//   pixels, so the whole word as well.
+// The fourth byte is 0 for every other format.
 Bgrx ColourAt(const gdi::Dib& dib, int x, int y) noexcept;
 
 // A channel value `bits` wide (1 to 32 bits) as 8 bits, as ColourAt widens it.
