@@ -38,24 +38,18 @@ struct Kind {
   const char* rest;   // the fields after the masks (or after byte 40), skipped
 };
 
+// clang-format off
 constexpr Kind kKinds[] = {
     {kCoreHeaderSize, "BITMAPCOREHEADER", Layout::kCore, false, {}, nullptr},
     {kInfoHeaderSize, "BITMAPINFOHEADER", Layout::kWindows, true, {}, nullptr},
     {52, "BITMAPV2INFOHEADER", Layout::kWindows, false, kPlainMaskNames, nullptr},
     {56, "BITMAPV3INFOHEADER", Layout::kWindows, false, kPlainMaskNames, "alpha mask"},
-    {108,
-     "BITMAPV4HEADER",
-     Layout::kWindows,
-     true,
-     {"bV4RedMask", "bV4GreenMask", "bV4BlueMask"},
+    {108, "BITMAPV4HEADER", Layout::kWindows, true, {"bV4RedMask", "bV4GreenMask", "bV4BlueMask"},
      "BITMAPV4HEADER/BITMAPV5HEADER fields"},
-    {124,
-     "BITMAPV5HEADER",
-     Layout::kWindows,
-     true,
-     {"bV5RedMask", "bV5GreenMask", "bV5BlueMask"},
+    {124, "BITMAPV5HEADER", Layout::kWindows, true, {"bV5RedMask", "bV5GreenMask", "bV5BlueMask"},
      "BITMAPV4HEADER/BITMAPV5HEADER fields"},
 };
+// clang-format on
 
 // An OS/2 2.x header is 64 bytes, or cut short after any field from the depth on; the fields it
 // leaves out are 0. The sizes a Windows header has too (40, 52, 56) are read as that one.
@@ -230,7 +224,6 @@ Header readCoreHeader(ByteReader& r) {
   const auto bitCount = ReadU16(r, "bcBitCount");
 
   Header h{};
-  h.size = kCoreHeaderSize;
   h.width = checkedWidth(widened(width));
   h.heightField = widened(height);
   h.height = checkedHeight(h.heightField);
@@ -286,7 +279,6 @@ InfoFields readInfoFields(ByteReader& r, const Kind& kind, std::size_t start) {
 Header readInfoHeader(ByteReader& r, const Kind& kind, std::size_t start) {
   const InfoFields f = readInfoFields(r, kind, start);
   Header h{};
-  h.size = kind.size;
   h.width = checkedWidth(f.width);
   h.height = checkedHeight(f.height);
   h.topDown = f.height.value < 0;

@@ -27,7 +27,6 @@ inline constexpr std::size_t kTripleBytes = 3;  // RGBTRIPLE: an entry after a c
 enum class Source { kFile, kBitmapInfo };
 
 struct Header {
-  std::uint32_t size;                // biSize
   Field<std::int32_t> heightField;   // for errors about the image size
   Field<std::uint32_t> compression;  // BI_RGB, BI_RLE8, BI_RLE4 or BI_BITFIELDS
   Field<std::uint32_t> sizeImage;    // bounds RLE data when nonzero; 0 where the header has none
