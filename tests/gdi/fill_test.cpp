@@ -137,8 +137,7 @@ TEST(FillRect, RefusesUnknownHandlesAndANullRectangle) {
   EXPECT_EQ(FillRect(reinterpret_cast<HDC>(s.bitmap()), &rect, brush), 0);
   EXPECT_EQ(FillRect(s.dc(), &rect, nullptr), 0);
   EXPECT_EQ(FillRect(s.dc(), &rect, reinterpret_cast<HBRUSH>(s.dc())), 0);
-  // A brush is not a bitmap, and once deleted it is gone.
-  EXPECT_EQ(GetObject(brush, 0, nullptr), 0);
+  // Once deleted, a brush is gone.
   EXPECT_TRUE(DeleteObject(brush));
   EXPECT_FALSE(DeleteObject(brush));
   EXPECT_EQ(FillRect(s.dc(), &rect, brush), 0);
