@@ -1,6 +1,7 @@
 // Builds small BMP files from their header fields, so that each test case names only the
 // fields it changes. Defaults make a valid 3 x 2, 24 bpp, bottom-up file with no palette.
-// biSize 12 writes a BITMAPCOREHEADER from the same fields (16-bit width and height).
+// biSize 12 writes a BITMAPCOREHEADER from the same fields (16-bit width and height); a biSize
+// below 40 the first biSize bytes of the 40-byte header, as an OS/2 2.x header cut short.
 #pragma once
 
 #include <algorithm>
@@ -51,17 +52,19 @@ struct BmpFields {
   std::uint32_t biCompression = 0;  // BI_RGB
   std::uint32_t biSizeImage = 0;
   std::uint32_t biClrUsed = 0;
-  std::array<std::uint32_t, 3> headerMasks{};  // red, green, blue of a V4 or V5 header
-  std::vector<std::uint8_t> tables{};          // right after the headers: masks, colour table
-  std::size_t gapBytes = 0;    // between the tables and bfOffBits: a hint palette, say
+  // Red, green and blue inside a 52-, 56-byte, V4 or V5 header; alpha inside the last three.
+  std::array<std::uint32_t, 3> headerMasks{};
+  std::uint32_t headerAlphaMask = 0;
+  std::vector<std::uint8_t> tables{};  // right after the headers: masks, colour table
+  std::size_t gapBytes = 0;            // between the tables and bfOffBits: a hint palette, say
   std::size_t dataBytes = 24;  // after the gap: 2 rows of 12 for the default 3 x 2 at 24 bpp
   std::optional<std::vector<std::uint8_t>> data = std::nullopt;  // instead of dataBytes
   std::optional<std::size_t> truncateTo = std::nullopt;
 
-  // Extra header bytes are written for sizes up to a V5 header's; past that a case only
-  // needs the field.
+  // Header bytes are written for sizes from 16 up to a V5 header's, cut after biSize bytes (an
+  // OS/2 2.x header may stop after any field); outside that a case only needs the field.
   std::size_t headersEnd() const {
-    return 14 + (biSize == 12 ? 12 : std::clamp<std::size_t>(biSize, 40, 124));
+    return 14 + (biSize == 12 ? 12 : biSize < 16 ? 40 : std::min<std::size_t>(biSize, 124));
   }
   std::uint32_t offBits() const {
     return bfOffBits.value_or(static_cast<std::uint32_t>(headersEnd() + tables.size() + gapBytes));
@@ -117,10 +120,11 @@ inline void PutInfoHeader(std::vector<std::uint8_t>& out, const BmpFields& f) {
   PutI32(out, 2835);  // biYPelsPerMeter
   PutU32(out, f.biClrUsed);
   PutU32(out, 0);  // biClrImportant
-  if (f.biSize >= 108) {
+  if (f.biSize == 52 || f.biSize == 56 || f.biSize >= 108) {
     for (const std::uint32_t mask : f.headerMasks) PutU32(out, mask);
+    if (f.biSize != 52) PutU32(out, f.headerAlphaMask);
   }
-  out.resize(f.headersEnd(), 0);  // the other V4/V5 fields, all zero
+  out.resize(f.headersEnd(), 0);  // the other V4/V5 or OS/2 2.x fields, all zero
 }
 
 inline std::vector<std::uint8_t> BuildBmp(const BmpFields& f) {

@@ -1,6 +1,7 @@
 // ReadBmp keeps what the pixels mean: the colour table (its length from biClrUsed or the depth,
-// RGBTRIPLEs after a core header), the BI_BITFIELDS masks after a 40-byte header or inside a
-// V4/V5 header, and the fixed masks of BI_RGB whatever a V4/V5 header holds.
+// RGBTRIPLEs after a core header, which bfOffBits may cut short), the BI_BITFIELDS masks after a
+// 40-byte header or inside a longer one, and the fixed masks of BI_RGB whatever a header holds;
+// OS/2 2.x headers of every length.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(HeaderKinds, ReadBmpFormat, testing::Values(
     FormatCase{"Core4", {.biSize = 12, .biBitCount = 4, .tables = Entries(16, 3), .dataBytes = 8}, Indexed(4, 16, 3)},
     FormatCase{"Core8", {.biSize = 12, .biBitCount = 8, .tables = Entries(256, 3), .dataBytes = 8}, Indexed(8, 256, 3)},
     FormatCase{"Core24", {.biSize = 12}, DibFormat::Rgb(24)},
+    // An OS/2 1.x table may stop short of 2^bpp entries at bfOffBits; a partial entry and a gap
+    // after it are no entry.
+    FormatCase{"Core4ShortTable", {.biSize = 12, .biBitCount = 4, .tables = Entries(11, 3), .gapBytes = 2, .dataBytes = 8}, Indexed(4, 11, 3)},
+    FormatCase{"Core8ShortTable", {.biSize = 12, .biBitCount = 8, .tables = Entries(5, 3), .dataBytes = 8}, Indexed(8, 5, 3)},
+    FormatCase{"Core1OneEntry", {.biSize = 12, .biBitCount = 1, .tables = Entries(1, 3), .dataBytes = 8}, Indexed(1, 1, 3)},
+    // OS/2 2.x headers: the full 64 bytes, or cut short, the missing fields 0 (biClrUsed 0: the
+    // full table).
+    FormatCase{"Os2Header64", {.biSize = 64, .biBitCount = 8, .biClrUsed = 3, .tables = Entries(3, 4), .dataBytes = 8}, Indexed(8, 3, 4)},
+    FormatCase{"Os2Header16FullTable", {.biSize = 16, .biBitCount = 4, .tables = Entries(16, 4), .dataBytes = 8}, Indexed(4, 16, 4)},
+    FormatCase{"Os2Header36ClrUsed", {.biSize = 36, .biBitCount = 4, .biClrUsed = 3, .tables = Entries(3, 4), .dataBytes = 8}, Indexed(4, 3, 4)},
+    FormatCase{"Os2Header20Rgb", {.biSize = 20}, DibFormat::Rgb(24)},
     FormatCase{"Info1FullTable", {.biBitCount = 1, .tables = Entries(2, 4), .dataBytes = 8}, Indexed(1, 2, 4)},
     FormatCase{"Info1OneEntry", {.biBitCount = 1, .biClrUsed = 1, .tables = Entries(1, 4), .dataBytes = 8}, Indexed(1, 1, 4)},
     FormatCase{"Info4ShortTable", {.biBitCount = 4, .biClrUsed = 5, .tables = Entries(5, 4), .dataBytes = 8}, Indexed(4, 5, 4)},
@@ -77,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(HeaderKinds, ReadBmpFormat, testing::Values(
     FormatCase{"Info32Rgb", {.biBitCount = 32}, DibFormat::Rgb(32)},
     FormatCase{"Info32BitfieldsRgbOrder", {.biBitCount = 32, .biCompression = 3, .tables = MaskBytes(0xFF, 0xFF00, 0xFF0000)}, DibFormat::Bitfields(32, 0xFF, 0xFF00, 0xFF0000)},
     FormatCase{"Info32Bitfields101010", {.biBitCount = 32, .biCompression = 3, .tables = MaskBytes(0x3FF00000, 0x000FFC00, 0x000003FF)}, DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF)},
+    // 52 and 56 bytes: BITMAPINFOHEADER with the RGB masks inside, and then the alpha mask.
+    FormatCase{"V2Header52Bitfields", {.biSize = 52, .biBitCount = 16, .biCompression = 3, .headerMasks = {0xF800, 0x07E0, 0x001F}, .dataBytes = 16}, DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
+    FormatCase{"V2Header52RgbIgnoresMasks", {.biSize = 52, .biBitCount = 16, .headerMasks = {1, 2, 4}, .dataBytes = 16}, DibFormat::Rgb(16)},
+    FormatCase{"V3Header56Bitfields32", {.biSize = 56, .biBitCount = 32, .biCompression = 3, .headerMasks = {0xFF0000, 0xFF00, 0xFF}, .headerAlphaMask = 0xFF000000}, DibFormat::Bitfields(32, 0xFF0000, 0xFF00, 0xFF)},
     FormatCase{"V4Bitfields16", {.biSize = 108, .biBitCount = 16, .biCompression = 3, .headerMasks = {0xF800, 0x07E0, 0x001F}, .dataBytes = 16}, DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
     FormatCase{"V4Indexed8", {.biSize = 108, .biBitCount = 8, .biClrUsed = 3, .tables = Entries(3, 4), .dataBytes = 8}, Indexed(8, 3, 4)},
     FormatCase{"V5Bitfields32", {.biSize = 124, .biBitCount = 32, .biCompression = 3, .headerMasks = {0x0000FF00, 0x00FF0000, 0xFF000000}}, DibFormat::Bitfields(32, 0x0000FF00, 0x00FF0000, 0xFF000000)},

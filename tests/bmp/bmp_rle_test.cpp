@@ -28,11 +28,13 @@ struct Stream {
   Bytes codes;
   std::uint32_t sizeImage = 0;
   std::uint32_t compression = 0;  // 0: the RLE that goes with the depth
+  std::uint32_t headerSize = 40;  // 64: an OS/2 2.x header, whose RLE8 and RLE4 are the same
 };
 
 std::vector<std::uint8_t> RleFile(const Stream& s) {
   const std::uint32_t compression = s.compression ? s.compression : s.bitCount == 8 ? kRle8 : kRle4;
-  return BuildBmp(BmpFields{.biWidth = s.width,
+  return BuildBmp(BmpFields{.biSize = s.headerSize,
+                            .biWidth = s.width,
                             .biHeight = s.height,
                             .biBitCount = static_cast<std::uint16_t>(s.bitCount),
                             .biCompression = compression,
@@ -100,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, RleDecodes, testing::Values(
             {{1, 1, 1, 1}}},
     Decoded{"Rle8BytesAfterEndOfBitmap", {.height = 1, .codes = {4, 1,  0, 1,  9, 9,  9}},
             {{1, 1, 1, 1}}},
+    Decoded{"Rle8InOs2Header", {.width = 4, .height = 2, .codes = {2, 1,  0, 0,  0, 4,  3, 4,  5, 6,  0, 1}, .headerSize = 64},
+            {{3, 4, 5, 6}, {1, 1, 0, 0}}},
+    Decoded{"Rle4InOs2Header", {.bitCount = 4, .width = 5, .height = 1, .codes = {5, 0x12,  0, 1}, .headerSize = 64},
+            {{1, 2, 1, 2, 1}}},
     Decoded{"Rle8SizeImageCoversCodes", {.height = 1, .codes = {4, 2,  0, 1,  0xFF}, .sizeImage = 4},
             {{2, 2, 2, 2}}},
     Decoded{"Rle4RunAlternatesNibbles", {.bitCount = 4, .width = 5, .codes = {5, 0x12,  0, 0,  3, 0x34,  0, 1}},

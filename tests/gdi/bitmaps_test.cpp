@@ -186,6 +186,9 @@ TEST(CreateDIBSection, RefusesHeadersItCannotHonour) {
       {"planes 2", set([](auto& h) { h.biPlanes = 2; })},
       {"core header size", set([](auto& h) { h.biSize = 12; })},
       {"header size 41", set([](auto& h) { h.biSize = 41; })},
+      // Headers only files hold: a BITMAPINFO starts with one of the platform's own structures.
+      {"52-byte header", set([](auto& h) { h.biSize = 52; })},
+      {"OS/2 2.x header", set([](auto& h) { h.biSize = 64; })},
       {"header size 0xFFFFFFFF at 8 bpp", set([](auto& h) {
          h.biSize = 0xFFFFFFFF;
          h.biBitCount = 8;

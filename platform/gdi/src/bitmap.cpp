@@ -1,6 +1,5 @@
-// The bitmap calls: making DIB sections and display-format bitmaps, describing and deleting them.
+// The bitmap calls: making DIB sections and display-format bitmaps, and describing them.
 #include <cstring>
-#include <exception>
 #include <utility>
 
 #include "bitmap_info.h"
@@ -49,17 +48,16 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
                          HANDLE hSection, DWORD /*offset*/) {
   if (ppvBits != nullptr) *ppvBits = nullptr;
   HandleTable& table = HandleTable::instance();
-  if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
+  if (!table.isDisplayOrDc(hdc)) return nullptr;
   if (pbmi == nullptr || hSection != nullptr || usage != DIB_RGB_COLORS) return nullptr;
-  try {
+  // nullptr for a header, depth, mask or dimension refused, or no memory.
+  const HBITMAP bitmap = gdi::NullOnFailure([&] {
     gdi::DibLayout layout = gdi::ReadBitmapInfo(*pbmi);
-    HBITMAP bitmap = table.addBitmap(
+    return table.addBitmap(
         gdi::Dib(layout.width, layout.height, std::move(layout.format), layout.topDown), true);
-    if (ppvBits != nullptr) *ppvBits = gdi::DibOf(bitmap)->bits().data();
-    return bitmap;
-  } catch (const std::exception&) {
-    return nullptr;  // a header, depth, mask or dimension refused, or no memory
-  }
+  });
+  if (bitmap != nullptr && ppvBits != nullptr) *ppvBits = gdi::DibOf(bitmap)->bits().data();
+  return bitmap;
 }
 
 // The platform makes a bitmap like the one selected into a memory DC (monochrome for a fresh
@@ -67,25 +65,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
 // dimension gives the 1 x 1 stock bitmap, as the platform gives a 1 x 1 one.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   HandleTable& table = HandleTable::instance();
-  if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
+  if (!table.isDisplayOrDc(hdc)) return nullptr;
   if (cx < 0 || cy < 0) return nullptr;
   if (cx == 0 || cy == 0) return table.stockBitmap();
-  try {
-    return table.addBitmap(gdi::Dib(cx, cy, 32, true), false);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
-// Deleting a stock object succeeds and does nothing, as on the platform.
-BOOL DeleteObject(HGDIOBJ ho) {
-  HandleTable& table = HandleTable::instance();
-  const gdi::BitmapObject* object = table.bitmap(ho);
-  if (object == nullptr) return FALSE;
-  if (ho == table.stockBitmap()) return TRUE;
-  if (object->selectedInto != nullptr) return FALSE;
-  table.removeBitmap(static_cast<HBITMAP>(ho));
-  return TRUE;
+  return gdi::NullOnFailure([&] { return table.addBitmap(gdi::Dib(cx, cy, 32, true), false); });
 }
 
 // With `pv` nullptr: the size of the largest structure the bitmap has (DIBSECTION for a DIB

@@ -1,5 +1,6 @@
-// Reading the BITMAPINFO a caller hands CreateDIBSection: the header, then the three masks of
-// BI_BITFIELDS or the colour table of a palette format, into the layout of the bitmap to make.
+// Reading the BITMAPINFO a caller hands CreateDIBSection, through the same DIB stage as a BMP
+// file's: the header, then the three masks of BI_BITFIELDS or the colour table of a palette
+// format, into the layout of the bitmap to make.
 #pragma once
 
 #include "gdi/dib.h"
@@ -18,8 +19,8 @@ struct DibLayout {
 // at biSize. As on the platform, the caller vouches that `info` holds all of that.
 // biClrUsed 0 means the full table of 2^biBitCount entries; it is ignored above 8 bpp, where a
 // table is only a hint for displays, as are biSizeImage, the resolutions and biClrImportant.
-// Throws std::invalid_argument naming the field, the value and what was expected; the depth,
-// masks and dimensions are checked when the Dib is made.
+// The compression is BI_RGB or BI_BITFIELDS. Throws FormatError naming the field, its offset in
+// `info`, the value and what was expected.
 DibLayout ReadBitmapInfo(const BITMAPINFO& info);
 
 }  // namespace gdi

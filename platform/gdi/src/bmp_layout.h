@@ -1,5 +1,5 @@
-// Where things sit in a BMP file, shared by the reader and the writer. Only the sizes, the magic
-// and the row arithmetic are here: each stage reads its fields in order through the cursor.
+// Where things sit in a BMP file around its DIB, shared by the reader and the writer: the magic,
+// the file header's size and the row arithmetic. The DIB's own sizes are in dib_header.h.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +9,6 @@ namespace gdi::bmp {
 
 inline constexpr std::uint16_t kMagic = 0x4D42;  // "BM", little-endian
 inline constexpr std::size_t kFileHeaderSize = 14;
-inline constexpr std::uint32_t kCoreHeaderSize = 12;  // BITMAPCOREHEADER
-inline constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER
-inline constexpr std::uint32_t kV4HeaderSize = 108;   // BITMAPV4HEADER
-inline constexpr std::uint32_t kV5HeaderSize = 124;   // BITMAPV5HEADER
-
-// Red, green and blue DWORD masks that follow a BITMAPINFOHEADER with BI_BITFIELDS.
-inline constexpr std::size_t kMaskBytes = 12;
-inline constexpr std::size_t kQuadBytes = 4;    // RGBQUAD: a colour table entry
-inline constexpr std::size_t kTripleBytes = 3;  // RGBTRIPLE: an entry after a core header
 
 // Bytes of a row that hold pixel bits; the rest of the stride is padding.
 inline constexpr std::size_t PixelBytes(int width, int bitCount) {

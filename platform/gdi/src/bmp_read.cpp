@@ -1,6 +1,10 @@
-// Reads a BMP file in stages: headers and masks (bmp_header.cpp), colour table, then the rows,
-// copied as they are or decoded from RLE (bmp_rle.cpp). Every offset, count and size product is
-// checked before the rows are touched or the bitmap allocated.
+// Reads a BMP file in stages: the file header, the DIB's header, masks and colour table
+// (dib_header.cpp, dib_tables.cpp), then the rows, copied as they are or decoded from RLE
+// (bmp_rle.cpp). Every offset, count and size product is checked before the rows are touched or
+// the bitmap allocated.
+//
+// Fields of the file header read but ignored: bfSize, bfReserved1/2. Writers disagree on them;
+// the bytes handed in are the file.
 //
 // Pixel indices past the end of a short colour table are kept as they are, not rejected: the
 // platform shows them as black, and a bitmap made in memory may hold them just the same.
@@ -10,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "bmp_header.h"
 #include "bmp_layout.h"
 #include "bmp_rle.h"
+#include "dib_header.h"
 #include "gdi/bmp.h"
 #include "gdi/byte_reader.h"
 
@@ -20,48 +24,42 @@ namespace gdi {
 
 namespace {
 
-using bmp::Headers;
+using dibinfo::Header;
 
-// The table lies between the headers and bfOffBits. Entries after a core header are RGBTRIPLEs,
-// which have no reserved byte.
-std::vector<RGBQUAD> readColourTable(ByteReader& r, const Headers& h) {
-  if (h.tableEntries == 0) return {};
-  const std::size_t at = r.offset();
-  const std::size_t bytes = h.tableEntries * h.entryBytes;
-  const std::string entries =
-      std::to_string(h.tableEntries) + " entries of " + std::to_string(h.entryBytes) + " bytes";
-  if (bytes > r.remaining()) {
-    throw FormatError("colour table", at,
-                      entries + " need " + std::to_string(bytes) + " bytes; only " +
-                          std::to_string(r.remaining()) + " remain");
+std::string quoted(std::uint16_t magic) {
+  std::string text;
+  for (const int c : {magic & 0xFF, magic >> 8}) {
+    text +=
+        (c >= 0x20 && c < 0x7F) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
   }
-  if (at + bytes > h.offBits.value) {
-    throw FormatError("colour table", at,
-                      entries + " end at " + std::to_string(at + bytes) + ", past bfOffBits " +
-                          std::to_string(h.offBits.value) + " where the rows start");
+  return "\"" + text + "\"";
+}
+
+// Returns bfOffBits, where the rows start.
+Field<std::uint32_t> readFileHeader(ByteReader& r) {
+  const auto type = ReadU16(r, "bfType");
+  if (type.value != bmp::kMagic) {
+    throw FormatError(type.name, type.offset, "is " + quoted(type.value) + "; expected \"BM\"");
   }
-  std::vector<RGBQUAD> table(h.tableEntries);
-  for (RGBQUAD& entry : table) {
-    const auto b = r.bytes("colour table", h.entryBytes);
-    entry = {b[0], b[1], b[2], h.entryBytes == bmp::kQuadBytes ? b[3] : BYTE{0}};
-  }
-  return table;
+  r.skip("bfSize", 4);
+  r.skip("bfReserved1", 2);
+  r.skip("bfReserved2", 2);
+  return ReadU32(r, "bfOffBits");
 }
 
 // Anything between the last table and bfOffBits (a hint table above 8 bpp, a gap) is skipped.
-void seekToRows(ByteReader& r, const Headers& h, std::size_t fileSize) {
-  const auto& off = h.offBits;
+void seekToRows(ByteReader& r, const Field<std::uint32_t>& off, std::size_t fileSize) {
   if (off.value < r.position()) {
-    bmp::Reject(off, "at least " + std::to_string(r.position()) +
-                         ", the end of the headers, masks and colour table");
+    Reject(off, "at least " + std::to_string(r.position()) +
+                    ", the end of the headers, masks and colour table");
   }
   if (off.value > fileSize) {
-    bmp::Reject(off, "at most " + std::to_string(fileSize) + ", the size of the file");
+    Reject(off, "at most " + std::to_string(fileSize) + ", the size of the file");
   }
   r.seek(off.name, off.value);
 }
 
-std::size_t checkedImageBytes(const Headers& h) {
+std::size_t checkedImageBytes(const Header& h) {
   try {
     return DibImageBytes(h.width, h.height, h.format.bitCount);
   } catch (const std::length_error& e) {
@@ -70,9 +68,7 @@ std::size_t checkedImageBytes(const Headers& h) {
   }
 }
 
-Dib allocate(const Headers& h, std::vector<RGBQUAD> palette) {
-  DibFormat format = h.format;
-  format.palette = std::move(palette);
+Dib allocate(const Header& h, DibFormat format) {
   try {
     return Dib(h.width, h.height, std::move(format), h.topDown);
   } catch (const std::exception& e) {  // invalid_argument, length_error: checked above already
@@ -85,7 +81,7 @@ Dib allocate(const Headers& h, std::vector<RGBQUAD> palette) {
 // after the last row (a V5 colour profile, say) are ignored. The file's rows are in the order
 // biHeight gives, which the bitmap keeps, so file rows map one to one onto memory rows. Padding,
 // the unused low bits of a 1 or 4 bpp row's last byte included, is left zero.
-Dib readRows(ByteReader& r, const Headers& h, std::vector<RGBQUAD> palette) {
+Dib readRows(ByteReader& r, const Header& h, DibFormat format) {
   const std::size_t imageBytes = checkedImageBytes(h);
   if (imageBytes > r.remaining()) {
     throw FormatError("pixel rows", r.offset(),
@@ -93,7 +89,7 @@ Dib readRows(ByteReader& r, const Headers& h, std::vector<RGBQUAD> palette) {
                           " rows of " + std::to_string(imageBytes / h.height) + "); only " +
                           std::to_string(r.remaining()) + " remain");
   }
-  Dib dib = allocate(h, std::move(palette));
+  Dib dib = allocate(h, std::move(format));
   const std::size_t stride = dib.stride();
   const std::size_t pixelBytes = bmp::PixelBytes(h.width, h.format.bitCount);
   const std::uint8_t lastMask = bmp::LastByteMask(h.width, h.format.bitCount);
@@ -107,17 +103,18 @@ Dib readRows(ByteReader& r, const Headers& h, std::vector<RGBQUAD> palette) {
 }
 
 // RLE data runs from bfOffBits to the end of the file, or for biSizeImage bytes when that is set.
-Dib decodeRows(std::span<const std::uint8_t> file, const Headers& h, std::vector<RGBQUAD> palette) {
-  auto data = file.subspan(h.offBits.value);
+Dib decodeRows(std::span<const std::uint8_t> file, std::uint32_t offBits, const Header& h,
+               DibFormat format) {
+  auto data = file.subspan(offBits);
   const auto& size = h.sizeImage;
   if (size.value > data.size()) {
-    bmp::Reject(size, "0 or at most " + std::to_string(data.size()) +
-                          ", the bytes from bfOffBits to the end of the file");
+    Reject(size, "0 or at most " + std::to_string(data.size()) +
+                     ", the bytes from bfOffBits to the end of the file");
   }
   if (size.value != 0) data = data.first(size.value);
   checkedImageBytes(h);
-  Dib dib = allocate(h, std::move(palette));
-  bmp::DecodeRle(data, h.offBits.value, dib);
+  Dib dib = allocate(h, std::move(format));
+  bmp::DecodeRle(data, offBits, dib);
   return dib;
 }
 
@@ -125,13 +122,14 @@ Dib decodeRows(std::span<const std::uint8_t> file, const Headers& h, std::vector
 
 Dib ReadBmp(std::span<const std::uint8_t> file) {
   ByteReader r(file);
-  const Headers h = bmp::ReadHeaders(r);
-  std::vector<RGBQUAD> palette = readColourTable(r, h);
-  seekToRows(r, h, file.size());
-  if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
-    return decodeRows(file, h, std::move(palette));
+  const auto offBits = readFileHeader(r);
+  const Header h = dibinfo::ReadHeader(r, dibinfo::Source::kFile);
+  DibFormat format = dibinfo::ReadTables(r, h, offBits.value);
+  seekToRows(r, offBits, file.size());
+  if (h.compression.value == BI_RLE8 || h.compression.value == BI_RLE4) {
+    return decodeRows(file, offBits.value, h, std::move(format));
   }
-  return readRows(r, h, std::move(palette));
+  return readRows(r, h, std::move(format));
 }
 
 }  // namespace gdi

@@ -3,6 +3,7 @@
 // header is the one every reader takes; the masks after it say what a V4 header would.
 
 #include "bmp_layout.h"
+#include "dib_header.h"
 #include "gdi/bmp.h"
 
 namespace gdi {
@@ -29,8 +30,8 @@ class ByteWriter {
 
 // The masks and the colour table, between the header and the rows.
 std::size_t tablesBytes(const Dib& dib) {
-  const std::size_t masks = dib.format().compression == BI_BITFIELDS ? bmp::kMaskBytes : 0;
-  return masks + dib.palette().size() * bmp::kQuadBytes;
+  const std::size_t masks = dib.format().compression == BI_BITFIELDS ? dibinfo::kMaskBytes : 0;
+  return masks + dib.palette().size() * dibinfo::kQuadBytes;
 }
 
 void writeFileHeader(ByteWriter& w, std::uint32_t offBits, std::uint32_t imageBytes) {
@@ -90,8 +91,8 @@ void writeRows(std::vector<std::uint8_t>& out, const Dib& dib) {
 std::vector<std::uint8_t> WriteBmp(const Dib& dib) {
   // A Dib holds at most kMaxImageBytes and 256 palette entries, so every size here fits a DWORD.
   const BITMAPINFOHEADER header = dib.header();
-  const auto offBits =
-      static_cast<std::uint32_t>(bmp::kFileHeaderSize + bmp::kInfoHeaderSize + tablesBytes(dib));
+  const auto offBits = static_cast<std::uint32_t>(bmp::kFileHeaderSize + dibinfo::kInfoHeaderSize +
+                                                  tablesBytes(dib));
   std::vector<std::uint8_t> out;
   out.reserve(offBits + dib.bits().size());
   ByteWriter w(out);

@@ -1,7 +1,5 @@
 // The memory device context calls: creating and deleting DCs, selecting bitmaps, the stretch
 // mode and reading single pixels.
-#include <exception>
-
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
 #include "pixel_reader.h"
@@ -19,12 +17,8 @@ using gdi::HandleTable;
 // Every memory DC is compatible with every other; `hdc` only has to be nullptr or a live DC.
 HDC CreateCompatibleDC(HDC hdc) {
   HandleTable& table = HandleTable::instance();
-  if (hdc != nullptr && table.dc(hdc) == nullptr) return nullptr;
-  try {
-    return table.addDc();
-  } catch (const std::exception&) {
-    return nullptr;
-  }
+  if (!table.isDisplayOrDc(hdc)) return nullptr;
+  return gdi::NullOnFailure([&] { return table.addDc(); });
 }
 
 // The bitmap still selected is let go, not freed: its owner deletes it.

@@ -3,39 +3,47 @@
 #include <stdexcept>
 #include <string>
 
+#include "field.h"
+#include "gdi/channel_masks.h"
 #include "gdi/dib.h"
+#include "mask_check.h"
 
 namespace gdi {
 
 namespace {
 
-std::string hex(DWORD value) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text = "0x";
-  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xF];
-  return text;
-}
-
 // One run of set bits within the pixel's width.
-void checkMask(const char* name, DWORD mask, int bitCount) {
+bool holdsOneRun(DWORD mask, int bitCount) {
   const DWORD limit = bitCount == 32 ? 0xFFFFFFFFu : (DWORD{1} << bitCount) - 1;
   const bool contiguous = mask != 0 && std::has_single_bit((mask >> std::countr_zero(mask)) + 1);
-  if (!contiguous || (mask & ~limit) != 0) {
-    throw std::invalid_argument(std::string(name) + " mask " + hex(mask) +
-                                " is not one run of bits within " + std::to_string(bitCount) +
-                                " bits");
-  }
+  return contiguous && (mask & ~limit) == 0;
 }
 
 }  // namespace
 
+std::optional<MaskFault> FindMaskFault(int bitCount, DWORD red, DWORD green, DWORD blue) {
+  static constexpr const char* kNames[] = {"red", "green", "blue"};
+  const DWORD masks[] = {red, green, blue};
+  for (int i = 0; i < 3; ++i) {
+    if (!holdsOneRun(masks[i], bitCount)) {
+      return MaskFault{static_cast<ColourMask>(i),
+                       std::string(kNames[i]) + " mask " + Hex(masks[i]) +
+                           " is not one run of bits within " + std::to_string(bitCount) + " bits"};
+    }
+  }
+  if ((red & green) != 0) return MaskFault{ColourMask::kGreen, "colour masks overlap"};
+  if ((red & blue) != 0 || (green & blue) != 0) {
+    return MaskFault{ColourMask::kBlue, "colour masks overlap"};
+  }
+  return std::nullopt;
+}
+
 DibFormat DibFormat::Rgb(int bitCount) {
   DibFormat format;
   format.bitCount = bitCount;
-  if (bitCount == 16) {
-    format.redMask = 0x7C00, format.greenMask = 0x03E0, format.blueMask = 0x001F;
-  } else if (bitCount == 32) {
-    format.redMask = 0xFF0000, format.greenMask = 0x00FF00, format.blueMask = 0x0000FF;
+  if (bitCount == 16 || bitCount == 32) {
+    const ChannelMasks& fixed = bitCount == 16 ? kRgb555 : kRgb888;
+    format.redMask = fixed.red, format.greenMask = fixed.green, format.blueMask = fixed.blue;
   }
   return format;
 }
@@ -84,12 +92,8 @@ void CheckDibFormat(const DibFormat& format) {
     if (bpp != 16 && bpp != 32) {
       throw std::invalid_argument("BI_BITFIELDS is for 16 and 32 bpp, not " + std::to_string(bpp));
     }
-    checkMask("red", format.redMask, bpp);
-    checkMask("green", format.greenMask, bpp);
-    checkMask("blue", format.blueMask, bpp);
-    if ((format.redMask & format.greenMask) || (format.redMask & format.blueMask) ||
-        (format.greenMask & format.blueMask)) {
-      throw std::invalid_argument("colour masks overlap");
+    if (const auto fault = FindMaskFault(bpp, format.redMask, format.greenMask, format.blueMask)) {
+      throw std::invalid_argument(fault->problem);
     }
   } else if (format.compression != BI_RGB) {
     throw std::invalid_argument("bitmap compression " + std::to_string(format.compression) +

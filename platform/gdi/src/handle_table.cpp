@@ -7,7 +7,8 @@ namespace gdi {
 namespace {
 
 // Keys start well above the small integers a caller might pass by mistake and step by 4, as
-// the platform's handles do; one counter serves both maps, so a DC's handle never names a bitmap.
+// the platform's handles do; one counter serves every map, so a DC's handle never names a bitmap or
+// a brush.
 constexpr std::uintptr_t kFirstKey = 0x10000;
 constexpr std::uintptr_t kKeyStep = 4;
 
@@ -49,6 +50,12 @@ HDC HandleTable::addDc() {
   return HandleOf<HDC>(key);
 }
 
+HBRUSH HandleTable::addBrush(COLORREF colour) {
+  const std::uintptr_t key = nextKey();
+  brushes_.try_emplace(key, BrushObject{colour});
+  return HandleOf<HBRUSH>(key);
+}
+
 BitmapObject* HandleTable::bitmap(const void* handle) noexcept {
   const auto found = bitmaps_.find(KeyOf(handle));
   return found == bitmaps_.end() ? nullptr : &found->second;
@@ -57,6 +64,11 @@ BitmapObject* HandleTable::bitmap(const void* handle) noexcept {
 DcObject* HandleTable::dc(const void* handle) noexcept {
   const auto found = dcs_.find(KeyOf(handle));
   return found == dcs_.end() ? nullptr : &found->second;
+}
+
+BrushObject* HandleTable::brush(const void* handle) noexcept {
+  const auto found = brushes_.find(KeyOf(handle));
+  return found == brushes_.end() ? nullptr : &found->second;
 }
 
 Dib* HandleTable::selectedDib(HDC dc) noexcept {
@@ -72,6 +84,10 @@ void HandleTable::removeBitmap(HBITMAP handle) noexcept {
 
 void HandleTable::removeDc(HDC handle) noexcept {
   dcs_.erase(KeyOf(handle));
+}
+
+void HandleTable::removeBrush(HBRUSH handle) noexcept {
+  brushes_.erase(KeyOf(handle));
 }
 
 }  // namespace gdi

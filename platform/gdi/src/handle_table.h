@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <unordered_map>
 
 #include "gdi/dib.h"
@@ -18,6 +19,10 @@ struct BitmapObject {
   HDC selectedInto = nullptr;  // the one DC holding it; not tracked for the stock bitmap
 };
 
+struct BrushObject {
+  COLORREF colour;
+};
+
 struct DcObject {
   HBITMAP bitmap;  // never nullptr: the stock bitmap while nothing else is selected
   int stretchMode = BLACKONWHITE;
@@ -29,14 +34,19 @@ class HandleTable {
 
   HBITMAP addBitmap(Dib dib, bool dibSection);
   HDC addDc();  // starts with the stock bitmap selected
+  HBRUSH addBrush(COLORREF colour);
 
   // nullptr for a handle that names no live object of that kind.
   BitmapObject* bitmap(const void* handle) noexcept;
   DcObject* dc(const void* handle) noexcept;
+  BrushObject* brush(const void* handle) noexcept;
+  // What calls that take a DC to be compatible with accept: nullptr (the display) or a live DC.
+  bool isDisplayOrDc(HDC handle) noexcept { return handle == nullptr || dc(handle) != nullptr; }
   Dib* selectedDib(HDC dc) noexcept;
 
   void removeBitmap(HBITMAP handle) noexcept;
   void removeDc(HDC handle) noexcept;
+  void removeBrush(HBRUSH handle) noexcept;
 
   // The 1 x 1 bitmap every new DC starts with. Shared by all DCs and never freed. (The platform's
   // is monochrome; ours is in the display format.)
@@ -48,8 +58,20 @@ class HandleTable {
 
   std::unordered_map<std::uintptr_t, BitmapObject> bitmaps_;
   std::unordered_map<std::uintptr_t, DcObject> dcs_;
+  std::unordered_map<std::uintptr_t, BrushObject> brushes_;
   std::uintptr_t next_;
   HBITMAP stock_;
 };
+
+// Runs `make`, which adds an object to the table, and gives nullptr where it throws (no memory,
+// or a bitmap the Dib refuses): the platform's calls report failure, they never throw.
+template <class Make>
+auto NullOnFailure(Make&& make) noexcept -> decltype(make()) {
+  try {
+    return make();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
 
 }  // namespace gdi

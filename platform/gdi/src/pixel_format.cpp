@@ -6,9 +6,6 @@ namespace gdi {
 
 namespace {
 
-constexpr ChannelMasks kRgb555{0x7C00, 0x03E0, 0x001F};
-constexpr ChannelMasks kRgb888{0xFF0000, 0x00FF00, 0x0000FF};
-
 bool SameColour(const RGBQUAD& a, const RGBQUAD& b) noexcept {
   return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
 }

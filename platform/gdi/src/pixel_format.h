@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "channel.h"
+#include "gdi/channel_masks.h"
 #include "gdi/dib.h"
 
 namespace gdi {
@@ -24,12 +25,6 @@ enum class PixelFormat : std::uint8_t {
 
 // The masks a 16, 24 or 32 bpp pixel's channels really have: BI_RGB's fixed ones whatever the
 // format's mask fields say, or the BI_BITFIELDS ones. All zero for palette formats.
-struct ChannelMasks {
-  DWORD red = 0;
-  DWORD green = 0;
-  DWORD blue = 0;
-  friend bool operator==(const ChannelMasks&, const ChannelMasks&) = default;
-};
 ChannelMasks MasksOf(const DibFormat& format) noexcept;
 
 // Those masks as channels, which the pixel readers and writers take pixels apart with.

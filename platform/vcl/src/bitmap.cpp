@@ -7,6 +7,7 @@
 #include "gdi/bitmap_access.h"
 #include "gdi/bmp.h"
 #include "gdi/byte_reader.h"
+#include "gdi/channel_masks.h"
 #include "vcl/exceptions.h"
 
 namespace vcl {
@@ -22,7 +23,7 @@ TPixelFormat pixelFormatOf(const gdi::DibFormat& format) {
     case 8:
       return TPixelFormat::pf8bit;
     case 16:
-      return format.greenMask == 0x03E0 ? TPixelFormat::pf15bit : TPixelFormat::pf16bit;
+      return format.greenMask == gdi::kRgb555.green ? TPixelFormat::pf15bit : TPixelFormat::pf16bit;
     case 24:
       return TPixelFormat::pf24bit;
     default:

@@ -1,6 +1,8 @@
-// Windows BMP files. Reading takes every device-independent format: BITMAPCOREHEADER,
-// BITMAPINFOHEADER, BITMAPV4HEADER and BITMAPV5HEADER; 1, 4 and 8 bpp with a colour table,
-// 16 and 32 bpp BI_RGB or BI_BITFIELDS, 24 bpp; BI_RLE8 and BI_RLE4, decoded on reading.
+// Windows BMP files. Reading takes every device-independent format: BITMAPCOREHEADER (OS/2 1.x,
+// its colour table cut short by bfOffBits too), BITMAPINFOHEADER, the 52- and 56-byte headers
+// with the masks inside, BITMAPV4HEADER, BITMAPV5HEADER and OS/2 2.x headers of 16 to 64 bytes;
+// 1, 4 and 8 bpp with a colour table, 16 and 32 bpp BI_RGB or BI_BITFIELDS, 24 bpp; BI_RLE8 and
+// BI_RLE4, decoded on reading. JPEG, PNG, OS/2 Huffman 1D and RLE24 data are refused.
 // Writing keeps every uncompressed format a Dib holds.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The GDI calls that programs written for the classic Windows platform make, under their Win32
-// names, argument orders and types, so that such code compiles here unchanged. Only bitmaps and
-// memory device contexts exist: there is no screen device context, no pens, brushes or fonts.
+// names, argument orders and types, so that such code compiles here unchanged. Only bitmaps,
+// memory device contexts and solid brushes exist: there is no screen device context, no pens or
+// fonts.
 //
 // Handles are checked: a call given an unknown or deleted handle fails (returns 0, FALSE or
 // nullptr) and never touches memory it does not own. All calls are meant for one thread.
@@ -142,7 +143,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 // Selects a bitmap into a memory DC and returns the one it replaces; nullptr on failure (unknown
 // handles, or a bitmap already selected into another DC).
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
-// Fails for a bitmap that is still selected into a DC; stock objects are never freed.
+// Frees a bitmap or a brush. Fails for a bitmap that is still selected into a DC; stock objects
+// are never freed.
 BOOL DeleteObject(HGDIOBJ ho);
 // For a bitmap: fills a BITMAP (or a DIBSECTION when `c` is large enough) and returns the
 // number of bytes written; 0 on failure. With `pv` nullptr, returns the size it would write.
@@ -168,3 +170,19 @@ constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
          (static_cast<COLORREF>(b) << 16);
 }
+
+// ---- Brushes and fills ----
+
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+
+// A brush of one colour, 0x00BBGGRR (the top byte is ignored); nullptr when out of memory. Free
+// it with DeleteObject. Brushes are handed to FillRect; here they are not selected into DCs.
+HBRUSH CreateSolidBrush(COLORREF color);
+
+// Fills `lprc` (right column and bottom row excluded) with the brush's colour on the bitmap
+// selected into `hDC`, clipped to the bitmap, in any format: a palette bitmap takes the nearest
+// table colour and a masked one each channel's top bits, as a copy does, with the bits outside
+// the masks 0. A rectangle with right <= left or bottom <= top fills nothing. Nonzero on success;
+// 0 for an unknown DC or brush or a null rectangle (system colour indices are not brushes here).
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);

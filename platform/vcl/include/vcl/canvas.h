@@ -25,7 +25,9 @@ class TCanvas : public TPersistent {
   // The device context; throws EOutOfResources when the platform cannot make one.
   HDC Handle();
   TBrush* Brush() noexcept { return &brush_; }
-  // Fills `rect` (clipped to the bitmap) with the brush colour.
+  // Fills `rect` (clipped to the bitmap) with the brush colour, in the bitmap's format (a palette
+  // bitmap takes the nearest colour). Throws EOutOfResources when no device context or brush can
+  // be made.
   void FillRect(const TRect& rect);
 
   // The bitmap changed handles: the device context is released and made again on next use.

@@ -1,0 +1,15 @@
+// Filling part of a bitmap with one colour, in the bitmap's own format: what FillRect draws.
+#pragma once
+
+#include <cstdint>
+
+#include "gdi/dib.h"
+
+namespace gdi {
+
+// Fills the part of `rect` (right column and bottom row excluded) that lies inside `dib` with
+// `colour`, B | G << 8 | R << 16, turned into the bitmap's format as a copy turns it. Every
+// other pixel and the row padding stay as they are.
+void FillDib(Dib& dib, const RECT& rect, std::uint32_t colour);
+
+}  // namespace gdi
