@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "check/png_file.h"
-#include "check/rgb_image.h"
+#include "check/rgb_rows.h"
 #include "generate/icon.h"
 #include "generate/layout_writer.h"
 #include "generate/main_form.h"
@@ -64,14 +65,22 @@ void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
   if (!file) throw std::runtime_error("could not write '" + path.string() + "'");
 }
 
+void writePng(const std::filesystem::path& path, const gdi::Dib& dib) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!file) throw std::runtime_error("could not write '" + path.string() + "'");
+  check::WritePng(file.get(), check::RgbRowsOf(dib));
+  if (std::fclose(file.release()) != 0)
+    throw std::runtime_error("could not write '" + path.string() + "'");
+}
+
 // The icon theme's pictures, as icons/NxN/ID.png under the output folder.
 void writeThemeIcons(const std::filesystem::path& outputDir) {
   for (const int size : generate::kThemeIconSizes) {
     const std::string side = std::to_string(size);
     const std::filesystem::path folder = outputDir / "icons" / (side + "x" + side);
     std::filesystem::create_directories(folder);
-    writeFile(folder / (std::string(kApplicationId) + ".png"),
-              check::EncodePng(check::RgbOf(generate::DrawIcon(size))));
+    writePng(folder / (std::string(kApplicationId) + ".png"), generate::DrawIcon(size));
   }
 }
 
