@@ -60,17 +60,16 @@ TEST(QtBackendStart, WithoutAnyDisplayItSaysHowToRunUnderXvfb) {
     const ScopedEnv x11("DISPLAY", c.x11);
     const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     if (c.starts) {
-      EXPECT_NO_THROW(vcl::qt::RequireDisplay());
+      EXPECT_NO_THROW(vcl::qt::RequireDisplay("some-program"));
       continue;
     }
     try {
-      vcl::qt::RequireDisplay();
+      vcl::qt::RequireDisplay("some-program");
       ADD_FAILURE() << "no error without a display";
     } catch (const std::runtime_error& e) {
       const std::string message = e.what();
       EXPECT_NE(message.find("No display"), std::string::npos) << message;
-      EXPECT_NE(message.find("xvfb-run -a build/bin/stretchblt-test"), std::string::npos)
-          << message;
+      EXPECT_NE(message.find("xvfb-run -a some-program"), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
     }
   }
@@ -91,6 +90,7 @@ struct ThrowingEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
     ++closes;
     throw 42;  // not even a std::exception
   }
+  void Destroyed() override {}
   void Clicked() override {
     ++clicks;
     throw std::runtime_error("clicked");
@@ -133,6 +133,7 @@ struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
   void Paint(vcl::native::Painter&, const TRect&) override {}
   void Activated() override {}
   void CloseRequested() override {}
+  void Destroyed() override {}
   void Clicked() override {}
 };
 

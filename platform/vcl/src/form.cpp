@@ -149,4 +149,9 @@ void TCustomForm::CloseRequested() {
   Dispatch([this] { Close(); });
 }
 
+// Nothing is left to show: the form ends as a closed one does, the main form with the program.
+void TCustomForm::Destroyed() {
+  Dispatch([this] { Close(); });
+}
+
 }  // namespace vcl

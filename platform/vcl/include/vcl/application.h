@@ -14,7 +14,8 @@ class TApplication : public TComponent {
   TApplication() : TComponent(nullptr) {}
   ~TApplication() override;
 
-  // Starts the native backend, if the program has one.
+  // Starts the native backend, if the program has one, telling it the program's name and
+  // application id from the program's version resource.
   void Initialize();
 
   // Makes a form owned by the application, stores it in `reference`, reads its stored layout
@@ -31,7 +32,6 @@ class TApplication : public TComponent {
   // Shows the main form and runs the loop until it closes; returns at once without a backend.
   void Run();
   void Terminate();
-  bool Terminated() const noexcept { return terminated_; }
 
   // By default the program's file name without extension.
   std::string Title() const;

@@ -53,6 +53,7 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   void Paint(native::Painter& painter, const TRect& dirty) override;
   void Activated() override;
   void CloseRequested() override;
+  void Destroyed() override;
 
   TColor color_ = clBtnFace;
   int pixelsPerInch_ = 96;
