@@ -11,6 +11,7 @@
 #include "backend.h"
 #include "qt_support.h"
 #include "vcl_qt/widgets.h"
+#include "window.h"
 
 namespace {
 
@@ -133,9 +134,31 @@ struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
   void Paint(vcl::native::Painter&, const TRect&) override {}
   void Activated() override {}
   void CloseRequested() override {}
-  void Destroyed() override {}
+  void Destroyed() override { ++destroyed; }
   void Clicked() override {}
+  int destroyed = 0;
 };
+
+// What the X event watch does when another client destroys the window (the end-to-end test
+// does it for real): the library hears of it once, and the window asks nothing more of Qt.
+TEST(QtBackendLifetime, AWindowDestroyedOutsideIsReportedOnceAndLeftAlone) {
+  auto& backend = qttest::Backend();
+  QuietEvents events;
+  auto window = backend.CreateWindow(events);
+  window->SetGeometry(0, 0, 100, 50);
+  window->Show();
+  auto* area = dynamic_cast<vcl::qt::ClientArea*>(vcl::qt::WidgetOf(*window));
+  ASSERT_NE(area, nullptr);
+  area->DestroyedOutside();
+  area->DestroyedOutside();
+  EXPECT_EQ(events.destroyed, 1);
+  window->SetCaption("gone");
+  window->SetGeometry(0, 0, 300, 200);
+  EXPECT_EQ(area->windowTitle(), QString());
+  EXPECT_EQ(area->size(), QSize(100, 50));
+  EXPECT_FALSE(window->IsActive());
+  EXPECT_FALSE(window->GrabClient().has_value());
+}
 
 TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
   auto& backend = qttest::Backend();

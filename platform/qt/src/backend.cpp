@@ -37,9 +37,9 @@ int argumentCount = 1;
 std::string argumentZero;
 char* arguments[] = {nullptr, nullptr};
 
-// The classic bitmap font is not on Linux. Carlito has the layout's text height at its
-// character height (13 pixels at 11) and a width that leaves every caption a margin at every
-// density; Liberation Sans Narrow, next, has its widths but a pixel less height; plain
+// The classic bitmap font is not on Linux. Carlito has the text height the layout was made for
+// at its character height (13 pixels at 11) and leaves every caption a margin at every
+// density. Liberation Sans Narrow, where Carlito is missing, fits too but is a pixel short;
 // Liberation Sans, with Arial's metrics, runs the widest caption into its button's frame.
 void SubstituteFonts() {
   QFont::insertSubstitutions("MS Sans Serif", {"Carlito", "Liberation Sans Narrow"});
@@ -52,7 +52,8 @@ constexpr int kHighestDensity = 480;
 
 int ScreenDensity(const std::string& program) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+  double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+  if (!std::isfinite(reported)) reported = 96.0;
   const double used = std::clamp(reported, double{kLowestDensity}, double{kHighestDensity});
   if (used != reported) {
     std::fprintf(stderr,
