@@ -88,6 +88,8 @@ wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 # As root without a runtime folder, Qt would warn on every start: the program must not.
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR
+# Under the leak checker, its list of the suppressions used is not the program's output.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 echo "ok: Xvfb on $DISPLAY"
 
 find_window() {
@@ -100,7 +102,10 @@ start_program() {
   "$program" >"$work/$1.log" 2>"$work/$1.err" &
   program_pid=$!
   window=
-  wait_for 15 find_window || fail "no visible window titled '$title'"
+  wait_for 15 find_window || fail "no visible window titled '$title';" \
+    "the program $(kill -0 "$program_pid" 2>/dev/null && echo runs ||
+      { wait "$program_pid"; echo "has ended with status $?"; });" \
+    "windows: $(xwininfo -root -children 2>&1 | grep -c '^ *0x')"
 }
 
 # Waits for the program to end and expects exit status 0.
@@ -142,6 +147,8 @@ cat "$work/check-after.out"
 # already gone, which xdotool reports; the program's exit is what counts.
 xdotool key --window "$window" alt+F4 2>/dev/null || true
 expect_exit_0 "Alt+F4"
+# A release lost with the window would leave Alt+F4 held (and repeating) for the next window.
+xdotool keyup alt F4 2>/dev/null || true
 [[ ! -s "$work/program.err" ]] || fail "a normal run wrote to standard error"
 echo "ok: closed with Alt+F4, exit status 0, nothing on standard error"
 
