@@ -109,7 +109,7 @@ void SetBackend(Backend* backend) noexcept;
 // What a backend tells the desktop and the user about the program it runs, from the program's
 // version resource (see vcl/version_info.h); empty fields are left to the toolkit.
 struct ProgramInfo {
-  std::string name;           // the command as a person invokes it: "stretchblt-test"
+  std::string name;           // the command a person invokes the program by
   std::string applicationId;  // reverse-DNS id that desktops match windows to launchers by
 };
 
