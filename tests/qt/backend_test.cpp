@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -139,14 +140,19 @@ struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
   int destroyed = 0;
 };
 
+// A 100 x 50 window of the backend's, shown.
+std::unique_ptr<vcl::native::Window> ShownWindow(vcl::native::WindowEvents& events) {
+  auto window = qttest::Backend().CreateWindow(events);
+  window->SetGeometry(0, 0, 100, 50);
+  window->Show();
+  return window;
+}
+
 // What the X event watch does when another client destroys the window (the end-to-end test
 // does it for real): the library hears of it once, and the window asks nothing more of Qt.
 TEST(QtBackendLifetime, AWindowDestroyedOutsideIsReportedOnceAndLeftAlone) {
-  auto& backend = qttest::Backend();
   QuietEvents events;
-  auto window = backend.CreateWindow(events);
-  window->SetGeometry(0, 0, 100, 50);
-  window->Show();
+  auto window = ShownWindow(events);
   auto* area = dynamic_cast<vcl::qt::ClientArea*>(vcl::qt::WidgetOf(*window));
   ASSERT_NE(area, nullptr);
   area->DestroyedOutside();
@@ -177,12 +183,9 @@ TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
 }
 
 TEST(QtBackendLifetime, AButtonMadeForAVisibleWindowIsShown) {
-  auto& backend = qttest::Backend();
   QuietEvents events;
-  auto window = backend.CreateWindow(events);
-  window->SetGeometry(0, 0, 100, 50);
-  window->Show();
-  auto button = backend.CreateButton(*window, events);
+  auto window = ShownWindow(events);
+  auto button = qttest::Backend().CreateButton(*window, events);
   EXPECT_TRUE(vcl::qt::WidgetOf(*button)->isVisible());
 }
 
