@@ -1,8 +1,12 @@
 // The backend on its own, below the class library: starting without a display, callbacks that
-// throw, and widgets that Qt deletes before their owners.
+// throw, which messages reach standard error, and widgets that Qt deletes before their owners.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "backend.h"
+#include "exception_barrier.h"
 #include "qt_support.h"
 #include "vcl_qt/widgets.h"
 #include "window.h"
@@ -75,6 +80,38 @@ TEST(QtBackendStart, WithoutAnyDisplayItSaysHowToRunUnderXvfb) {
       EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
     }
   }
+}
+
+// Runs `write` with standard error going to a file, and returns what reached it.
+template <class F>
+std::string CapturedStandardError(F&& write) {
+  std::fflush(stderr);
+  std::FILE* file = std::tmpfile();
+  const int saved = ::dup(2);
+  ::dup2(::fileno(file), 2);
+  write();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return text;
+}
+
+// A normal run shows none of Qt's messages (such as the runtime-folder warning of a root
+// session); the backend's own go through, one line each, named after the program.
+TEST(QtBackendMessages, QtsOwnAreKeptFromStandardErrorTheBackendsGoThrough) {
+  qttest::Backend();
+  const std::string text = CapturedStandardError([] {
+    const QLoggingCategory qtCategory("qt.qpa.xcb");
+    qCWarning(qtCategory, "a warning of Qt's");
+    qWarning("a plain warning");
+    qCCritical(vcl::qt::backendLog, "the backend's own");
+  });
+  EXPECT_EQ(text, "stretchblt-test: the backend's own\n");
 }
 
 // Callbacks that throw straight into the backend, as a library without its own guard would.
