@@ -67,7 +67,7 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-  return title_.empty() ? executable().stem().string() : title_;
+  return executable().stem().string();
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

@@ -33,9 +33,8 @@ class TApplication : public TComponent {
   void Run();
   void Terminate();
 
-  // By default the program's file name without extension.
+  // The program's file name without extension.
   std::string Title() const;
-  void SetTitle(std::string title) { title_ = std::move(title); }
 
   // Shows the exception in progress (inside a catch block) in a message box with an error
   // icon and an OK button, titled Title(); without a backend, writes it to standard error.
@@ -44,7 +43,6 @@ class TApplication : public TComponent {
 
  private:
   TCustomForm* mainForm_ = nullptr;
-  std::string title_;
   bool terminated_ = false;
 };
 

@@ -60,8 +60,6 @@ class TComponent : public TPersistent {
   const std::string& Name() const noexcept { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(index).get(); }
   TComponent* FindComponent(std::string_view name) const;
 
   // Called once a stored layout has set every property of this component and its children.
