@@ -82,6 +82,13 @@ TEST(QtBackendStart, WithoutAnyDisplayItSaysHowToRunUnderXvfb) {
   }
 }
 
+// The program's identity comes from its version resource, through the application object.
+TEST(QtBackendStart, TellsTheDesktopTheProgramsApplicationIdAndName) {
+  qttest::Backend();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.stretchblt.StretchBltTest");
+  EXPECT_EQ(QCoreApplication::applicationName(), "stretchblt-test");
+}
+
 // Runs `write` with standard error going to a file, and returns what reached it.
 template <class F>
 std::string CapturedStandardError(F&& write) {
