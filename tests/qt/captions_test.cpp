@@ -1,6 +1,6 @@
 // Button captions at the densities users have: each caption drawn whole inside its button,
-// with a margin between its ink and the button's face that grows with the density, and text
-// that grows with its button. The window is built through a screen that reports the density
+// with a margin between its ink and each side of the button's face that grows with the density, and
+// text that grows with its button. The window is built through a screen that reports the density
 // and forwards everything else to the Qt backend, so the buttons are the real ones.
 #include <QFontInfo>
 #include <QImage>
@@ -45,7 +45,9 @@ struct Span {
   int size() const { return last - first + 1; }
 };
 
-// The face: the middle row's run of the colour at its centre, inside the frame.
+// The face's columns: the middle row's run of the colour at its centre, inside the frame. (The
+// style shades the face from top to bottom, so its rows are taken as inside a frame as thick
+// at the top and bottom as at the sides.)
 Span FaceOf(const QImage& blank) {
   const int y = blank.height() / 2;
   const QRgb face = blank.pixel(blank.width() / 2, y);
@@ -55,17 +57,21 @@ Span FaceOf(const QImage& blank) {
   return span;
 }
 
-// The columns where the caption's ink differs from the blank button.
-Span InkOf(const QImage& captioned, const QImage& blank) {
-  Span span{captioned.width(), -1};
+struct Ink {
+  Span columns{0, -1}, rows{0, -1};
+};
+
+// Where the caption's ink differs from the blank button.
+Ink InkOf(const QImage& captioned, const QImage& blank) {
+  Ink ink{{captioned.width(), -1}, {captioned.height(), -1}};
   for (int y = 0; y < captioned.height(); ++y) {
     for (int x = 0; x < captioned.width(); ++x) {
       if (captioned.pixel(x, y) == blank.pixel(x, y)) continue;
-      span.first = std::min(span.first, x);
-      span.last = std::max(span.last, x);
+      ink.columns = {std::min(ink.columns.first, x), std::max(ink.columns.last, x)};
+      ink.rows = {std::min(ink.rows.first, y), std::max(ink.rows.last, y)};
     }
   }
-  return span;
+  return ink;
 }
 
 QImage Render(QPushButton& button, const QString& text) {
@@ -74,7 +80,9 @@ QImage Render(QPushButton& button, const QString& text) {
 }
 
 struct CaptionMeasure {
-  Span face, ink;
+  Span face;
+  Ink ink;
+  int height = 0;      // the button's
   int wholeWidth = 0;  // the caption's ink in a button wide enough for anything
 };
 
@@ -85,9 +93,10 @@ CaptionMeasure Measure(QPushButton& button) {
   const QImage blank = Render(button, QString());
   m.face = FaceOf(blank);
   m.ink = InkOf(Render(button, caption), blank);
+  m.height = size.height();
   // Three times as wide: the centre moves by a whole pixel count, so the ink keeps its shape.
   button.resize(size.width() * 3, size.height());
-  m.wholeWidth = InkOf(Render(button, caption), Render(button, QString())).size();
+  m.wholeWidth = InkOf(Render(button, caption), Render(button, QString())).columns.size();
   button.resize(size);
   button.setText(caption);
   return m;
@@ -121,7 +130,7 @@ class Captions : public testing::TestWithParam<int> {
   std::unique_ptr<vcl::TComponent> owner_;
 };
 
-TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnBothSides) {
+TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnEverySide) {
   const int dpi = GetParam();
   const int margin = vcl::MulDiv(3, dpi, 96);
   for (vcl::TButton* button : {form_->Button1, form_->Button2, form_->Button3, form_->Button4}) {
@@ -129,12 +138,16 @@ TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnBothSides) {
     QPushButton* native = pushButton(button);
     ASSERT_NE(native, nullptr);
     const CaptionMeasure m = Measure(*native);
-    ASSERT_GT(m.ink.size(), 0) << "no ink";
-    EXPECT_EQ(m.ink.size(), m.wholeWidth) << "the caption is cut";
+    const Span& ink = m.ink.columns;
+    ASSERT_GT(ink.size(), 0) << "no ink";
+    EXPECT_EQ(ink.size(), m.wholeWidth) << "the caption is cut";
     // The text grows with its button: the font's height scales as the geometry does.
     EXPECT_EQ(QFontInfo(native->font()).pixelSize(), vcl::MulDiv(11, dpi, 96));
-    EXPECT_GE(m.ink.first - m.face.first, margin) << "left margin";
-    EXPECT_GE(m.face.last - m.ink.last, margin) << "right margin";
+    EXPECT_GE(ink.first - m.face.first, margin) << "left margin";
+    EXPECT_GE(m.face.last - ink.last, margin) << "right margin";
+    const int frame = m.face.first;
+    EXPECT_GE(m.ink.rows.first - frame, margin) << "top margin";
+    EXPECT_GE(m.height - 1 - frame - m.ink.rows.last, margin) << "bottom margin";
   }
 }
 
