@@ -2,7 +2,10 @@
 # End-to-end: the real program on a real X server. Starts Xvfb on a free display, starts the
 # program, finds its window by title, clicks the four buttons where the stored layout puts
 # them, checks every pane's pixels in a screenshot, closes the window with Alt+F4 and expects
-# exit status 0. Also checks that without any display the program says how to run it.
+# exit status 0 and nothing on standard error (as root without XDG_RUNTIME_DIR too). Then:
+# a window destroyed by another client ends the program with status 0; an absurd screen
+# density is clamped with one line. Without any display, or with one that cannot be reached,
+# the program says how to run it in one line.
 #
 #   window_e2e.sh PROGRAM PANE_CHECK
 #
@@ -43,7 +46,7 @@ trap 'exit 143' TERM INT HUP  # so that a timeout still runs the cleanup
 
 fail() {
   echo "FAIL: $*" >&2
-  for log in "$work"/*.log; do
+  for log in "$work"/*.log "$work"/*.err; do
     [[ -s "$log" ]] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
   done
   exit 1
@@ -65,7 +68,7 @@ status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" >"$work/nodisplay.out" 2>&1 ||
   status=$?
 ((status == 1)) || fail "without a display the program exited with $status, expected 1"
-grep -q 'xvfb-run -a build/bin/stretchblt-test' "$work/nodisplay.out" ||
+grep -q 'xvfb-run -a stretchblt-test' "$work/nodisplay.out" ||
   fail "without a display: $(cat "$work/nodisplay.out")"
 echo "ok: without a display it says: $(grep -m1 -i 'display' "$work/nodisplay.out")"
 
@@ -76,15 +79,18 @@ DISPLAY=":65000" WAYLAND_DISPLAY="" QT_QPA_PLATFORM="" "$program" >"$work/baddis
 ((status == 1)) || fail "with an unreachable display the program exited with $status, expected 1"
 grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
   fail "with an unreachable display: $(cat "$work/baddisplay.out")"
+(($(wc -l <"$work/baddisplay.out") == 1)) ||
+  fail "with an unreachable display, more than one line: $(cat "$work/baddisplay.out")"
 echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/baddisplay.out")"
 
 # A free display: Xvfb picks the number and writes it to the descriptor. Two servers started
 # at once (test runs side by side) can pick the same number, and the loser answers no client:
-# then it is ended and another started.
+# then it is ended and another started. -noreset keeps the root window's resources (Xft.dpi)
+# between the program's runs.
 display_answers() { xwininfo -display "$DISPLAY" -root >/dev/null 2>&1; }
 start_xvfb() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
     >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   if wait_for 10 test -s "$work/display"; then
@@ -100,20 +106,39 @@ for attempt in 1 2 3; do
   ((attempt < 3)) || fail "Xvfb did not start"
 done
 export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+# As root without a runtime folder, Qt would warn on every start: the program must not.
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR
+# Under the leak checker, its list of the suppressions used is not the program's output.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 echo "ok: Xvfb on $DISPLAY"
-
-"$program" >"$work/program.log" 2>&1 &
-program_pid=$!
 
 find_window() {
   window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n1)
   [[ -n "$window" ]]
 }
-window=
-wait_for 15 find_window || fail "no visible window titled '$title'"
+
+# Starts the program (its standard error into $work/NAME.err) and waits for its window.
+start_program() {
+  "$program" >"$work/$1.log" 2>"$work/$1.err" &
+  program_pid=$!
+  window=
+  wait_for 15 find_window || fail "no visible window titled '$title';" \
+    "the program $(kill -0 "$program_pid" 2>/dev/null && echo runs ||
+      { wait "$program_pid"; echo "has ended with status $?"; });" \
+    "windows: $(xwininfo -root -children 2>&1 | grep -c '^ *0x')"
+}
+
+# Waits for the program to end and expects exit status 0.
+expect_exit_0() {
+  exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+  wait_for 10 exited || fail "the program still runs 10 s after $1"
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  ((status == 0)) || fail "after $1 the program exited with $status, expected 0"
+}
+
+start_program program
 echo "ok: window $window"
 
 geometry=$(xwininfo -id "$window")
@@ -142,10 +167,35 @@ cat "$work/check-after.out"
 # Alt+F4 closes: the window goes and the loop ends. The key's release may find the window
 # already gone, which xdotool reports; the program's exit is what counts.
 xdotool key --window "$window" alt+F4 2>/dev/null || true
-exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 10 exited || fail "the program still runs 10 s after Alt+F4"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-((status == 0)) || fail "the program exited with $status, expected 0"
-echo "ok: closed with Alt+F4, exit status 0"
+expect_exit_0 "Alt+F4"
+# A release lost with the window would leave Alt+F4 held (and repeating) for the next window.
+xdotool keyup alt F4 2>/dev/null || true
+[[ ! -s "$work/program.err" ]] || fail "a normal run wrote to standard error"
+echo "ok: closed with Alt+F4, exit status 0, nothing on standard error"
+
+# Another client destroys the window (as a crashed window manager may): the program ends too.
+start_program destroyed
+xdotool windowclose "$window"
+expect_exit_0 "xdotool windowclose"
+echo "ok: destroyed from outside, exit status 0"
+
+# Xft.dpi, as a desktop sets it: 144 scales the layout by 1.5; 100000 is clamped to 480, with
+# one line, and the window still starts at once, small in memory.
+set_density() { xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1"; }
+set_density 144
+start_program dense
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$size" == 761x576 ]] || fail "at 144 dpi the client area is $size, expected 761x576"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at 144 dpi"
+echo "ok: at 144 dpi the client area is $size"
+
+set_density 100000
+start_program absurd
+peak=$(awk '/VmHWM:/ {print $2}' "/proc/$program_pid/status")
+((peak < 300 * 1024)) || fail "at Xft.dpi 100000 the program peaked at $peak kB"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at Xft.dpi 100000"
+grep -q 'density of 100000 dpi .*using 480 dpi' "$work/absurd.err" &&
+  (($(wc -l <"$work/absurd.err") == 1)) || fail "at Xft.dpi 100000: $(cat "$work/absurd.err")"
+echo "ok: at Xft.dpi 100000: $(cat "$work/absurd.err") (peak $peak kB)"

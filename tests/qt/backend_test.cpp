@@ -1,16 +1,23 @@
 // The backend on its own, below the class library: starting without a display, callbacks that
-// throw, and widgets that Qt deletes before their owners.
+// throw, which messages reach standard error, and widgets that Qt deletes before their owners.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "backend.h"
+#include "exception_barrier.h"
 #include "qt_support.h"
 #include "vcl_qt/widgets.h"
+#include "window.h"
 
 namespace {
 
@@ -60,20 +67,58 @@ TEST(QtBackendStart, WithoutAnyDisplayItSaysHowToRunUnderXvfb) {
     const ScopedEnv x11("DISPLAY", c.x11);
     const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     if (c.starts) {
-      EXPECT_NO_THROW(vcl::qt::RequireDisplay());
+      EXPECT_NO_THROW(vcl::qt::RequireDisplay("some-program"));
       continue;
     }
     try {
-      vcl::qt::RequireDisplay();
+      vcl::qt::RequireDisplay("some-program");
       ADD_FAILURE() << "no error without a display";
     } catch (const std::runtime_error& e) {
       const std::string message = e.what();
       EXPECT_NE(message.find("No display"), std::string::npos) << message;
-      EXPECT_NE(message.find("xvfb-run -a build/bin/stretchblt-test"), std::string::npos)
-          << message;
+      EXPECT_NE(message.find("xvfb-run -a some-program"), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
     }
   }
+}
+
+// The program's identity comes from its version resource, through the application object.
+TEST(QtBackendStart, TellsTheDesktopTheProgramsApplicationIdAndName) {
+  qttest::Backend();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.stretchblt.StretchBltTest");
+  EXPECT_EQ(QCoreApplication::applicationName(), "stretchblt-test");
+}
+
+// Runs `write` with standard error going to a file, and returns what reached it.
+template <class F>
+std::string CapturedStandardError(F&& write) {
+  std::fflush(stderr);
+  std::FILE* file = std::tmpfile();
+  const int saved = ::dup(2);
+  ::dup2(::fileno(file), 2);
+  write();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+    text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  return text;
+}
+
+// A normal run shows none of Qt's messages (such as the runtime-folder warning of a root
+// session); the backend's own go through, one line each, named after the program.
+TEST(QtBackendMessages, QtsOwnAreKeptFromStandardErrorTheBackendsGoThrough) {
+  qttest::Backend();
+  const std::string text = CapturedStandardError([] {
+    const QLoggingCategory qtCategory("qt.qpa.xcb");
+    qCWarning(qtCategory, "a warning of Qt's");
+    qWarning("a plain warning");
+    qCCritical(vcl::qt::backendLog, "the backend's own");
+  });
+  EXPECT_EQ(text, "stretchblt-test: the backend's own\n");
 }
 
 // Callbacks that throw straight into the backend, as a library without its own guard would.
@@ -91,6 +136,7 @@ struct ThrowingEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
     ++closes;
     throw 42;  // not even a std::exception
   }
+  void Destroyed() override {}
   void Clicked() override {
     ++clicks;
     throw std::runtime_error("clicked");
@@ -133,8 +179,36 @@ struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
   void Paint(vcl::native::Painter&, const TRect&) override {}
   void Activated() override {}
   void CloseRequested() override {}
+  void Destroyed() override { ++destroyed; }
   void Clicked() override {}
+  int destroyed = 0;
 };
+
+// A 100 x 50 window of the backend's, shown.
+std::unique_ptr<vcl::native::Window> ShownWindow(vcl::native::WindowEvents& events) {
+  auto window = qttest::Backend().CreateWindow(events);
+  window->SetGeometry(0, 0, 100, 50);
+  window->Show();
+  return window;
+}
+
+// What the X event watch does when another client destroys the window (the end-to-end test
+// does it for real): the library hears of it once, and the window asks nothing more of Qt.
+TEST(QtBackendLifetime, AWindowDestroyedOutsideIsReportedOnceAndLeftAlone) {
+  QuietEvents events;
+  auto window = ShownWindow(events);
+  auto* area = dynamic_cast<vcl::qt::ClientArea*>(vcl::qt::WidgetOf(*window));
+  ASSERT_NE(area, nullptr);
+  area->DestroyedOutside();
+  area->DestroyedOutside();
+  EXPECT_EQ(events.destroyed, 1);
+  window->SetCaption("gone");
+  window->SetGeometry(0, 0, 300, 200);
+  EXPECT_EQ(area->windowTitle(), QString());
+  EXPECT_EQ(area->size(), QSize(100, 50));
+  EXPECT_FALSE(window->IsActive());
+  EXPECT_FALSE(window->GrabClient().has_value());
+}
 
 TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
   auto& backend = qttest::Backend();
@@ -153,12 +227,9 @@ TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
 }
 
 TEST(QtBackendLifetime, AButtonMadeForAVisibleWindowIsShown) {
-  auto& backend = qttest::Backend();
   QuietEvents events;
-  auto window = backend.CreateWindow(events);
-  window->SetGeometry(0, 0, 100, 50);
-  window->Show();
-  auto button = backend.CreateButton(*window, events);
+  auto window = ShownWindow(events);
+  auto button = qttest::Backend().CreateButton(*window, events);
   EXPECT_TRUE(vcl::qt::WidgetOf(*button)->isVisible());
 }
 

@@ -2,6 +2,7 @@
 // layout puts them, fonts, icon, resizing and closing.
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -62,12 +63,15 @@ TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsCaption) {
   EXPECT_EQ(window()->findChildren<QPushButton*>().size(), 4);
 }
 
+// The substitute has the text height the layout was made for (TextHeight 13 at Font.Height
+// -11); captions_test.cpp measures its widths.
 TEST_F(WindowTest, ButtonsUseTheSubstituteForTheClassicFontAtElevenPixels) {
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     const QFontInfo info(pushButton(n)->font());
-    EXPECT_EQ(info.family(), "Liberation Sans");
+    EXPECT_EQ(info.family(), "Carlito");
     EXPECT_EQ(info.pixelSize(), 11);
+    EXPECT_EQ(QFontMetrics(pushButton(n)->font()).height(), 13);
     EXPECT_FALSE(info.bold());
     EXPECT_FALSE(info.italic());
   }

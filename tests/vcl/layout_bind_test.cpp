@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown property Button1.OnDblClick"},
         BadBinding{"WrongValueKind", replaced("Left = 4", "Left = 'four'"), 7,
                    "expected an integer, found the string 'four'"},
+        // Properties stored in layouts and not used still have their values checked.
+        BadBinding{"StoredOnlyOfWrongKind", replaced("ClientWidth = 200", "TextHeight = 'x'"), 3,
+                   "expected an integer, found the string 'x'"},
+        BadBinding{"UnknownCharset", replaced("Font.Height = -11", "Font.Charset = KLINGON"), 5,
+                   "unknown charset KLINGON"},
+        BadBinding{"ValueForANestedObject", replaced("Top = 5", "Picture = 3"), 8,
+                   "unknown property Image1.Picture"},
         BadBinding{"UnknownColour", replaced("Caption = 'Test'", "Color = clMauve"), 2,
                    "unknown colour clMauve"},
         BadBinding{"DuplicateName", replaced("Button1: TButton", "Image1: TButton"), 12,

@@ -4,17 +4,18 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "button.h"
 #include "convert.h"
-#include "exit_guard.h"
+#include "destroy_watch.h"
+#include "messages.h"
+#include "process_exit.h"
 #include "vcl_qt/widgets.h"
 #include "window.h"
 
@@ -27,80 +28,82 @@ bool EnvironmentHas(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+std::string XvfbAdvice(const std::string& program) {
+  return "To run without a desktop, use a virtual X server: xvfb-run -a " + program;
+}
+
 // QApplication keeps references to argc and argv for its whole life: static storage.
 int argumentCount = 1;
-std::string programName;
+std::string argumentZero;
 char* arguments[] = {nullptr, nullptr};
 
-void PrepareArguments() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  programName = error ? std::string("stretchblt-test") : exe.filename().string();
-  arguments[0] = programName.data();
-}
-
-// The classic bitmap font is not on Linux. Liberation Sans has Arial's metrics, which are
-// close to it at small sizes; fontconfig's default (DejaVu Sans) is much wider.
+// The classic bitmap font is not on Linux. Carlito has the text height the layout was made for
+// at its character height (13 pixels at 11) and leaves every caption a margin at every
+// density. Liberation Sans Narrow, where Carlito is missing, fits too but is a pixel short;
+// Liberation Sans, with Arial's metrics, runs the widest caption into its button's frame.
 void SubstituteFonts() {
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QFont::insertSubstitutions("MS Sans Serif", {"Carlito", "Liberation Sans Narrow"});
 }
 
-// Qt ends the process with abort() when no platform plugin can start, as with a display that
-// is set but cannot be reached. While Qt starts, such a fatal message becomes one line that
-// says what to do, and exit status 1; other messages go on as before.
-QtMessageHandler previousHandler = nullptr;
+// A logical density outside these bounds is a misconfigured screen (Xft.dpi: 100000), and a
+// layout scaled to it would take the machine's memory.
+constexpr int kLowestDensity = 48;
+constexpr int kHighestDensity = 480;
 
-void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& message) {
-  if (type == QtFatalMsg) {
-    const char* display = std::getenv("DISPLAY");
+int ScreenDensity(const std::string& program) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+  if (!std::isfinite(reported)) reported = 96.0;
+  const double used = std::clamp(reported, double{kLowestDensity}, double{kHighestDensity});
+  if (used != reported) {
     std::fprintf(stderr,
-                 "%s: no display could be opened (DISPLAY=%s). To run without a desktop, use a "
-                 "virtual X server: xvfb-run -a build/bin/stretchblt-test\n",
-                 programName.c_str(), display != nullptr ? display : "");
-    std::fflush(stderr);
-    std::_Exit(1);  // nothing of the program has started that needs ending
+                 "%s: the screen's logical density of %g dpi is outside %d to %d; using %g dpi\n",
+                 program.c_str(), reported, kLowestDensity, kHighestDensity, used);
   }
-  if (previousHandler != nullptr) {
-    previousHandler(type, context, message);
-  } else {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
+  return static_cast<int>(std::lround(used));
 }
 
-// Where the QApplication stays when the program exits (see exit_guard.h): still referenced,
+// Where the QApplication stays when the program exits (see process_exit.h): still referenced,
 // so that leak checkers do not count it.
 QApplication* applicationLeftToTheSystem = nullptr;
 
 }  // namespace
 
-void RequireDisplay() {
+void RequireDisplay(const std::string& program) {
   if (EnvironmentHas("QT_QPA_PLATFORM") || EnvironmentHas("DISPLAY") ||
       EnvironmentHas("WAYLAND_DISPLAY")) {
     return;
   }
-  throw std::runtime_error(
-      "No display: neither DISPLAY nor WAYLAND_DISPLAY is set. To run without a desktop, use "
-      "a virtual X server: xvfb-run -a build/bin/stretchblt-test");
+  throw std::runtime_error("No display: neither DISPLAY nor WAYLAND_DISPLAY is set. " +
+                           XvfbAdvice(program));
 }
 
-Backend::Backend() {
-  RequireDisplay();
+Backend::Backend(const native::ProgramInfo& program) {
+  RequireDisplay(program.name);
   // The library scales the layout itself from LogicalDpi(); Qt's own scaling would
   // interpolate every pane, and this tool is for looking at pixels.
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-  PrepareArguments();
-  previousHandler = qInstallMessageHandler(StartupMessageHandler);
+  const char* display = std::getenv("DISPLAY");
+  InstallMessageFilter(program.name, "no display could be opened (DISPLAY=" +
+                                         std::string(display != nullptr ? display : "") + "). " +
+                                         XvfbAdvice(program.name));
+  argumentZero = program.name;
+  arguments[0] = argumentZero.data();
   application_ = std::make_unique<QApplication>(argumentCount, arguments);
-  qInstallMessageHandler(previousHandler);
+  MessageFilterStarted();
+  if (!program.applicationId.empty()) {
+    QGuiApplication::setDesktopFileName(ToQString(program.applicationId));
+  }
   // The library decides when the loop ends: it calls Quit() when the main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
   SubstituteFonts();
-  ArmExitGuard();
+  WatchForOutsideDestruction();
+  density_ = ScreenDensity(program.name);
+  WatchProcessExit();
 }
 
 Backend::~Backend() {
-  if (Exiting()) applicationLeftToTheSystem = application_.release();
+  if (ProcessExiting()) applicationLeftToTheSystem = application_.release();
 }
 
 std::unique_ptr<native::Window> Backend::CreateWindow(native::WindowEvents& events) {
@@ -127,7 +130,9 @@ void Backend::SetTabOrder(native::Window& /*window*/, std::span<native::Button* 
 }
 
 int Backend::Run() {
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  WatchProcessExit();  // ahead of what Qt made lazily while it ran
+  return status;
 }
 
 // exit() ends the loop directly; quit() in Qt 6 would first offer every window a close.
@@ -142,8 +147,7 @@ void Backend::ShowError(const std::string& title, const std::string& message) {
 }
 
 int Backend::LogicalDpi() const {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+  return density_;
 }
 
 COLORREF Backend::ButtonFaceColor() const {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
 
 #include "vcl/native.h"
 
@@ -10,8 +11,8 @@ namespace vcl::qt {
 
 class Backend final : public native::Backend {
  public:
-  // Starts Qt; throws std::runtime_error when there is no display to start on.
-  Backend();
+  // Starts Qt for `program`; throws std::runtime_error when there is no display to start on.
+  explicit Backend(const native::ProgramInfo& program);
   ~Backend() override;
 
   std::unique_ptr<native::Window> CreateWindow(native::WindowEvents& events) override;
@@ -26,10 +27,11 @@ class Backend final : public native::Backend {
 
  private:
   std::unique_ptr<QApplication> application_;
+  int density_ = 96;  // the screen's, within sane bounds, as it was at the start
 };
 
-// Throws std::runtime_error, saying how to run under Xvfb, when Qt would find no display:
-// no platform chosen and neither an X nor a Wayland display named in the environment.
-void RequireDisplay();
+// Throws std::runtime_error, saying how to run `program` under Xvfb, when Qt would find no
+// display: no platform chosen and neither an X nor a Wayland display named in the environment.
+void RequireDisplay(const std::string& program);
 
 }  // namespace vcl::qt

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "convert.h"
-#include "guard.h"
+#include "exception_barrier.h"
 
 namespace vcl::qt {
 
@@ -27,7 +27,7 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
 Button::Button(QWidget& parent, native::ButtonEvents& events)
     : button_(std::make_unique<PushButton>(&parent)) {
   QObject::connect(button_.get(), &QPushButton::clicked, button_.get(),
-                   [&events] { Guarded("click", [&events] { events.Clicked(); }); });
+                   [&events] { WithoutExceptions("click", [&events] { events.Clicked(); }); });
   // A window already on screen shows a new child only when asked.
   if (parent.isVisible()) button_->show();
 }
@@ -54,16 +54,6 @@ void Button::SetFocus() {
 
 bool Button::HasFocus() const {
   return button_ && button_->hasFocus();
-}
-
-QFont ToQFont(const native::FontSpec& description) {
-  QFont font(ToQString(description.name));
-  font.setPixelSize(description.pixelHeight > 0 ? description.pixelHeight : 1);
-  font.setBold(description.bold);
-  font.setItalic(description.italic);
-  font.setUnderline(description.underline);
-  font.setStrikeOut(description.strikeOut);
-  return font;
 }
 
 }  // namespace vcl::qt

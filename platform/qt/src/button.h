@@ -3,8 +3,8 @@
 
 #include <QPushButton>
 
-#include "owned.h"
 #include "vcl/native.h"
+#include "widget_owner.h"
 
 namespace vcl::qt {
 
@@ -32,11 +32,7 @@ class Button final : public native::Button {
   QPushButton* widget() const noexcept { return button_.get(); }
 
  private:
-  GuardedWidget<PushButton> button_;
+  WidgetOwner<PushButton> button_;
 };
-
-// The QFont for a font description: the family as named (substitutions apply), the size in
-// pixels, the style flags.
-QFont ToQFont(const native::FontSpec& description);
 
 }  // namespace vcl::qt

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <string>
 
 #include "gdi/gdi.h"
+#include "vcl/native.h"
 
 namespace vcl::qt {
 
@@ -33,5 +35,9 @@ inline COLORREF ToColorRef(const QColor& color) {
   return RGB(static_cast<BYTE>(color.red()), static_cast<BYTE>(color.green()),
              static_cast<BYTE>(color.blue()));
 }
+
+// The QFont for a font description: the family as named (substitutions apply), the size in
+// pixels, the style flags.
+QFont ToQFont(const native::FontSpec& description);
 
 }  // namespace vcl::qt

@@ -8,8 +8,8 @@ namespace vcl::qt {
 
 namespace {
 
-std::unique_ptr<native::Backend> MakeBackend() {
-  return std::make_unique<Backend>();
+std::unique_ptr<native::Backend> MakeBackend(const native::ProgramInfo& program) {
+  return std::make_unique<Backend>(program);
 }
 
 const bool registered = [] {

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "convert.h"
-#include "guard.h"
+#include "exception_barrier.h"
 #include "painter.h"
 
 namespace vcl::qt {
@@ -25,19 +25,19 @@ void ClientArea::paintEvent(QPaintEvent* event) {
   QPainter qpainter(this);
   Painter painter(qpainter);
   const TRect dirty = ToTRect(event->rect());
-  Guarded("paint", [&] { events_.Paint(painter, dirty); });
+  WithoutExceptions("paint", [&] { events_.Paint(painter, dirty); });
 }
 
 void ClientArea::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    Guarded("activation", [this] { events_.Activated(); });
+    WithoutExceptions("activation", [this] { events_.Activated(); });
   }
 }
 
 void ClientArea::closeEvent(QCloseEvent* event) {
   // Accepted: Qt hides the window, as the close contract says, whatever the library does.
-  Guarded("close", [this] { events_.CloseRequested(); });
+  WithoutExceptions("close", [this] { events_.CloseRequested(); });
   event->accept();
 }
 
@@ -51,49 +51,61 @@ void ClientArea::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void ClientArea::DestroyedOutside() {
+  if (gone_) return;
+  gone_ = true;
+  WithoutExceptions("destroyed", [this] { events_.Destroyed(); });
+}
+
 Window::Window(native::WindowEvents& events) : widget_(std::make_unique<ClientArea>(events)) {}
 
 Window::~Window() = default;
 
+ClientArea* Window::live() const noexcept {
+  ClientArea* area = widget_.get();
+  return area != nullptr && !area->Gone() ? area : nullptr;
+}
+
 void Window::SetCaption(const std::string& text) {
-  if (widget_) widget_->setWindowTitle(ToQString(text));
+  if (live() != nullptr) widget_->setWindowTitle(ToQString(text));
 }
 
 void Window::SetGeometry(int outerLeft, int outerTop, int clientWidth, int clientHeight) {
-  if (!widget_) return;
+  if (live() == nullptr) return;
   // For a top-level widget, move() places the frame and resize() sizes the client area.
   widget_->move(outerLeft, outerTop);
   widget_->resize(clientWidth, clientHeight);
 }
 
 void Window::SetIcon(std::span<const std::uint8_t> icoFile) {
-  if (!widget_ || icoFile.empty() || icoFile.size() > std::numeric_limits<int>::max()) return;
+  if (live() == nullptr || icoFile.empty() || icoFile.size() > std::numeric_limits<int>::max())
+    return;
   QPixmap pixmap;
   if (!pixmap.loadFromData(icoFile.data(), static_cast<uint>(icoFile.size()), "ICO")) return;
   widget_->setWindowIcon(QIcon(pixmap));
 }
 
 void Window::Show() {
-  if (!widget_) return;
+  if (live() == nullptr) return;
   widget_->show();
   // Without a window manager nothing else gives the window the keyboard.
   widget_->activateWindow();
 }
 
 void Window::Hide() {
-  if (widget_) widget_->hide();
+  if (live() != nullptr) widget_->hide();
 }
 
 void Window::Invalidate(const TRect& rect) {
-  if (widget_) widget_->update(ToQRect(rect));
+  if (live() != nullptr) widget_->update(ToQRect(rect));
 }
 
 bool Window::IsActive() const {
-  return widget_ && widget_->isActiveWindow();
+  return live() != nullptr && widget_->isActiveWindow();
 }
 
 std::optional<gdi::Dib> Window::GrabClient() {
-  if (!widget_ || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
+  if (live() == nullptr || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
   const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return std::nullopt;
   gdi::Dib dib(image.width(), image.height(), 32, true);

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "owned.h"
 #include "vcl/native.h"
+#include "widget_owner.h"
 
 namespace vcl::qt {
 
@@ -14,6 +14,11 @@ namespace vcl::qt {
 class ClientArea final : public QWidget {
  public:
   explicit ClientArea(native::WindowEvents& events);
+
+  // The X server destroyed this window for another client: tells the library, once.
+  void DestroyedOutside();
+  // True once that has happened: nothing may be asked of the window any more.
+  bool Gone() const noexcept { return gone_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -23,6 +28,7 @@ class ClientArea final : public QWidget {
 
  private:
   native::WindowEvents& events_;
+  bool gone_ = false;
 };
 
 class Window final : public native::Window {
@@ -43,7 +49,10 @@ class Window final : public native::Window {
   QWidget* widget() const noexcept { return widget_.get(); }
 
  private:
-  GuardedWidget<ClientArea> widget_;
+  // The widget while it may still be used: nullptr once deleted or destroyed from outside.
+  ClientArea* live() const noexcept;
+
+  WidgetOwner<ClientArea> widget_;
 };
 
 }  // namespace vcl::qt

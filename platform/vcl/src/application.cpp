@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "vcl/native.h"
+#include "vcl/version_info.h"
 
 namespace vcl {
 
@@ -15,10 +16,20 @@ namespace {
 std::unique_ptr<native::Backend> ownedBackend;
 TApplication applicationObject;
 
-std::string programName() {
+std::filesystem::path executable() {
   std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("application") : exe.stem().string();
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("application") : exe;
+}
+
+// The program as its version resource names it, or by its file name when it carries none.
+native::ProgramInfo programInfo() {
+  const TVersionInfo version = ProgramVersionInfo();
+  native::ProgramInfo info;
+  info.name =
+      version.internalName.empty() ? executable().filename().string() : version.internalName;
+  info.applicationId = version.applicationId;
+  return info;
 }
 
 }  // namespace
@@ -37,7 +48,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (native::CurrentBackend() != nullptr) return;
   if (native::BackendFactory factory = native::RegisteredBackendFactory()) {
-    ownedBackend = factory();
+    ownedBackend = factory(programInfo());
     native::SetBackend(ownedBackend.get());
   }
 }
@@ -56,7 +67,7 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-  return title_.empty() ? programName() : title_;
+  return executable().stem().string();
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

@@ -22,14 +22,12 @@ std::string TObject::ClassName() const {
 }
 
 bool TPersistent::ReadProperty(std::string_view name, const LayoutValue& value) {
-  const auto dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  TPersistent* sub = SubObject(name.substr(0, dot));
-  return sub != nullptr && sub->ReadProperty(name.substr(dot + 1), value);
+  return Properties().Set(*this, name, value);
 }
 
-TPersistent* TPersistent::SubObject(std::string_view) {
-  return nullptr;
+const PropertyTable& TPersistent::Properties() const {
+  static const PropertyTable none(nullptr, {});
+  return none;
 }
 
 TComponent::~TComponent() {

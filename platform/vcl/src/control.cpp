@@ -57,6 +57,12 @@ void TControl::SetCaption(std::string caption) {
   CaptionChanged();
 }
 
+void TControl::SetParentFont(bool parentFont) {
+  if (parentFont == parentFont_) return;
+  parentFont_ = parentFont;
+  FontChanged();
+}
+
 const TFont& TControl::EffectiveFont() const noexcept {
   if (parentFont_ && parent_ != nullptr) return parent_->EffectiveFont();
   return font_;
@@ -79,34 +85,26 @@ void TControl::ChangeScale(int m, int d) {
   }
 }
 
-bool TControl::ReadProperty(std::string_view name, const LayoutValue& value) {
-  if (name == "Left") {
-    SetLeft(value.AsInt());
-  } else if (name == "Top") {
-    SetTop(value.AsInt());
-  } else if (name == "Width") {
-    SetWidth(value.AsInt());
-  } else if (name == "Height") {
-    SetHeight(value.AsInt());
-  } else if (name == "Caption") {
-    SetCaption(value.AsString());
-  } else if (name == "ParentFont") {
-    parentFont_ = value.AsBool();
-  } else {
-    return TComponent::ReadProperty(name, value);
-  }
-  return true;
+const PropertyTable& TControl::ClassProperties() {
+  static const PropertyTable table(
+      nullptr, {
+                   IntProperty("Left", &TControl::SetLeft),
+                   IntProperty("Top", &TControl::SetTop),
+                   IntProperty("Width", &TControl::SetWidth),
+                   IntProperty("Height", &TControl::SetHeight),
+                   StringProperty("Caption", &TControl::SetCaption),
+                   BoolProperty("ParentFont", &TControl::SetParentFont),
+                   // Setting any of its properties clears ParentFont, through OnChange.
+                   NestedProperty<TControl>(
+                       "Font", [](TControl& control) -> TPersistent* { return &control.font_; }),
+               });
+  return table;
 }
 
 bool TControl::SetEventHandler(std::string_view name, TNotifyEvent handler) {
   if (name != "OnClick") return false;
   OnClick = std::move(handler);
   return true;
-}
-
-TPersistent* TControl::SubObject(std::string_view name) {
-  if (name != "Font") return nullptr;
-  return &font_;  // setting any of its properties clears ParentFont, through OnChange
 }
 
 }  // namespace vcl

@@ -8,17 +8,18 @@ namespace vcl {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 4> kCharsets{{
-    {"ANSI_CHARSET", 0},
-    {"DEFAULT_CHARSET", 1},
-    {"SYMBOL_CHARSET", 2},
-    {"OEM_CHARSET", 255},
-}};
+constexpr std::array<std::string_view, 4> kCharsets{
+    "ANSI_CHARSET",
+    "DEFAULT_CHARSET",
+    "SYMBOL_CHARSET",
+    "OEM_CHARSET",
+};
 
-int charsetFromValue(const LayoutValue& value) {
-  if (value.kind == LayoutValue::Kind::Integer) return value.AsInt();
-  for (const auto& [name, charset] : kCharsets) {
-    if (name == value.AsIdentifier()) return charset;
+// A charset by number or by name.
+void checkCharset(const LayoutValue& value) {
+  if (value.kind == LayoutValue::Kind::Integer) return CheckInt(value);
+  for (std::string_view name : kCharsets) {
+    if (name == value.AsIdentifier()) return;
   }
   throw LayoutError(value.line, "unknown charset " + value.text);
 }
@@ -47,35 +48,38 @@ void TFont::Changed() {
   if (OnChange) OnChange();
 }
 
-bool TFont::ReadProperty(std::string_view name, const LayoutValue& value) {
-  if (name == "Name") {
-    SetName(value.AsString());
-  } else if (name == "Height") {
-    SetHeight(value.AsInt());
-  } else if (name == "Color") {
-    SetColor(ColorFromValue(value));
-  } else if (name == "Charset") {
-    charset_ = charsetFromValue(value);
-  } else if (name == "Style") {
-    bool bold = false, italic = false, underline = false, strikeOut = false;
-    for (const std::string& style : value.AsSet()) {
-      if (style == "fsBold")
-        bold = true;
-      else if (style == "fsItalic")
-        italic = true;
-      else if (style == "fsUnderline")
-        underline = true;
-      else if (style == "fsStrikeOut")
-        strikeOut = true;
-      else
-        throw LayoutError(value.line, "unknown font style " + style);
-    }
-    bold_ = bold, italic_ = italic, underline_ = underline, strikeOut_ = strikeOut;
-    Changed();
-  } else {
-    return false;
+void TFont::ReadStyle(const LayoutValue& value) {
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  for (const std::string& style : value.AsSet()) {
+    if (style == "fsBold")
+      bold = true;
+    else if (style == "fsItalic")
+      italic = true;
+    else if (style == "fsUnderline")
+      underline = true;
+    else if (style == "fsStrikeOut")
+      strikeOut = true;
+    else
+      throw LayoutError(value.line, "unknown font style " + style);
   }
-  return true;
+  bold_ = bold, italic_ = italic, underline_ = underline, strikeOut_ = strikeOut;
+  Changed();
+}
+
+const PropertyTable& TFont::ClassProperties() {
+  static const PropertyTable table(
+      nullptr,
+      {
+          StringProperty("Name", &TFont::SetName),
+          IntProperty("Height", &TFont::SetHeight),
+          ColorProperty("Color", &TFont::SetColor),
+          Property<TFont>("Style",
+                          [](TFont& font, const LayoutValue& value) { font.ReadStyle(value); }),
+          // Which glyphs a classic font offers; the faces the platform substitutes
+          // hold every character a layout can name.
+          StoredOnly("Charset", &checkCharset),
+      });
+  return table;
 }
 
 native::FontSpec TFont::Spec() const {

@@ -102,25 +102,23 @@ void TCustomForm::PaintClient(native::Painter& painter, const TRect& dirty) {
   }
 }
 
-bool TCustomForm::ReadProperty(std::string_view name, const LayoutValue& value) {
-  if (name == "ClientWidth") {
-    SetClientWidth(value.AsInt());
-  } else if (name == "ClientHeight") {
-    SetClientHeight(value.AsInt());
-  } else if (name == "Color") {
-    SetColor(ColorFromValue(value));
-  } else if (name == "PixelsPerInch") {
-    pixelsPerInch_ = value.AsInt();
-  } else if (name == "TextHeight") {
-    textHeight_ = value.AsInt();
-  } else if (name == "Scaled") {
-    scaled_ = value.AsBool();
-  } else if (name == "AutoScroll") {
-    autoScroll_ = value.AsBool();
-  } else {
-    return TWinControl::ReadProperty(name, value);
-  }
-  return true;
+const PropertyTable& TCustomForm::ClassProperties() {
+  static const PropertyTable table(
+      &TWinControl::ClassProperties(),
+      {
+          IntProperty("ClientWidth", &TCustomForm::SetClientWidth),
+          IntProperty("ClientHeight", &TCustomForm::SetClientHeight),
+          ColorProperty("Color", &TCustomForm::SetColor),
+          IntProperty("PixelsPerInch", &TCustomForm::SetPixelsPerInch),
+          BoolProperty("Scaled", &TCustomForm::SetScaled),
+          // The text height the layout's font had where it was made. The platform substitutes
+          // a font of that height for the classic one (see the Qt backend), so nothing here
+          // rescales by it.
+          StoredOnly("TextHeight", &CheckInt),
+          // A form never scrolls: its controls stay where the layout puts them.
+          StoredOnly("AutoScroll", &CheckBool),
+      });
+  return table;
 }
 
 void TCustomForm::BoundsChanged() {
@@ -146,6 +144,11 @@ void TCustomForm::Activated() {
 }
 
 void TCustomForm::CloseRequested() {
+  Dispatch([this] { Close(); });
+}
+
+// Nothing is left to show: the form ends as a closed one does, the main form with the program.
+void TCustomForm::Destroyed() {
   Dispatch([this] { Close(); });
 }
 

@@ -30,9 +30,14 @@ void TImage::Paint(native::Painter& painter) const {
   }
 }
 
-TPersistent* TImage::SubObject(std::string_view name) {
-  if (name == "Picture") return &picture_;
-  return TGraphicControl::SubObject(name);
+const PropertyTable& TImage::ClassProperties() {
+  static const PropertyTable table(
+      &TControl::ClassProperties(),
+      {
+          NestedProperty<TImage>("Picture",
+                                 [](TImage& image) -> TPersistent* { return &image.picture_; }),
+      });
+  return table;
 }
 
 }  // namespace vcl

@@ -38,10 +38,15 @@ void TPicture::ReadData(std::span<const std::uint8_t> data) {
   SetGraphic(std::move(graphic));
 }
 
-bool TPicture::ReadProperty(std::string_view name, const LayoutValue& value) {
-  if (name != "Data") return false;
-  ReadData(value.AsBinary());
-  return true;
+const PropertyTable& TPicture::ClassProperties() {
+  static const PropertyTable table(
+      nullptr, {
+                   Property<TPicture>("Data",
+                                      [](TPicture& picture, const LayoutValue& value) {
+                                        picture.ReadData(value.AsBinary());
+                                      }),
+               });
+  return table;
 }
 
 }  // namespace vcl

@@ -36,15 +36,13 @@ void TWinControl::ChangeScale(int m, int d) {
   for (TControl* control : controls_) control->ChangeScale(m, d);
 }
 
-bool TWinControl::ReadProperty(std::string_view name, const LayoutValue& value) {
-  if (name == "TabOrder") {
-    SetTabOrder(value.AsInt());
-  } else if (name == "TabStop") {
-    tabStop_ = value.AsBool();
-  } else {
-    return TControl::ReadProperty(name, value);
-  }
-  return true;
+const PropertyTable& TWinControl::ClassProperties() {
+  static const PropertyTable table(&TControl::ClassProperties(),
+                                   {
+                                       IntProperty("TabOrder", &TWinControl::SetTabOrder),
+                                       BoolProperty("TabStop", &TWinControl::SetTabStop),
+                                   });
+  return table;
 }
 
 void TWinControl::InsertControl(TControl* control) {

@@ -1,5 +1,6 @@
 // The program's resources, compiled in: the stored layout of each form (by its class name in
-// capitals, e.g. "TFORM1") and the main icon ("MAINICON").
+// capitals, e.g. "TFORM1"), the main icon ("MAINICON") and the program's identity
+// ("VERSIONINFO", see vcl/version_info.h).
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,8 @@ class TApplication : public TComponent {
   TApplication() : TComponent(nullptr) {}
   ~TApplication() override;
 
-  // Starts the native backend, if the program has one.
+  // Starts the native backend, if the program has one, telling it the program's name and
+  // application id from the program's version resource.
   void Initialize();
 
   // Makes a form owned by the application, stores it in `reference`, reads its stored layout
@@ -31,11 +32,9 @@ class TApplication : public TComponent {
   // Shows the main form and runs the loop until it closes; returns at once without a backend.
   void Run();
   void Terminate();
-  bool Terminated() const noexcept { return terminated_; }
 
-  // By default the program's file name without extension.
+  // The program's file name without extension.
   std::string Title() const;
-  void SetTitle(std::string title) { title_ = std::move(title); }
 
   // Shows the exception in progress (inside a catch block) in a message box with an error
   // icon and an OK button, titled Title(); without a backend, writes it to standard error.
@@ -44,7 +43,6 @@ class TApplication : public TComponent {
 
  private:
   TCustomForm* mainForm_ = nullptr;
-  std::string title_;
   bool terminated_ = false;
 };
 

@@ -16,10 +16,4 @@ const ComponentFactory* FindComponentClass(std::string_view className);
 
 void RegisterComponentFactory(std::string_view className, ComponentFactory factory);
 
-template <class T>
-void RegisterComponentClass(std::string_view className) {
-  RegisterComponentFactory(className,
-                           [](TComponent& owner) { return TComponent::Create<T>(owner); });
-}
-
 }  // namespace vcl

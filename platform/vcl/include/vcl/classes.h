@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/layout_value.h"
+#include "vcl/properties.h"
 
 namespace vcl {
 
@@ -31,13 +32,13 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TPersistent : public TObject {
  public:
-  // Sets the property `name` (a dotted path such as "Font.Height") from a stored layout.
-  // Returns false when there is no such property; throws LayoutError for a wrong value.
-  virtual bool ReadProperty(std::string_view name, const LayoutValue& value);
+  // Sets the property `name` (possibly dotted: "Font.Height") from a stored layout, through
+  // the table of the object's class. False when there is no such property; throws LayoutError
+  // for a wrong value.
+  bool ReadProperty(std::string_view name, const LayoutValue& value);
 
- protected:
-  // A nested persistent object reached by the first part of a dotted path ("Font"), or nullptr.
-  virtual TPersistent* SubObject(std::string_view name);
+  // The published properties of the object's class (see vcl/properties.h); none here.
+  virtual const PropertyTable& Properties() const;
 };
 
 class TComponent : public TPersistent {
@@ -59,8 +60,6 @@ class TComponent : public TPersistent {
   const std::string& Name() const noexcept { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(index).get(); }
   TComponent* FindComponent(std::string_view name) const;
 
   // Called once a stored layout has set every property of this component and its children.

@@ -40,6 +40,7 @@ class TControl : public TComponent {
   TFont* Font() noexcept { return &font_; }
   const TFont& EffectiveFont() const noexcept;
   bool ParentFont() const noexcept { return parentFont_; }
+  void SetParentFont(bool parentFont);
 
   TNotifyEvent OnClick;
   // What a click does: calls OnClick with this control as the sender.
@@ -51,12 +52,12 @@ class TControl : public TComponent {
   // Rescales position, size and own font by m / d, for a screen of another density.
   virtual void ChangeScale(int m, int d);
 
-  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
   // Binds an event property ("OnClick") from a stored layout; false when there is none.
   virtual bool SetEventHandler(std::string_view name, TNotifyEvent handler);
 
  protected:
-  TPersistent* SubObject(std::string_view name) override;
   virtual void BoundsChanged() {}
   virtual void CaptionChanged() {}
   virtual void FontChanged() {}

@@ -11,8 +11,5 @@ class EInvalidOperation : public std::runtime_error {
 class EOutOfResources : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-class EInvalidGraphic : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 }  // namespace vcl

@@ -19,11 +19,8 @@ class TFont : public TPersistent {
   void SetHeight(int height);
   TColor Color() const noexcept { return color_; }
   void SetColor(TColor color);
-  int Charset() const noexcept { return charset_; }
-  bool Bold() const noexcept { return bold_; }
-  bool Italic() const noexcept { return italic_; }
-
-  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
 
   // What a native control needs to draw text in this font.
   native::FontSpec Spec() const;
@@ -32,11 +29,12 @@ class TFont : public TPersistent {
 
  private:
   void Changed();
+  // Style = [fsBold, fsItalic, fsUnderline, fsStrikeOut], any of them.
+  void ReadStyle(const LayoutValue& value);
 
   std::string name_ = "MS Sans Serif";
   int height_ = -11;
   TColor color_ = clWindowText;
-  int charset_ = 1;  // DEFAULT_CHARSET
   bool bold_ = false;
   bool italic_ = false;
   bool underline_ = false;

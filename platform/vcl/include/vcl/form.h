@@ -22,8 +22,11 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   int ClientHeight() const noexcept { return Height(); }
   void SetClientWidth(int width) { SetWidth(width); }
   void SetClientHeight(int height) { SetHeight(height); }
+  // The density the layout was made at; Loaded() rescales from it.
   int PixelsPerInch() const noexcept { return pixelsPerInch_; }
+  void SetPixelsPerInch(int pixelsPerInch) noexcept { pixelsPerInch_ = pixelsPerInch; }
   bool Scaled() const noexcept { return scaled_; }
+  void SetScaled(bool scaled) noexcept { scaled_ = scaled; }
   TWinControl* ActiveControl() const noexcept { return activeControl_; }
 
   // Reads the stored layout named after `className` in capitals ("TFORM1") into this form:
@@ -43,7 +46,8 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   // Paints the client area: what the native window's paint does, usable without one.
   void PaintClient(native::Painter& painter, const TRect& dirty);
 
-  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
 
  protected:
   void BoundsChanged() override;
@@ -53,12 +57,11 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   void Paint(native::Painter& painter, const TRect& dirty) override;
   void Activated() override;
   void CloseRequested() override;
+  void Destroyed() override;
 
   TColor color_ = clBtnFace;
   int pixelsPerInch_ = 96;
-  int textHeight_ = 13;
   bool scaled_ = true;
-  bool autoScroll_ = true;
   bool visible_ = false;
   TWinControl* activeControl_ = nullptr;
   std::unique_ptr<native::Window> window_;

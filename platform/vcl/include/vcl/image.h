@@ -20,8 +20,8 @@ class TImage : public TGraphicControl {
 
   void Paint(native::Painter& painter) const override;
 
- protected:
-  TPersistent* SubObject(std::string_view name) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
 
  private:
   TPicture picture_;

@@ -45,6 +45,9 @@ class WindowEvents {
   virtual void Activated() = 0;
   // The user asked to close (close box, system menu, close key). The window is hidden after.
   virtual void CloseRequested() = 0;
+  // The window was destroyed from outside (by another client, or by a window manager that
+  // went down with it): it is gone for good and shows nothing more.
+  virtual void Destroyed() = 0;
 };
 
 class Window {
@@ -103,11 +106,18 @@ class Backend {
 Backend* CurrentBackend() noexcept;
 void SetBackend(Backend* backend) noexcept;
 
+// What a backend tells the desktop and the user about the program it runs, from the program's
+// version resource (see vcl/version_info.h); empty fields are left to the toolkit.
+struct ProgramInfo {
+  std::string name;           // the command a person invokes the program by
+  std::string applicationId;  // reverse-DNS id that desktops match windows to launchers by
+};
+
 // A program's toolkit registers its factory from a static object in its own module, so that
 // linking the toolkit in is all it takes; TApplication::Initialize() calls the factory. The
 // factory throws std::runtime_error with a message for a person when it cannot start (no
 // display, for instance).
-using BackendFactory = std::unique_ptr<Backend> (*)();
+using BackendFactory = std::unique_ptr<Backend> (*)(const ProgramInfo& program);
 void RegisterBackendFactory(BackendFactory factory) noexcept;
 BackendFactory RegisteredBackendFactory() noexcept;
 

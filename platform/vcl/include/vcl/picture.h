@@ -23,7 +23,8 @@ class TPicture : public TPersistent {
   // The stored form ("Data"): one byte with the length of the graphic's class name, the name,
   // then the graphic's own data. Throws gdi::FormatError naming the field and its offset.
   void ReadData(std::span<const std::uint8_t> data);
-  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
 
   std::function<void()> OnChange;
 

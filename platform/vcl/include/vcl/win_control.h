@@ -20,6 +20,7 @@ class TWinControl : public TControl {
   int TabOrder() const noexcept { return tabOrder_; }
   void SetTabOrder(int order) noexcept { tabOrder_ = order; }
   bool TabStop() const noexcept { return tabStop_; }
+  void SetTabStop(bool tabStop) noexcept { tabStop_ = tabStop; }
   // The focusable children, in tab order (ties: creation order).
   std::vector<TWinControl*> TabList() const;
 
@@ -34,7 +35,8 @@ class TWinControl : public TControl {
   virtual void InvalidateRect(const TRect& rect);
 
   void ChangeScale(int m, int d) override;
-  bool ReadProperty(std::string_view name, const LayoutValue& value) override;
+  static const PropertyTable& ClassProperties();
+  const PropertyTable& Properties() const override { return ClassProperties(); }
 
  protected:
   bool tabStop_ = false;

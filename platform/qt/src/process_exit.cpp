@@ -1,4 +1,4 @@
-#include "exit_guard.h"
+#include "process_exit.h"
 
 #include <cstdlib>
 
@@ -14,11 +14,11 @@ void MarkExiting() {
 
 }  // namespace
 
-bool Exiting() noexcept {
+bool ProcessExiting() noexcept {
   return exiting;
 }
 
-void ArmExitGuard() noexcept {
+void WatchProcessExit() noexcept {
   std::atexit(MarkExiting);
 }
 

@@ -8,12 +8,12 @@
 namespace vcl::qt {
 
 // True once exit has begun.
-bool Exiting() noexcept;
+bool ProcessExiting() noexcept;
 
 // Arms the flag for exit. Handlers registered with atexit run before the destructors of
 // statics made earlier, so calling this after Qt has made its global objects puts the flag
 // ahead of their destruction; Qt makes some lazily, so call it again later (when the loop
 // ends) to stay ahead of those too.
-void ArmExitGuard() noexcept;
+void WatchProcessExit() noexcept;
 
 }  // namespace vcl::qt
