@@ -27,8 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program substitutes Liberation Sans for the layout's font; no binary links it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+# The program substitutes Carlito for the layout's font (Liberation Sans Narrow where Carlito is
+# missing); no binary links either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-crosextra-carlito, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xvfb)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's own form of the installed tree: compressed manual pages and a changelog.
