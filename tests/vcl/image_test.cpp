@@ -1,3 +1,6 @@
+// Panes: a canvas asked of an empty pane makes the white display-format bitmap and repaints
+// once, later use repaints nothing, a picture that is not a bitmap is refused; and the form
+// paints its background, then each pane's picture at its place, clipped to the pane.
 #include <gtest/gtest.h>
 
 #include "test_forms.h"

@@ -1,3 +1,6 @@
+// Binding a parsed layout to a form: children created in order, properties set, fields and
+// OnClick handlers bound by name; every unknown name, wrong kind of value
+// or misplaced object is an error naming its line.
 #include <gtest/gtest.h>
 
 #include <string>

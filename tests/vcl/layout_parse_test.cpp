@@ -1,3 +1,5 @@
+// Reading the layout text into a tree: objects, properties and every kind of value, character
+// codes, and malformed text refused with its line and fault.
 #include <gtest/gtest.h>
 
 #include <string>

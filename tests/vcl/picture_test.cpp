@@ -1,3 +1,5 @@
+// Picture streams in a layout: a bitmap is loaded with its depth and row order kept, and a
+// malformed stream is refused naming the field and its offset.
 #include <gtest/gtest.h>
 
 #include <string>
