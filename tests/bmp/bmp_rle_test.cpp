@@ -31,7 +31,7 @@ struct Stream {
   std::uint32_t headerSize = 40;  // 64: an OS/2 2.x header, whose RLE8 and RLE4 are the same
 };
 
-std::vector<std::uint8_t> RleFile(const Stream& s) {
+std::vector<std::uint8_t> rleFile(const Stream& s) {
   const std::uint32_t compression = s.compression ? s.compression : s.bitCount == 8 ? kRle8 : kRle4;
   return BuildBmp(BmpFields{.biSize = s.headerSize,
                             .biWidth = s.width,
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> RleFile(const Stream& s) {
 }
 
 // The index at (x, y), row 0 the top: a byte at 8 bpp, a nibble at 4 bpp, high nibble first.
-int IndexAt(const gdi::Dib& dib, int x, int y) {
+int indexAt(const gdi::Dib& dib, int x, int y) {
   const std::uint8_t* row = dib.row(y);
   if (dib.bitCount() == 8) return row[x];
   return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
@@ -65,7 +65,7 @@ class RleDecodes : public testing::TestWithParam<Decoded> {};
 
 TEST_P(RleDecodes, EveryPixel) {
   const Decoded& c = GetParam();
-  const gdi::Dib dib = gdi::ReadBmp(RleFile(c.stream));
+  const gdi::Dib dib = gdi::ReadBmp(rleFile(c.stream));
 
   ASSERT_EQ(dib.width(), c.stream.width);
   ASSERT_EQ(dib.height(), c.stream.height);
@@ -77,7 +77,7 @@ TEST_P(RleDecodes, EveryPixel) {
   for (int y = 0; y < dib.height(); ++y) {
     ASSERT_EQ(c.rows[y].size(), static_cast<std::size_t>(c.stream.width));
     for (int x = 0; x < dib.width(); ++x) {
-      EXPECT_EQ(IndexAt(dib, x, y), c.rows[y][x]) << "x " << x << " y " << y;
+      EXPECT_EQ(indexAt(dib, x, y), c.rows[y][x]) << "x " << x << " y " << y;
     }
   }
 }
@@ -137,7 +137,7 @@ class RleRejects : public testing::TestWithParam<Rejected> {};
 
 TEST_P(RleRejects, NamingCodeAndOffset) {
   const Rejected& c = GetParam();
-  const auto file = RleFile(c.stream);
+  const auto file = rleFile(c.stream);
   bmp_test::ExpectRejected(file, c.field, c.offset, c.says);
 }
 

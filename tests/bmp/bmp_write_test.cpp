@@ -18,24 +18,24 @@ using bmp_test::PutU16;
 using bmp_test::PutU32;
 
 // A value for each byte of each pixel, independent of where the bitmap keeps it.
-std::uint8_t PixelByte(int x, int y, int channel) {
+std::uint8_t pixelByte(int x, int y, int channel) {
   return static_cast<std::uint8_t>(x * 7 + y * 53 + channel * 101 + 1);
 }
 
-gdi::Dib MakePatterned(int width, int height, int bitCount, bool topDown) {
+gdi::Dib makePatterned(int width, int height, int bitCount, bool topDown) {
   gdi::Dib dib(width, height, bitCount, topDown);
   std::fill(dib.bits().begin(), dib.bits().end(), std::uint8_t{0xAA});  // dirty padding too
   const int channels = bitCount / 8;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < channels; ++c) dib.row(y)[x * channels + c] = PixelByte(x, y, c);
+      for (int c = 0; c < channels; ++c) dib.row(y)[x * channels + c] = pixelByte(x, y, c);
     }
   }
   return dib;
 }
 
 TEST(WriteBmp, HeaderOf271By42BottomUp24IsExact) {
-  const auto file = gdi::WriteBmp(MakePatterned(271, 42, 24, false));
+  const auto file = gdi::WriteBmp(makePatterned(271, 42, 24, false));
 
   std::vector<std::uint8_t> expected;
   PutU16(expected, 0x4D42);  // "BM"
@@ -62,14 +62,14 @@ TEST(WriteBmp, HeaderOf271By42BottomUp24IsExact) {
 // Bottom-up: the first stored row is the bottom one. Padding is zero although the bitmap's
 // padding bytes were not.
 TEST(WriteBmp, StoresRowsBottomUpWithZeroPadding) {
-  const auto file = gdi::WriteBmp(MakePatterned(271, 42, 24, false));
+  const auto file = gdi::WriteBmp(makePatterned(271, 42, 24, false));
   constexpr std::size_t kStride = 816;
   for (int fileRow = 0; fileRow < 42; ++fileRow) {
     const std::size_t start = 54 + fileRow * kStride;
     const int y = 41 - fileRow;
     for (int x = 0; x < 271; ++x) {
       for (int c = 0; c < 3; ++c) {
-        ASSERT_EQ(file[start + x * 3 + c], PixelByte(x, y, c)) << "x " << x << " y " << y;
+        ASSERT_EQ(file[start + x * 3 + c], pixelByte(x, y, c)) << "x " << x << " y " << y;
       }
     }
     for (std::size_t i = 813; i < kStride; ++i) ASSERT_EQ(file[start + i], 0) << "row " << y;
@@ -77,13 +77,13 @@ TEST(WriteBmp, StoresRowsBottomUpWithZeroPadding) {
 }
 
 TEST(WriteBmp, TopDownHasNegativeHeightAndTopRowFirst) {
-  const auto file = gdi::WriteBmp(MakePatterned(3, 5, 32, true));
+  const auto file = gdi::WriteBmp(makePatterned(3, 5, 32, true));
   ASSERT_EQ(file.size(), 54u + 12 * 5);
   const auto height = static_cast<std::int32_t>(file[22] | file[23] << 8 | file[24] << 16 |
                                                 static_cast<std::uint32_t>(file[25]) << 24);
   EXPECT_EQ(height, -5);
   EXPECT_EQ(file[28], 32);
-  for (int c = 0; c < 4; ++c) EXPECT_EQ(file[54 + c], PixelByte(0, 0, c));
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(file[54 + c], pixelByte(0, 0, c));
 }
 
 struct Shape {
@@ -97,7 +97,7 @@ class BmpRoundTrip : public testing::TestWithParam<Shape> {};
 
 TEST_P(BmpRoundTrip, KeepsLayoutAndEveryPixel) {
   const Shape s = GetParam();
-  const gdi::Dib original = MakePatterned(s.width, s.height, s.bitCount, s.topDown);
+  const gdi::Dib original = makePatterned(s.width, s.height, s.bitCount, s.topDown);
   const gdi::Dib read = gdi::ReadBmp(gdi::WriteBmp(original));
 
   ASSERT_EQ(read.width(), s.width);
@@ -108,7 +108,7 @@ TEST_P(BmpRoundTrip, KeepsLayoutAndEveryPixel) {
   for (int y = 0; y < s.height; ++y) {
     for (int x = 0; x < s.width; ++x) {
       for (int c = 0; c < channels; ++c) {
-        ASSERT_EQ(read.row(y)[x * channels + c], PixelByte(x, y, c)) << "x " << x << " y " << y;
+        ASSERT_EQ(read.row(y)[x * channels + c], pixelByte(x, y, c)) << "x " << x << " y " << y;
       }
     }
   }
@@ -139,7 +139,7 @@ void PrintTo(const FormatShape& c, std::ostream* os) {
   *os << c.name;
 }
 
-std::vector<RGBQUAD> Palette(int count) {
+std::vector<RGBQUAD> paletteOf(int count) {
   std::vector<RGBQUAD> palette;
   for (int i = 0; i < count; ++i) {
     palette.push_back({static_cast<std::uint8_t>(i * 3 + 1), static_cast<std::uint8_t>(i * 5 + 2),
@@ -150,12 +150,12 @@ std::vector<RGBQUAD> Palette(int count) {
 
 using gdi::DibFormat;
 const FormatShape kFormats[] = {
-    {"Bpp1FullTable", DibFormat::Indexed(1, Palette(2)), 3},
-    {"Bpp1ShortTable", DibFormat::Indexed(1, Palette(1)), 9},
-    {"Bpp4ShortTable", DibFormat::Indexed(4, Palette(5)), 5},
-    {"Bpp4FullTable", DibFormat::Indexed(4, Palette(16)), 3},
-    {"Bpp8ShortTable", DibFormat::Indexed(8, Palette(3)), 7},
-    {"Bpp8FullTable", DibFormat::Indexed(8, Palette(256)), 5},
+    {"Bpp1FullTable", DibFormat::Indexed(1, paletteOf(2)), 3},
+    {"Bpp1ShortTable", DibFormat::Indexed(1, paletteOf(1)), 9},
+    {"Bpp4ShortTable", DibFormat::Indexed(4, paletteOf(5)), 5},
+    {"Bpp4FullTable", DibFormat::Indexed(4, paletteOf(16)), 3},
+    {"Bpp8ShortTable", DibFormat::Indexed(8, paletteOf(3)), 7},
+    {"Bpp8FullTable", DibFormat::Indexed(8, paletteOf(256)), 5},
     {"Bpp16Rgb555", DibFormat::Rgb(16), 3},
     {"Bpp16Bitfields565", DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), 3},
     {"Bpp24", DibFormat::Rgb(24), 5},
@@ -164,28 +164,28 @@ const FormatShape kFormats[] = {
     {"Bpp32BitfieldsRgbOrder", DibFormat::Bitfields(32, 0xFF, 0xFF00, 0xFF0000), 3},
 };
 
-std::size_t PixelBytes(int width, int bitCount) {
+std::size_t pixelBytesOf(int width, int bitCount) {
   return (static_cast<std::size_t>(width) * bitCount + 7) / 8;
 }
 
 // The pixel bytes of row y, at 1 and 4 bpp the bits past the last pixel cleared.
-std::vector<std::uint8_t> ExpectedRow(int width, int bitCount, int y) {
-  std::vector<std::uint8_t> row(PixelBytes(width, bitCount));
-  for (std::size_t i = 0; i < row.size(); ++i) row[i] = PixelByte(static_cast<int>(i), y, 0);
+std::vector<std::uint8_t> expectedRow(int width, int bitCount, int y) {
+  std::vector<std::uint8_t> row(pixelBytesOf(width, bitCount));
+  for (std::size_t i = 0; i < row.size(); ++i) row[i] = pixelByte(static_cast<int>(i), y, 0);
   const std::size_t usedBits = static_cast<std::size_t>(width) * bitCount % 8;
   if (usedBits != 0) row.back() &= static_cast<std::uint8_t>(0xFF00 >> usedBits);
   return row;
 }
 
 // The pixel bytes patterned; padding, and the bits past a row's last pixel, all set.
-gdi::Dib MakeFormatted(const FormatShape& f, int height, bool topDown) {
+gdi::Dib makeFormatted(const FormatShape& f, int height, bool topDown) {
   gdi::Dib dib(f.width, height, f.format, topDown);
   std::fill(dib.bits().begin(), dib.bits().end(), std::uint8_t{0xFF});
-  const std::size_t pixelBytes = PixelBytes(f.width, f.format.bitCount);
+  const std::size_t pixelBytes = pixelBytesOf(f.width, f.format.bitCount);
   const std::size_t usedBits = static_cast<std::size_t>(f.width) * f.format.bitCount % 8;
   for (int y = 0; y < height; ++y) {
     for (std::size_t i = 0; i < pixelBytes; ++i)
-      dib.row(y)[i] = PixelByte(static_cast<int>(i), y, 0);
+      dib.row(y)[i] = pixelByte(static_cast<int>(i), y, 0);
     if (usedBits != 0) dib.row(y)[pixelBytes - 1] |= static_cast<std::uint8_t>(0xFF >> usedBits);
   }
   return dib;
@@ -195,7 +195,7 @@ class BmpFormatRoundTrip : public testing::TestWithParam<std::tuple<FormatShape,
 
 TEST_P(BmpFormatRoundTrip, KeepsFormatRowOrderAndEveryPixel) {
   const auto& [shape, topDown] = GetParam();
-  const gdi::Dib read = gdi::ReadBmp(gdi::WriteBmp(MakeFormatted(shape, 3, topDown)));
+  const gdi::Dib read = gdi::ReadBmp(gdi::WriteBmp(makeFormatted(shape, 3, topDown)));
 
   ASSERT_EQ(read.width(), shape.width);
   ASSERT_EQ(read.height(), 3);
@@ -203,7 +203,7 @@ TEST_P(BmpFormatRoundTrip, KeepsFormatRowOrderAndEveryPixel) {
   ASSERT_TRUE(read.format() == shape.format) << "format changed";
   const int bpp = shape.format.bitCount;
   for (int y = 0; y < 3; ++y) {
-    const auto expected = ExpectedRow(shape.width, bpp, y);
+    const auto expected = expectedRow(shape.width, bpp, y);
     for (std::size_t i = 0; i < expected.size(); ++i) {
       ASSERT_EQ(read.row(y)[i], expected[i]) << "row " << y << " byte " << i;
     }
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BmpFormatRoundTrip,
                                   (std::get<1>(info.param) ? "_TopDown" : "_BottomUp");
                          });
 
-std::uint32_t U32At(const std::vector<std::uint8_t>& file, std::size_t at) {
+std::uint32_t u32At(const std::vector<std::uint8_t>& file, std::size_t at) {
   return file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
          static_cast<std::uint32_t>(file[at + 3]) << 24;
 }
@@ -232,23 +232,23 @@ class BmpFormatHeader : public testing::TestWithParam<FormatShape> {};
 // rows follow, bottom row first, with zero padding and zero bits past a row's last pixel.
 TEST_P(BmpFormatHeader, DescribesMasksTableAndRows) {
   const FormatShape& f = GetParam();
-  const auto file = gdi::WriteBmp(MakeFormatted(f, 2, false));
+  const auto file = gdi::WriteBmp(makeFormatted(f, 2, false));
   const bool bitfields = f.format.compression == BI_BITFIELDS;
   const std::size_t tables = (bitfields ? 12 : 0) + f.format.palette.size() * 4;
   const std::size_t stride = (static_cast<std::size_t>(f.width) * f.format.bitCount + 31) / 32 * 4;
 
   ASSERT_EQ(file.size(), 54 + tables + 2 * stride);
-  EXPECT_EQ(U32At(file, 2), file.size());   // bfSize
-  EXPECT_EQ(U32At(file, 10), 54 + tables);  // bfOffBits
-  EXPECT_EQ(U32At(file, 14), 40u);          // biSize
+  EXPECT_EQ(u32At(file, 2), file.size());   // bfSize
+  EXPECT_EQ(u32At(file, 10), 54 + tables);  // bfOffBits
+  EXPECT_EQ(u32At(file, 14), 40u);          // biSize
   EXPECT_EQ(file[28], f.format.bitCount);
-  EXPECT_EQ(U32At(file, 30), f.format.compression);
-  EXPECT_EQ(U32At(file, 34), 2 * stride);  // biSizeImage
-  EXPECT_EQ(U32At(file, 46), f.format.palette.size());
+  EXPECT_EQ(u32At(file, 30), f.format.compression);
+  EXPECT_EQ(u32At(file, 34), 2 * stride);  // biSizeImage
+  EXPECT_EQ(u32At(file, 46), f.format.palette.size());
   if (bitfields) {
-    EXPECT_EQ(U32At(file, 54), f.format.redMask);
-    EXPECT_EQ(U32At(file, 58), f.format.greenMask);
-    EXPECT_EQ(U32At(file, 62), f.format.blueMask);
+    EXPECT_EQ(u32At(file, 54), f.format.redMask);
+    EXPECT_EQ(u32At(file, 58), f.format.greenMask);
+    EXPECT_EQ(u32At(file, 62), f.format.blueMask);
   }
   for (std::size_t i = 0; i < f.format.palette.size(); ++i) {
     const RGBQUAD& entry = f.format.palette[i];
@@ -259,7 +259,7 @@ TEST_P(BmpFormatHeader, DescribesMasksTableAndRows) {
     ASSERT_EQ(file[at + 3], entry.rgbReserved) << "entry " << i;
   }
   for (int fileRow = 0; fileRow < 2; ++fileRow) {
-    const auto expected = ExpectedRow(f.width, f.format.bitCount, 1 - fileRow);
+    const auto expected = expectedRow(f.width, f.format.bitCount, 1 - fileRow);
     const std::size_t start = 54 + tables + fileRow * stride;
     for (std::size_t i = 0; i < stride; ++i) {
       ASSERT_EQ(file[start + i], i < expected.size() ? expected[i] : 0)

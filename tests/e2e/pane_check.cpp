@@ -47,7 +47,7 @@ struct Image {
 };
 
 // Reads one header number of a PPM, skipping white space and comments.
-int ReadHeaderNumber(std::istream& in, const char* field) {
+int readHeaderNumber(std::istream& in, const char* field) {
   in >> std::ws;
   while (in.peek() == '#') {
     std::string comment;
@@ -61,16 +61,16 @@ int ReadHeaderNumber(std::istream& in, const char* field) {
   return static_cast<int>(value);
 }
 
-Image ReadPpm(const std::string& path) {
+Image readPpm(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
   std::string magic;
   in >> magic;
   if (magic != "P6") throw std::runtime_error(path + ": not a binary PPM (magic " + magic + ")");
   Image image;
-  image.width = ReadHeaderNumber(in, "width");
-  image.height = ReadHeaderNumber(in, "height");
-  const int maxValue = ReadHeaderNumber(in, "maximum value");
+  image.width = readHeaderNumber(in, "width");
+  image.height = readHeaderNumber(in, "height");
+  const int maxValue = readHeaderNumber(in, "maximum value");
   if (maxValue != 255) {
     throw std::runtime_error(path + ": maximum value " + std::to_string(maxValue) +
                              ", expected 255 (8 bits a channel)");
@@ -87,7 +87,7 @@ Image ReadPpm(const std::string& path) {
 }
 
 // Pixel (x, y) of pane `pane` (1 to 5: Image1 to Image5, the first five controls).
-std::uint32_t PanePixel(const Image& shot, int pane, int x, int y) {
+std::uint32_t panePixel(const Image& shot, int pane, int x, int y) {
   const stored_layout::Bounds& bounds =
       stored_layout::kControls[static_cast<std::size_t>(pane - 1)].bounds;
   return shot.at(bounds.left + x, bounds.top + y);
@@ -95,11 +95,11 @@ std::uint32_t PanePixel(const Image& shot, int pane, int x, int y) {
 
 // Compares pane `pane` with `expected(x, y)`; prints the first difference and the count.
 template <class F>
-bool PaneMatches(const Image& shot, int pane, const char* what, F expected) {
+bool paneMatches(const Image& shot, int pane, const char* what, F expected) {
   int wrong = 0;
   for (int y = 0; y < kPaneHeight; ++y) {
     for (int x = 0; x < kPaneWidth; ++x) {
-      const std::uint32_t seen = PanePixel(shot, pane, x, y);
+      const std::uint32_t seen = panePixel(shot, pane, x, y);
       const std::uint32_t want = expected(x, y);
       if (seen == want) continue;
       if (wrong++ == 0) {
@@ -113,33 +113,33 @@ bool PaneMatches(const Image& shot, int pane, const char* what, F expected) {
   return wrong == 0;
 }
 
-bool CheckBefore(const Image& shot) {
+bool checkBefore(const Image& shot) {
   // The form's face, read beside the panes, is what an empty pane shows.
   const std::uint32_t face = shot.at(5, 5);
   std::set<std::uint32_t> colours;
   for (int y = 0; y < kPictureHeight; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) colours.insert(PanePixel(shot, 1, x, y));
+    for (int x = 0; x < kPictureWidth; ++x) colours.insert(panePixel(shot, 1, x, y));
   }
   const bool picture = colours.size() >= 2;
   std::printf("Image1 source         %s (%zu colours)\n", picture ? "ok" : "WRONG", colours.size());
   bool ok = picture;
   for (int pane = 2; pane <= 5; ++pane) {
-    ok &= PaneMatches(shot, pane, "empty", [face](int, int) { return face; });
+    ok &= paneMatches(shot, pane, "empty", [face](int, int) { return face; });
   }
   return ok;
 }
 
-bool CheckAfter(const Image& shot) {
+bool checkAfter(const Image& shot) {
   // Target (x, y) receives source (c, r) where the picture has a pixel there, else white.
   const auto source = [&shot](int c, int r) {
-    return c < kPictureWidth && r < kPictureHeight ? PanePixel(shot, 1, c, r) : kWhite;
+    return c < kPictureWidth && r < kPictureHeight ? panePixel(shot, 1, c, r) : kWhite;
   };
   bool ok = true;
-  ok &= PaneMatches(shot, 2, "straight", [&](int x, int y) { return source(x, y); });
+  ok &= paneMatches(shot, 2, "straight", [&](int x, int y) { return source(x, y); });
   ok &=
-      PaneMatches(shot, 3, "top-bottom", [&](int x, int y) { return source(x, kPaneHeight - y); });
-  ok &= PaneMatches(shot, 4, "left-right", [&](int x, int y) { return source(kPaneWidth - x, y); });
-  ok &= PaneMatches(shot, 5, "both",
+      paneMatches(shot, 3, "top-bottom", [&](int x, int y) { return source(x, kPaneHeight - y); });
+  ok &= paneMatches(shot, 4, "left-right", [&](int x, int y) { return source(kPaneWidth - x, y); });
+  ok &= paneMatches(shot, 5, "both",
                     [&](int x, int y) { return source(kPaneWidth - x, kPaneHeight - y); });
   return ok;
 }
@@ -174,13 +174,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const Image shot = ReadPpm(argv[2]);
+    const Image shot = readPpm(argv[2]);
     if (shot.width != kWindowWidth || shot.height != kWindowHeight) {
       std::cerr << "the screenshot is " << shot.width << " x " << shot.height << ", expected "
                 << kWindowWidth << " x " << kWindowHeight << " (the client area at 96 dpi)\n";
       return 1;
     }
-    return (mode == "before" ? CheckBefore(shot) : CheckAfter(shot)) ? 0 : 1;
+    return (mode == "before" ? checkBefore(shot) : checkAfter(shot)) ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "pane_check: " << e.what() << '\n';
     return 2;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
 // Pixel (x, y) of a 4 bpp picture as 0xRRGGBB, from its colour table.
-std::uint32_t ColourAt(const gdi::Dib& dib, int x, int y) {
+std::uint32_t colourAt(const gdi::Dib& dib, int x, int y) {
   const std::uint8_t pair = dib.row(y)[x / 2];
   const RGBQUAD& entry = dib.palette()[x % 2 == 0 ? pair >> 4 : pair & 0xF];
   return std::uint32_t{entry.rgbRed} << 16 | std::uint32_t{entry.rgbGreen} << 8 | entry.rgbBlue;
@@ -40,13 +40,13 @@ TEST(Icon, EveryThemeSizeKeepsTheDesignsSymmetryAndSpacing) {
     ASSERT_EQ(icon.height(), size);
     // Outside the picture counts as frame.
     const auto greyAt = [&](int x, int y) {
-      return x < 0 || y < 0 || x >= size || y >= size || ColourAt(icon, x, y) == kGrey;
+      return x < 0 || y < 0 || x >= size || y >= size || colourAt(icon, x, y) == kGrey;
     };
     int blue = 0, mismatches = 0, touching = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
-        const std::uint32_t here = ColourAt(icon, x, y);
-        const std::uint32_t mirror = ColourAt(icon, size - 1 - x, y);
+        const std::uint32_t here = colourAt(icon, x, y);
+        const std::uint32_t mirror = colourAt(icon, size - 1 - x, y);
         if (x < size / 2 && here != (mirror == kRed ? kBlue : mirror)) ++mismatches;
         if (greyAt(x, y) != greyAt(x, size - 1 - y)) ++mismatches;
         if (here != kBlue) continue;
@@ -57,8 +57,8 @@ TEST(Icon, EveryThemeSizeKeepsTheDesignsSymmetryAndSpacing) {
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(touching, 0);
     EXPECT_GE(blue, size * size / 16);  // an "L", not a speck
-    EXPECT_EQ(ColourAt(icon, 0, 0), kGrey);
-    EXPECT_EQ(ColourAt(icon, size - 1, size - 1), kGrey);
+    EXPECT_EQ(colourAt(icon, 0, 0), kGrey);
+    EXPECT_EQ(colourAt(icon, size - 1, size - 1), kGrey);
   }
 }
 

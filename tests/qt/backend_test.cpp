@@ -91,7 +91,7 @@ TEST(QtBackendStart, TellsTheDesktopTheProgramsApplicationIdAndName) {
 
 // Runs `write` with standard error going to a file, and returns what reached it.
 template <class F>
-std::string CapturedStandardError(F&& write) {
+std::string capturedStandardError(F&& write) {
   std::fflush(stderr);
   std::FILE* file = std::tmpfile();
   const int saved = ::dup(2);
@@ -112,7 +112,7 @@ std::string CapturedStandardError(F&& write) {
 // session); the backend's own go through, one line each, named after the program.
 TEST(QtBackendMessages, QtsOwnAreKeptFromStandardErrorTheBackendsGoThrough) {
   qttest::Backend();
-  const std::string text = CapturedStandardError([] {
+  const std::string text = capturedStandardError([] {
     const QLoggingCategory qtCategory("qt.qpa.xcb");
     qCWarning(qtCategory, "a warning of Qt's");
     qWarning("a plain warning");
@@ -144,7 +144,7 @@ struct ThrowingEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
 };
 
 int criticalMessages = 0;
-void CountCriticals(QtMsgType type, const QMessageLogContext&, const QString&) {
+void countCriticals(QtMsgType type, const QMessageLogContext&, const QString&) {
   if (type == QtCriticalMsg) ++criticalMessages;
 }
 
@@ -156,7 +156,7 @@ TEST(QtBackendGuard, ExceptionsFromCallbacksNeverReachQtAndAreReported) {
   button->SetBounds({10, 10, 90, 35});
   window->SetGeometry(50, 50, 200, 100);
   criticalMessages = 0;
-  const QtMessageHandler previous = qInstallMessageHandler(CountCriticals);
+  const QtMessageHandler previous = qInstallMessageHandler(countCriticals);
 
   window->Show();
   QWidget* widget = vcl::qt::WidgetOf(*window);
@@ -185,7 +185,7 @@ struct QuietEvents : vcl::native::WindowEvents, vcl::native::ButtonEvents {
 };
 
 // A 100 x 50 window of the backend's, shown.
-std::unique_ptr<vcl::native::Window> ShownWindow(vcl::native::WindowEvents& events) {
+std::unique_ptr<vcl::native::Window> shownWindow(vcl::native::WindowEvents& events) {
   auto window = qttest::Backend().CreateWindow(events);
   window->SetGeometry(0, 0, 100, 50);
   window->Show();
@@ -196,7 +196,7 @@ std::unique_ptr<vcl::native::Window> ShownWindow(vcl::native::WindowEvents& even
 // does it for real): the library hears of it once, and the window asks nothing more of Qt.
 TEST(QtBackendLifetime, AWindowDestroyedOutsideIsReportedOnceAndLeftAlone) {
   QuietEvents events;
-  auto window = ShownWindow(events);
+  auto window = shownWindow(events);
   auto* area = dynamic_cast<vcl::qt::ClientArea*>(vcl::qt::WidgetOf(*window));
   ASSERT_NE(area, nullptr);
   area->DestroyedOutside();
@@ -228,7 +228,7 @@ TEST(QtBackendLifetime, AButtonOutlivingItsWindowIsHarmless) {
 
 TEST(QtBackendLifetime, AButtonMadeForAVisibleWindowIsShown) {
   QuietEvents events;
-  auto window = ShownWindow(events);
+  auto window = shownWindow(events);
   auto button = qttest::Backend().CreateButton(*window, events);
   EXPECT_TRUE(vcl::qt::WidgetOf(*button)->isVisible());
 }

@@ -48,7 +48,7 @@ struct Span {
 // The face's columns: the middle row's run of the colour at its centre, inside the frame. (The
 // style shades the face from top to bottom, so its rows are taken as inside a frame as thick
 // at the top and bottom as at the sides.)
-Span FaceOf(const QImage& blank) {
+Span faceOf(const QImage& blank) {
   const int y = blank.height() / 2;
   const QRgb face = blank.pixel(blank.width() / 2, y);
   Span span{0, blank.width() - 1};
@@ -62,7 +62,7 @@ struct Ink {
 };
 
 // Where the caption's ink differs from the blank button.
-Ink InkOf(const QImage& captioned, const QImage& blank) {
+Ink inkOf(const QImage& captioned, const QImage& blank) {
   Ink ink{{captioned.width(), -1}, {captioned.height(), -1}};
   for (int y = 0; y < captioned.height(); ++y) {
     for (int x = 0; x < captioned.width(); ++x) {
@@ -74,7 +74,7 @@ Ink InkOf(const QImage& captioned, const QImage& blank) {
   return ink;
 }
 
-QImage Render(QPushButton& button, const QString& text) {
+QImage render(QPushButton& button, const QString& text) {
   button.setText(text);
   return button.grab().toImage();
 }
@@ -86,17 +86,17 @@ struct CaptionMeasure {
   int wholeWidth = 0;  // the caption's ink in a button wide enough for anything
 };
 
-CaptionMeasure Measure(QPushButton& button) {
+CaptionMeasure measure(QPushButton& button) {
   const QString caption = button.text();
   const QSize size = button.size();
   CaptionMeasure m;
-  const QImage blank = Render(button, QString());
-  m.face = FaceOf(blank);
-  m.ink = InkOf(Render(button, caption), blank);
+  const QImage blank = render(button, QString());
+  m.face = faceOf(blank);
+  m.ink = inkOf(render(button, caption), blank);
   m.height = size.height();
   // Three times as wide: the centre moves by a whole pixel count, so the ink keeps its shape.
   button.resize(size.width() * 3, size.height());
-  m.wholeWidth = InkOf(Render(button, caption), Render(button, QString())).columns.size();
+  m.wholeWidth = inkOf(render(button, caption), render(button, QString())).columns.size();
   button.resize(size);
   button.setText(caption);
   return m;
@@ -137,7 +137,7 @@ TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnEverySide) {
     SCOPED_TRACE(button->Name());
     QPushButton* native = pushButton(button);
     ASSERT_NE(native, nullptr);
-    const CaptionMeasure m = Measure(*native);
+    const CaptionMeasure m = measure(*native);
     const Span& ink = m.ink.columns;
     ASSERT_GT(ink.size(), 0) << "no ink";
     EXPECT_EQ(ink.size(), m.wholeWidth) << "the caption is cut";

@@ -78,7 +78,7 @@ struct SeenBox {
 };
 
 // While an error box is up, notes what it shows and presses its OK button.
-void AnswerErrorBoxes(SeenBox& seen) {
+void answerErrorBoxes(SeenBox& seen) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* box = qobject_cast<QMessageBox*>(widget);
     if (box == nullptr || !box->isVisible()) continue;
@@ -100,7 +100,7 @@ TEST_F(ClickTest, AThrowingHandlerShowsAnErrorBoxAndTheLoopGoesOn) {
   SeenBox seen;
   QTimer poll;
   poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&seen] { AnswerErrorBoxes(seen); });
+  QObject::connect(&poll, &QTimer::timeout, [&seen] { answerErrorBoxes(seen); });
   poll.start();
 
   bool clickReturned = false;

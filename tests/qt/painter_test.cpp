@@ -17,7 +17,7 @@ constexpr int kDibWidth = 5;  // 15 bytes a row at 24 bits: one byte of padding
 constexpr int kDibHeight = 3;
 
 // A distinct colour per pixel, and a fourth byte that must not show.
-gdi::Dib MakeDib(int bitCount, bool topDown) {
+gdi::Dib makeDib(int bitCount, bool topDown) {
   gdi::Dib dib(kDibWidth, kDibHeight, bitCount, topDown);
   const int bytes = bitCount / 8;
   for (int r = 0; r < kDibHeight; ++r) {
@@ -32,11 +32,11 @@ gdi::Dib MakeDib(int bitCount, bool topDown) {
   return dib;
 }
 
-QRgb Expected(int c, int r) {
+QRgb expected(int c, int r) {
   return qRgb(200 + c + r, 100 + r, 10 + c);
 }
 
-QImage Canvas() {
+QImage blankCanvas() {
   QImage canvas(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
   canvas.fill(kSentinel);
   return canvas;
@@ -66,8 +66,8 @@ const DrawCase kDraws[] = {
 TEST(QtPainter, DrawsTheDibUnscaledInsideTheClipOnly) {
   for (const DrawCase& c : kDraws) {
     SCOPED_TRACE(c.name);
-    const gdi::Dib dib = MakeDib(c.bitCount, c.topDown);
-    QImage canvas = Canvas();
+    const gdi::Dib dib = makeDib(c.bitCount, c.topDown);
+    QImage canvas = blankCanvas();
     {
       QPainter qpainter(&canvas);
       vcl::qt::Painter painter(qpainter);
@@ -79,7 +79,7 @@ TEST(QtPainter, DrawsTheDibUnscaledInsideTheClipOnly) {
         const bool inDib = col >= 0 && col < kDibWidth && row >= 0 && row < kDibHeight;
         const bool inClip =
             px >= c.clip.left && px < c.clip.right && py >= c.clip.top && py < c.clip.bottom;
-        const QRgb want = inDib && inClip ? Expected(col, row) : kSentinel;
+        const QRgb want = inDib && inClip ? expected(col, row) : kSentinel;
         ASSERT_EQ(canvas.pixel(px, py), want) << "at (" << px << ", " << py << ")";
       }
     }
@@ -87,7 +87,7 @@ TEST(QtPainter, DrawsTheDibUnscaledInsideTheClipOnly) {
 }
 
 TEST(QtPainter, ClippedImageIsNullWhenNothingIsInside) {
-  const gdi::Dib dib = MakeDib(24, false);
+  const gdi::Dib dib = makeDib(24, false);
   EXPECT_TRUE(vcl::qt::ClippedImage(0, 0, dib, {5, 0, 9, 9}).isNull());
   EXPECT_TRUE(vcl::qt::ClippedImage(0, 0, dib, {2, 1, 2, 3}).isNull());
   // Far-off positions must not overflow the edge sums into a false overlap.
@@ -97,7 +97,7 @@ TEST(QtPainter, ClippedImageIsNullWhenNothingIsInside) {
 }
 
 TEST(QtPainter, FillRectFillsExactlyTheRectangleWithTheColour) {
-  QImage canvas = Canvas();
+  QImage canvas = blankCanvas();
   {
     QPainter qpainter(&canvas);
     vcl::qt::Painter painter(qpainter);

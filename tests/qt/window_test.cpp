@@ -17,16 +17,16 @@ using qttest::WindowTest;
 
 // Where the stored layout puts a control, at 96 pixels per inch, which is what the offscreen
 // screen reports.
-QRect StoredBounds(const stored_layout::Control& control) {
+QRect storedBounds(const stored_layout::Control& control) {
   const stored_layout::Bounds& b = control.bounds;
   return {b.left, b.top, b.width, b.height};
 }
 
-QRect StoredBounds(std::string_view name) {
-  return StoredBounds(stored_layout::ControlNamed(name));
+QRect storedBounds(std::string_view name) {
+  return storedBounds(stored_layout::ControlNamed(name));
 }
 
-QPushButton* FindPushButton(QWidget* window, const QString& caption) {
+QPushButton* findPushButton(QWidget* window, const QString& caption) {
   for (QPushButton* button : window->findChildren<QPushButton*>()) {
     if (button->text() == caption) return button;
   }
@@ -50,13 +50,13 @@ TEST_F(WindowTest, EveryControlSitsWhereTheLayoutSaysWithItsCaption) {
     auto* control = dynamic_cast<vcl::TControl*>(form->FindComponent(c.name));
     ASSERT_NE(control, nullptr);
     const TRect r = control->BoundsRect();
-    EXPECT_EQ(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), StoredBounds(c));
+    EXPECT_EQ(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), storedBounds(c));
     if (c.caption.empty()) continue;
     // The native button is the one Qt shows: same place, same text.
     QPushButton* native =
-        FindPushButton(window(), QString::fromUtf8(c.caption.data(), c.caption.size()));
+        findPushButton(window(), QString::fromUtf8(c.caption.data(), c.caption.size()));
     ASSERT_NE(native, nullptr);
-    EXPECT_EQ(native->geometry(), StoredBounds(c));
+    EXPECT_EQ(native->geometry(), storedBounds(c));
     EXPECT_EQ(native->parentWidget(), window());
     EXPECT_TRUE(native->isVisible());
   }
@@ -80,11 +80,11 @@ TEST_F(WindowTest, ButtonsUseTheSubstituteForTheClassicFontAtElevenPixels) {
 TEST_F(WindowTest, ResizingMovesNothingAndShowsNoScrollBars) {
   window()->resize(300, 200);
   qttest::ProcessEvents();
-  EXPECT_EQ(pushButton(1)->geometry(), StoredBounds("Button1"));
-  EXPECT_EQ(pushButton(4)->geometry(), StoredBounds("Button4"));
+  EXPECT_EQ(pushButton(1)->geometry(), storedBounds("Button1"));
+  EXPECT_EQ(pushButton(4)->geometry(), storedBounds("Button4"));
   window()->resize(900, 700);
   qttest::ProcessEvents();
-  EXPECT_EQ(pushButton(3)->geometry(), StoredBounds("Button3"));
+  EXPECT_EQ(pushButton(3)->geometry(), storedBounds("Button3"));
   EXPECT_EQ(window()->frameGeometry().topLeft(),
             QPoint(stored_layout::kFormLeft, stored_layout::kFormTop));
   EXPECT_TRUE(window()->findChildren<QScrollBar*>().isEmpty());

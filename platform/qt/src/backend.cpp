@@ -23,12 +23,12 @@ namespace vcl::qt {
 
 namespace {
 
-bool EnvironmentHas(const char* name) {
+bool environmentHas(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
 
-std::string XvfbAdvice(const std::string& program) {
+std::string xvfbAdvice(const std::string& program) {
   return "To run without a desktop, use a virtual X server: xvfb-run -a " + program;
 }
 
@@ -41,7 +41,7 @@ char* arguments[] = {nullptr, nullptr};
 // at its character height (13 pixels at 11) and leaves every caption a margin at every
 // density. Liberation Sans Narrow, where Carlito is missing, fits too but is a pixel short;
 // Liberation Sans, with Arial's metrics, runs the widest caption into its button's frame.
-void SubstituteFonts() {
+void substituteFonts() {
   QFont::insertSubstitutions("MS Sans Serif", {"Carlito", "Liberation Sans Narrow"});
 }
 
@@ -50,7 +50,7 @@ void SubstituteFonts() {
 constexpr int kLowestDensity = 48;
 constexpr int kHighestDensity = 480;
 
-int ScreenDensity(const std::string& program) {
+int screenDensity(const std::string& program) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
   if (!std::isfinite(reported)) reported = 96.0;
@@ -70,12 +70,12 @@ QApplication* applicationLeftToTheSystem = nullptr;
 }  // namespace
 
 void RequireDisplay(const std::string& program) {
-  if (EnvironmentHas("QT_QPA_PLATFORM") || EnvironmentHas("DISPLAY") ||
-      EnvironmentHas("WAYLAND_DISPLAY")) {
+  if (environmentHas("QT_QPA_PLATFORM") || environmentHas("DISPLAY") ||
+      environmentHas("WAYLAND_DISPLAY")) {
     return;
   }
   throw std::runtime_error("No display: neither DISPLAY nor WAYLAND_DISPLAY is set. " +
-                           XvfbAdvice(program));
+                           xvfbAdvice(program));
 }
 
 Backend::Backend(const native::ProgramInfo& program) {
@@ -86,7 +86,7 @@ Backend::Backend(const native::ProgramInfo& program) {
   const char* display = std::getenv("DISPLAY");
   InstallMessageFilter(program.name, "no display could be opened (DISPLAY=" +
                                          std::string(display != nullptr ? display : "") + "). " +
-                                         XvfbAdvice(program.name));
+                                         xvfbAdvice(program.name));
   argumentZero = program.name;
   arguments[0] = argumentZero.data();
   application_ = std::make_unique<QApplication>(argumentCount, arguments);
@@ -96,9 +96,9 @@ Backend::Backend(const native::ProgramInfo& program) {
   }
   // The library decides when the loop ends: it calls Quit() when the main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  SubstituteFonts();
+  substituteFonts();
   WatchForOutsideDestruction();
-  density_ = ScreenDensity(program.name);
+  density_ = screenDensity(program.name);
   WatchProcessExit();
 }
 

@@ -18,20 +18,20 @@ std::string startupAdvice;
 bool started = false;
 bool qtLoggingWanted = false;
 
-void WriteLine(const QString& text) {
+void writeLine(const QString& text) {
   std::fprintf(stderr, "%s: %s\n", programName.c_str(), qPrintable(text));
   std::fflush(stderr);
 }
 
-void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    WriteLine(started ? QStringLiteral("the toolkit stopped: ") + message
+    writeLine(started ? QStringLiteral("the toolkit stopped: ") + message
                       : QString::fromStdString(startupAdvice));
     std::_Exit(1);  // Qt would abort; nothing of ours needs ending
   }
   const bool ours =
       context.category != nullptr && qstrcmp(context.category, backendLog().categoryName()) == 0;
-  if (ours || qtLoggingWanted) WriteLine(message);
+  if (ours || qtLoggingWanted) writeLine(message);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void InstallMessageFilter(std::string program, std::string fatalAdvice) {
   startupAdvice = std::move(fatalAdvice);
   const char* rules = std::getenv("QT_LOGGING_RULES");
   qtLoggingWanted = rules != nullptr && *rules != '\0';
-  qInstallMessageHandler(Filter);
+  qInstallMessageHandler(filter);
 }
 
 void MessageFilterStarted() noexcept {

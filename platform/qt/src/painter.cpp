@@ -12,7 +12,7 @@ namespace {
 
 // One row of BGR or BGRX pixels into 0xFFRRGGBB words. The fourth byte of a 32-bit DIB is
 // unused by the display: the top byte is forced opaque so that nothing blends.
-void ConvertRow(const std::uint8_t* source, int bytesPerPixel, int count, QRgb* target) {
+void convertRow(const std::uint8_t* source, int bytesPerPixel, int count, QRgb* target) {
   for (int i = 0; i < count; ++i, source += bytesPerPixel) {
     target[i] = qRgb(source[2], source[1], source[0]);
   }
@@ -38,7 +38,7 @@ QImage ClippedImage(int x, int y, const gdi::Dib& dib, const TRect& clip) {
   if (image.isNull()) return {};  // Qt could not allocate it: draw nothing rather than crash
   for (int row = 0; row < height; ++row) {
     const std::uint8_t* source = dib.row(firstRow + row) + firstColumn * bytesPerPixel;
-    ConvertRow(source, bytesPerPixel, width, reinterpret_cast<QRgb*>(image.scanLine(row)));
+    convertRow(source, bytesPerPixel, width, reinterpret_cast<QRgb*>(image.scanLine(row)));
   }
   return image;
 }

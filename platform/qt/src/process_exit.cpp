@@ -8,7 +8,7 @@ namespace {
 
 bool exiting = false;
 
-void MarkExiting() {
+void markExiting() {
   exiting = true;
 }
 
@@ -19,7 +19,7 @@ bool ProcessExiting() noexcept {
 }
 
 void WatchProcessExit() noexcept {
-  std::atexit(MarkExiting);
+  std::atexit(markExiting);
 }
 
 }  // namespace vcl::qt

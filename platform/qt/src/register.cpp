@@ -8,12 +8,12 @@ namespace vcl::qt {
 
 namespace {
 
-std::unique_ptr<native::Backend> MakeBackend(const native::ProgramInfo& program) {
+std::unique_ptr<native::Backend> makeBackend(const native::ProgramInfo& program) {
   return std::make_unique<Backend>(program);
 }
 
 const bool registered = [] {
-  native::RegisterBackendFactory(&MakeBackend);
+  native::RegisterBackendFactory(&makeBackend);
   return true;
 }();
 
