@@ -1,6 +1,7 @@
 #include <array>
 
 #include "row_kernel.h"
+#include "row_kernels_lut.h"
 #include "row_kernels_portable.h"
 #include "row_kernels_ssse3.h"
 
@@ -8,40 +9,69 @@ namespace gdi {
 
 namespace {
 
+using PlainKernel = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t) noexcept;
+
+// A kernel that needs no context, in the table's shape.
+template <PlainKernel F>
+void Plain(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+           const KernelContext&) noexcept {
+  F(src, dst, count);
+}
+
 struct KernelEntry {
   PixelFormat src;
   PixelFormat dst;
   Direction direction;
   RowKernel portable;
   RowKernel ssse3;  // nullptr: no SIMD variant
+  bool usesLut;
 };
 
+constexpr PixelFormat k1 = PixelFormat::kIndexed1;
+constexpr PixelFormat k4 = PixelFormat::kIndexed4;
+constexpr PixelFormat k8 = PixelFormat::kIndexed8;
+constexpr PixelFormat k16 = PixelFormat::kMasked16;
 constexpr PixelFormat k24 = PixelFormat::kBgr24;
 constexpr PixelFormat k32 = PixelFormat::kBgrx32;
-constexpr PixelFormat k8 = PixelFormat::kIndexed8;
+constexpr PixelFormat kM32 = PixelFormat::kMasked32;
 constexpr Direction kFwd = Direction::kForward;
 constexpr Direction kRev = Direction::kReversed;
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr RowKernel k24To32ForwardSsse3 = Copy24To32ForwardSsse3;
-constexpr RowKernel k24To32ReversedSsse3 = Copy24To32ReversedSsse3;
-constexpr RowKernel k32To32ReversedSsse3 = Copy32To32ReversedSsse3;
+constexpr RowKernel k24To32ForwardSsse3 = Plain<Copy24To32ForwardSsse3>;
+constexpr RowKernel k24To32ReversedSsse3 = Plain<Copy24To32ReversedSsse3>;
+constexpr RowKernel k32To32ReversedSsse3 = Plain<Copy32To32ReversedSsse3>;
+constexpr RowKernel k32To24ForwardSsse3 = Plain<Copy32To24ForwardSsse3>;
 #else
 constexpr RowKernel k24To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ReversedSsse3 = nullptr;
 constexpr RowKernel k32To32ReversedSsse3 = nullptr;
+constexpr RowKernel k32To24ForwardSsse3 = nullptr;
 #endif
 
-// 32 to 24 bits is rare enough to stay on the generic path.
 constexpr std::array kKernels{
-    KernelEntry{k24, k32, kFwd, Copy24To32Forward, k24To32ForwardSsse3},
-    KernelEntry{k24, k32, kRev, Copy24To32Reversed, k24To32ReversedSsse3},
-    KernelEntry{k32, k32, kFwd, Copy32To32Forward, nullptr},  // memcpy is as fast as it gets
-    KernelEntry{k32, k32, kRev, Copy32To32Reversed, k32To32ReversedSsse3},
-    KernelEntry{k24, k24, kFwd, Copy24To24Forward, nullptr},
-    KernelEntry{k24, k24, kRev, Copy24To24Reversed, nullptr},
-    KernelEntry{k8, k8, kFwd, Copy8To8Forward, nullptr},  // equal tables only: see KernelFor
-    KernelEntry{k8, k8, kRev, Copy8To8Reversed, nullptr},
+    KernelEntry{k24, k32, kFwd, Plain<Copy24To32Forward>, k24To32ForwardSsse3, false},
+    KernelEntry{k24, k32, kRev, Plain<Copy24To32Reversed>, k24To32ReversedSsse3, false},
+    // memcpy is as fast as it gets
+    KernelEntry{k32, k32, kFwd, Plain<Copy32To32Forward>, nullptr, false},
+    KernelEntry{k32, k32, kRev, Plain<Copy32To32Reversed>, k32To32ReversedSsse3, false},
+    KernelEntry{k32, k24, kFwd, Plain<Copy32To24Forward>, k32To24ForwardSsse3, false},
+    KernelEntry{k32, k24, kRev, Plain<Copy32To24Reversed>, nullptr, false},
+    KernelEntry{k24, k24, kFwd, Plain<Copy24To24Forward>, nullptr, false},
+    KernelEntry{k24, k24, kRev, Plain<Copy24To24Reversed>, nullptr, false},
+    // equal tables only: see KernelFor
+    KernelEntry{k8, k8, kFwd, Plain<Copy8To8Forward>, nullptr, false},
+    KernelEntry{k8, k8, kRev, Plain<Copy8To8Reversed>, nullptr, false},
+    KernelEntry{k1, k32, kFwd, IndexedTo32<1, false>, nullptr, true},
+    KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, true},
+    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, nullptr, true},
+    KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, true},
+    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, true},
+    KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, true},
+    KernelEntry{k16, k32, kFwd, Masked16To32<false>, nullptr, true},
+    KernelEntry{k16, k32, kRev, Masked16To32<true>, nullptr, true},
+    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, nullptr, true},
+    KernelEntry{kM32, k32, kRev, Masked32To32<true>, nullptr, true},
 };
 
 bool ProcessorRunsSsse3() noexcept {
@@ -55,13 +85,14 @@ bool ProcessorRunsSsse3() noexcept {
 
 }  // namespace
 
-RowKernel FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction, bool simd) noexcept {
+KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
+                           bool simd) noexcept {
   for (const KernelEntry& entry : kKernels) {
     if (entry.src != src || entry.dst != dst || entry.direction != direction) continue;
-    if (simd && entry.ssse3 != nullptr && ProcessorRunsSsse3()) return entry.ssse3;
-    return entry.portable;
+    if (simd && entry.ssse3 != nullptr && ProcessorRunsSsse3()) return {entry.ssse3, entry.usesLut};
+    return {entry.portable, entry.usesLut};
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace gdi

@@ -6,6 +6,7 @@
 
 #include <tmmintrin.h>
 
+#include "row_kernels_lut.h"
 #include "row_kernels_portable.h"
 
 namespace gdi {
@@ -89,6 +90,28 @@ __attribute__((target("ssse3"))) void Copy32To32ReversedSsse3(const std::uint8_t
     Store(d + 48, _mm_shuffle_epi8(Load(s), reverse));
   }
   Copy32To32Reversed(src, dst + 4 * k, count - k);
+}
+
+// Four loads of four BGRX words each, packed to 48 bytes of BGR triples: each load shuffled to
+// its 12 bytes at the bottom, then the four joined by shifts into three stores.
+__attribute__((target("ssse3"))) void Copy32To24ForwardSsse3(const std::uint8_t* src,
+                                                             std::uint8_t* dst,
+                                                             std::size_t count) noexcept {
+  const __m128i pack =
+      _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+  std::size_t k = 0;
+  for (; k + kStep <= count; k += kStep) {
+    const std::uint8_t* s = src + 4 * k;
+    std::uint8_t* d = dst + 3 * k;
+    const __m128i a = _mm_shuffle_epi8(Load(s), pack);
+    const __m128i b = _mm_shuffle_epi8(Load(s + 16), pack);
+    const __m128i c = _mm_shuffle_epi8(Load(s + 32), pack);
+    const __m128i e = _mm_shuffle_epi8(Load(s + 48), pack);
+    Store(d, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    Store(d + 16, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    Store(d + 32, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(e, 4)));
+  }
+  Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
 }
 
 }  // namespace gdi

@@ -12,6 +12,7 @@ bool CpuHasSsse3() noexcept;
 void Copy24To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 void Copy24To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
                              std::size_t count) noexcept;
+void Copy32To24ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 void Copy32To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
                              std::size_t count) noexcept;
 

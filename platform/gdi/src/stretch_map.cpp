@@ -53,14 +53,34 @@ bool MirrorsAnyAxis(const AxisCall& x, const AxisCall& y) noexcept {
 AxisMap MapAxis(const AxisCall& call, bool mirrored) noexcept {
   const Run dst = CoveredRun(call.dstOrigin, call.dstExtent, mirrored);
   const Run src = CoveredRun(call.srcOrigin, call.srcExtent, mirrored);
-  return {dst.start, dst.count, dst.step, src.start, src.count, src.step};
+  const bool dropsLast = call.dstExtent == 1 && call.srcExtent > 1;
+  return {dst.start, dst.count, dst.step, src.start, src.count, src.step, dropsLast};
 }
 
-// Destination index i takes source index floor(i * srcCount / dstCount) of the source run:
-// equal counts copy one for one, enlarging repeats each source pixel, shrinking takes the first
-// of the source pixels that fall on a destination pixel (the exact combining comes later).
-std::int64_t SourceCoordinate(const AxisMap& map, std::int64_t i) noexcept {
-  return map.srcStart + map.srcStep * (i * map.srcCount / map.dstCount);
+// Counts are at most 2^31 and i < dstCount, so (2i + 1) * srcCount stays below 2^63.
+std::int64_t SourcePosition(const AxisMap& map, std::int64_t i) noexcept {
+  return (2 * i + 1) * map.srcCount / (2 * map.dstCount);
+}
+
+PositionRange SourceGroup(const AxisMap& map, std::int64_t i, bool combining) noexcept {
+  if (!Shrinks(map)) {
+    const std::int64_t p = SourcePosition(map, i);
+    return {p, p + 1};
+  }
+  // Position p falls on floor((2p + 1) * dstCount / (2 * srcCount)), so the first one on i is
+  // ceil((2i * srcCount - dstCount) / (2 * dstCount)); below 2^63 as above.
+  const auto firstOn = [&](std::int64_t index) -> std::int64_t {
+    if (index == 0) return 0;
+    if (index == map.dstCount) return map.srcCount;
+    const auto twoN = static_cast<std::uint64_t>(2 * map.dstCount);
+    const std::uint64_t numerator =
+        2 * static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(map.srcCount) -
+        static_cast<std::uint64_t>(map.dstCount);
+    return static_cast<std::int64_t>((numerator + twoN - 1) / twoN);
+  };
+  PositionRange group{firstOn(i), firstOn(i + 1)};
+  if (combining && map.dropsLast) group.end = map.srcCount - 1;
+  return group;
 }
 
 IndexRange ClipAxis(const AxisMap& map, int dstSize, int srcSize) noexcept {

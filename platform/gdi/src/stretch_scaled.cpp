@@ -1,0 +1,160 @@
+// Row loops for stretching: the source columns of up to kChunk destination columns are worked
+// out once per call (the mapping's divisions happen here, not per pixel), then every row of the
+// destination walks them; a destination row whose source rows are those of the row before is a
+// copy of that row's bytes.
+#include <cstring>
+
+#include "pixel_reader.h"
+#include "pixel_writer.h"
+#include "stretch_job.h"
+
+namespace gdi {
+
+namespace {
+
+constexpr std::int64_t kChunk = 512;
+
+// Destination indices [first, first + count) of the x range and their source columns.
+struct Columns {
+  std::int64_t first = 0;
+  std::int64_t count = 0;
+  std::uint32_t begin[kChunk];  // source columns [begin, end) of each index
+  std::uint32_t end[kChunk];
+};
+
+template <PixelFormat From, PixelFormat To>
+class ScaledRows {
+ public:
+  explicit ScaledRows(const CopyJob& job) noexcept
+      : job_(job),
+        reader_(job.src),
+        writer_(job.dst),
+        raw_(From == To && SameEncoding(job.src, job.dst)) {}
+
+  void Run() noexcept {
+    for (std::int64_t i = job_.x.range.begin; i < job_.x.range.end; i += kChunk) {
+      columns_.first = i;
+      columns_.count = std::min(kChunk, job_.x.range.end - i);
+      for (std::int64_t k = 0; k < columns_.count; ++k) {
+        const CoordinateSpan span = GroupSpan(job_.x, i + k, job_.combine, job_.src.width());
+        columns_.begin[k] = static_cast<std::uint32_t>(span.begin);
+        columns_.end[k] = static_cast<std::uint32_t>(span.end);
+      }
+      Rows();
+    }
+  }
+
+ private:
+  static constexpr int kBytes = BytesPerPixel(To);
+
+  void Rows() noexcept {
+    const std::int64_t a = DestCoordinate(job_.x.map, columns_.first);
+    const std::int64_t b = DestCoordinate(job_.x.map, columns_.first + columns_.count - 1);
+    const auto byteLow = static_cast<std::size_t>(std::min(a, b) * kBytes);
+    const auto bytes = static_cast<std::size_t>(columns_.count * kBytes);
+    CoordinateSpan previous{-1, -1};
+    const std::uint8_t* previousRow = nullptr;
+    for (std::int64_t j = job_.y.range.begin; j < job_.y.range.end; ++j) {
+      std::uint8_t* d = job_.dst.uncheckedRow(static_cast<int>(DestCoordinate(job_.y.map, j)));
+      const CoordinateSpan ys = GroupSpan(job_.y, j, job_.combine, job_.src.height());
+      if (previousRow != nullptr && ys == previous) {
+        std::memcpy(d + byteLow, previousRow + byteLow, bytes);
+        continue;
+      }
+      Row(ys, d);
+      previous = ys;
+      previousRow = d;
+    }
+  }
+
+  void Row(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    if (job_.combine == Combine::kNone) {
+      Nearest(job_.src.uncheckedRow(static_cast<int>(ys.begin)), d);
+    } else if (job_.combine == Combine::kAverage) {
+      Average(ys, d);
+    } else {
+      Fold(ys, d);
+    }
+  }
+
+  void Put(std::uint8_t* d, std::int64_t k, std::uint32_t value) noexcept {
+    const std::int64_t dx = DestCoordinate(job_.x.map, columns_.first + k);
+    if (raw_) {
+      writer_.template Raw<To>(d, dx, value);
+    } else {
+      writer_.template Colour<To>(d, dx, reader_.template ColourOfRaw<From>(value));
+    }
+  }
+
+  void Nearest(const std::uint8_t* s, std::uint8_t* d) noexcept {
+    for (std::int64_t k = 0; k < columns_.count; ++k)
+      Put(d, k, ReadRaw<From>(s, columns_.begin[k]));
+  }
+
+  // AND or OR of the raw values, row by row of the group.
+  void Fold(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    const bool isAnd = job_.combine == Combine::kAnd;
+    for (std::int64_t k = 0; k < columns_.count; ++k) fold_[k] = isAnd ? 0xFFFFFFFF : 0;
+    for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
+      const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
+      for (std::int64_t k = 0; k < columns_.count; ++k) {
+        std::uint32_t v = fold_[k];
+        for (std::uint32_t sx = columns_.begin[k]; sx < columns_.end[k]; ++sx) {
+          v = isAnd ? v & ReadRaw<From>(s, sx) : v | ReadRaw<From>(s, sx);
+        }
+        fold_[k] = v;
+      }
+    }
+    for (std::int64_t k = 0; k < columns_.count; ++k) Put(d, k, fold_[k]);
+  }
+
+  // The group's mean colour, rounded half up; a group of one is copied as it is.
+  void Average(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    std::memset(sum_, 0, sizeof sum_);
+    for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
+      const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
+      for (std::int64_t k = 0; k < columns_.count; ++k) {
+        for (std::uint32_t sx = columns_.begin[k]; sx < columns_.end[k]; ++sx) {
+          fold_[k] = ReadRaw<From>(s, sx);
+          const std::uint32_t colour = reader_.template ColourOfRaw<From>(fold_[k]);
+          for (int c = 0; c < 3; ++c) sum_[c][k] += colour >> (8 * c) & 0xFF;
+        }
+      }
+    }
+    const auto rows = static_cast<std::uint64_t>(ys.end - ys.begin);
+    for (std::int64_t k = 0; k < columns_.count; ++k) {
+      const std::uint64_t n = rows * (columns_.end[k] - columns_.begin[k]);
+      if (n == 1) {
+        Put(d, k, fold_[k]);
+        continue;
+      }
+      std::uint32_t mean = 0;
+      for (int c = 0; c < 3; ++c) {
+        mean |= static_cast<std::uint32_t>((sum_[c][k] + n / 2) / n) << (8 * c);
+      }
+      writer_.template Colour<To>(d, DestCoordinate(job_.x.map, columns_.first + k), mean);
+    }
+  }
+
+  const CopyJob& job_;
+  PixelReader reader_;
+  PixelWriter writer_;
+  bool raw_;
+  Columns columns_;
+  std::uint32_t fold_[kChunk];
+  std::uint64_t sum_[3][kChunk];
+};
+
+}  // namespace
+
+bool CopyScaled(const CopyJob& job) {
+  if (BytesPerPixel(FormatOf(job.dst)) == 0) return false;
+  VisitFormat(FormatOf(job.src), [&](auto from) {
+    VisitFormat(FormatOf(job.dst), [&](auto to) {
+      if constexpr (BytesPerPixel(to()) != 0) ScaledRows<from(), to()>(job).Run();
+    });
+  });
+  return true;
+}
+
+}  // namespace gdi
