@@ -11,8 +11,12 @@
 #include "Unit1.h"
 #include "check/json_report.h"
 #include "check/options.h"
+#include "check/png_file.h"
+#include "check/rgb_image.h"
 #include "check/run.h"
 #include "check/save_output.h"
+#include "check/stretch_check.h"
+#include "check/stretch_reference.h"
 #include "check/text_report.h"
 
 namespace {
@@ -44,10 +48,31 @@ void createForm() {
   }
 }
 
-std::vector<check::OutputFile> save(const check::Options& options, const check::RunResult& result) {
+int modeOf(const check::Options& options) {
+  return options.stretchMode.value_or(BLACKONWHITE);
+}
+
+// --stretch: the four sign cases onto the given size, added to the report's rows.
+std::vector<check::StretchedCopy> stretch(const check::Options& options, check::RunResult& result) {
+  vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
+  if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return {};
+  std::vector<check::StretchedCopy> copies =
+      check::RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
+                              result.pane.height, *options.stretch, modeOf(options));
+  for (const auto& copy : copies) result.report.panes.push_back(copy.result);
+  return copies;
+}
+
+std::vector<check::OutputFile> save(const check::Options& options, const check::RunResult& result,
+                                    const std::vector<check::StretchedCopy>& stretched) {
   std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
   if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
   std::vector<check::OutputFile> files = check::EncodeOutputs(*Form1, result, window);
+  for (const auto& copy : stretched) {
+    files.push_back({copy.result.target + ".png", check::EncodePng(check::RgbOf(copy.target))});
+    if (copy.result.wrong == 0) continue;
+    files.push_back({copy.result.target + "-diff.png", check::EncodePng(check::RgbOf(copy.diff))});
+  }
   check::WriteOutputs(*options.saveDir, files);
   return files;
 }
@@ -56,6 +81,11 @@ void report(const check::Options& options, const check::RunResult& result,
             const std::vector<check::OutputFile>& saved) {
   if (options.json) {
     nlohmann::ordered_json json = check::JsonReport(result);
+    if (options.stretch) {
+      json["stretch"] = {{"width", options.stretch->width},
+                         {"height", options.stretch->height},
+                         {"mode", check::StretchModeName(modeOf(options))}};
+    }
     if (options.saveDir) {
       json["saved"] = nlohmann::ordered_json::array();
       for (const auto& file : saved)
@@ -65,6 +95,10 @@ void report(const check::Options& options, const check::RunResult& result,
     return;
   }
   check::PrintTextReport(std::cout, result);
+  if (options.stretch) {
+    std::cout << "stretched onto " << options.stretch->width << " x " << options.stretch->height
+              << " in " << check::StretchModeName(modeOf(options)) << '\n';
+  }
   for (const auto& file : saved)
     std::cout << "saved " << (*options.saveDir / file.name).string() << '\n';
 }
@@ -83,8 +117,9 @@ int run(const check::Options& options) {
     std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
     return 1;
   }
+  const std::vector<check::StretchedCopy> stretched = stretch(options, result);
   std::vector<check::OutputFile> saved;
-  if (options.saveDir) saved = save(options, result);
+  if (options.saveDir) saved = save(options, result, stretched);
   report(options, result, saved);
   return result.right() ? 0 : 1;
 }
@@ -98,6 +133,10 @@ int main(int argc, char** argv) {
     options = check::ParseOptions(arguments);
   } catch (const check::UsageError& error) {
     std::cerr << kProgram << ": " << error.what() << '\n' << check::UsageLine(kProgram) << '\n';
+    return 2;
+  }
+  if (options.stretchMode && !options.stretch) {
+    std::cerr << kProgram << ": --mode needs --stretch WxH\n" << check::UsageLine(kProgram) << '\n';
     return 2;
   }
   if (options.help) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "gdi/dib.h"
+#include "stretch_reference.h"
 
 namespace check {
 
@@ -57,6 +58,22 @@ void setPicture(Options& options, std::string_view path) {
   options.picture = std::filesystem::path(path);
 }
 
+void readStretchOption(Options& options, std::string_view name, std::string_view value) {
+  if (name == "--mode") {
+    options.stretchMode = StretchModeNamed(value);
+    if (!options.stretchMode) {
+      throw UsageError("--mode " + std::string(value) +
+                       ": expected BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE");
+    }
+    return;
+  }
+  try {
+    options.stretch = ParsePaneSize(value);
+  } catch (const UsageError& error) {
+    throw UsageError("--stretch" + std::string(error.what()).substr(std::string("--pane").size()));
+  }
+}
+
 // Reads one option; returns false when `argument` is not an option.
 bool readOption(Options& options, Reader& reader, std::string_view text) {
   const Argument argument = split(text);
@@ -70,6 +87,8 @@ bool readOption(Options& options, Reader& reader, std::string_view text) {
     const std::string_view dir = reader.valueFor(argument);
     if (dir.empty()) throw UsageError("--save needs a folder name");
     options.saveDir = std::filesystem::path(dir);
+  } else if (argument.name == "--stretch" || argument.name == "--mode") {
+    readStretchOption(options, argument.name, reader.valueFor(argument));
   } else if (text.size() > 1 && text.starts_with('-')) {
     throw UsageError("unknown option " + std::string(text));
   } else {
@@ -112,7 +131,9 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageLine(std::string_view program) {
-  return "usage: " + std::string(program) + " [--pane WxH] [--save DIR] [--json] [PICTURE.bmp]";
+  return "usage: " + std::string(program) +
+         " [--pane WxH] [--stretch WxH [--mode NAME]] [--save DIR] [--json]"
+         " [PICTURE.bmp]";
 }
 
 std::string HelpText(std::string_view program) {
@@ -127,6 +148,13 @@ target pane with an expectation computed independently of the copy routine.
                 source pane instead of the stored picture; at most 256 MiB
   --pane WxH    make all five panes W x H pixels instead of the stored layout's size; the copies
                 use the source pane's rectangle
+  --stretch WxH also copy the source pane's rectangle straight and mirrored (the buttons' four
+                sign cases) onto a new W x H target each, stretching, and compare them with a
+                reference of the stretch mode's own; rows stretched .. stretched-xy, files
+                Stretch1.png .. Stretch4.png
+  --mode NAME   the targets' stretch mode for --stretch: BLACKONWHITE (the default; AND of
+                the source pixels that fall on one target pixel), WHITEONBLACK (OR),
+                COLORONCOLOR (one of them) or HALFTONE (their mean)
   --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
                 target (wrong pixels in magenta over a faded copy of what was expected) and
                 window.png (the whole window after the clicks, drawn by Qt's offscreen
