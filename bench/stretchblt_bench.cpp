@@ -118,6 +118,16 @@ const std::vector<FormatPair>& FormatPairs() {
       {"1->32", gdi::DibFormat::Indexed(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}),
        gdi::DibFormat::Rgb(32)},
       {"565->32", gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), gdi::DibFormat::Rgb(32)},
+      {"4->32",
+       gdi::DibFormat::Indexed(4,
+                               std::vector<RGBQUAD>(Table256().begin(), Table256().begin() + 16)),
+       gdi::DibFormat::Rgb(32)},
+      {"555->32", gdi::DibFormat::Rgb(16), gdi::DibFormat::Rgb(32)},
+      {"32 bitfields 10-10-10->32",
+       gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF), gdi::DibFormat::Rgb(32)},
+      {"24->32", gdi::DibFormat::Rgb(24), gdi::DibFormat::Rgb(32)},
+      {"32->32", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(32)},
+      {"32->24", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(24)},
       {"32->565", gdi::DibFormat::Rgb(32), gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
       {"24->8 nearest", gdi::DibFormat::Rgb(24), gdi::DibFormat::Indexed(8, Table256())},
   };
@@ -143,7 +153,35 @@ BENCHMARK(BM_ProgramCall)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large24To32)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formats)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 2}})->Unit(benchmark::kMillisecond);
+// The yardstick of the 1024 x 1024 copies into 32 bits: their 4 MiB destination.
+void BM_Memcpy4MiB(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{1024} * 1024 * 4;
+  const std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+}
+
+// The yardstick of the program's calls: one pane's 273 x 57 x 4 bytes.
+void BM_MemcpyPane(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{273} * 57 * 4;
+  const std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+BENCHMARK(BM_MemcpyPane);
+BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formats)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -87,8 +87,31 @@ class ScaledRows {
   }
 
   void Nearest(const std::uint8_t* s, std::uint8_t* d) noexcept {
-    for (std::int64_t k = 0; k < columns_.count; ++k)
-      Put(d, k, ReadRaw<From>(s, columns_.begin[k]));
+    const std::int64_t dx = DestCoordinate(job_.x.map, columns_.first);
+    if (job_.x.map.dstStep > 0) {
+      NearestRun<1>(s, d, dx);
+    } else {
+      NearestRun<-1>(s, d, dx);
+    }
+  }
+
+  // The direction and the raw-or-colour choice outside the loop, so that it stays a few loads
+  // and a store a pixel.
+  template <int Step>
+  void NearestRun(const std::uint8_t* s, std::uint8_t* d, std::int64_t dx) noexcept {
+    if constexpr (From == To) {
+      if (raw_) {
+        for (std::int64_t k = 0; k < columns_.count; ++k) {
+          WriteRaw<To>(d, dx + Step * k, ReadRaw<From>(s, columns_.begin[k]));
+        }
+        return;
+      }
+    }
+    for (std::int64_t k = 0; k < columns_.count; ++k) {
+      const std::uint32_t colour =
+          reader_.template ColourOfRaw<From>(ReadRaw<From>(s, columns_.begin[k]));
+      writer_.template Colour<To>(d, dx + Step * k, colour);
+    }
   }
 
   // AND or OR of the raw values, row by row of the group.
