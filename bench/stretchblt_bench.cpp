@@ -104,6 +104,12 @@ std::vector<RGBQUAD> Table256() {
   return table;
 }
 
+std::vector<RGBQUAD> Table16() {
+  std::vector<RGBQUAD> table = Table256();
+  table.resize(16);
+  return table;
+}
+
 struct FormatPair {
   const char* name;
   gdi::DibFormat from;
@@ -118,10 +124,7 @@ const std::vector<FormatPair>& FormatPairs() {
       {"1->32", gdi::DibFormat::Indexed(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}),
        gdi::DibFormat::Rgb(32)},
       {"565->32", gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), gdi::DibFormat::Rgb(32)},
-      {"4->32",
-       gdi::DibFormat::Indexed(4,
-                               std::vector<RGBQUAD>(Table256().begin(), Table256().begin() + 16)),
-       gdi::DibFormat::Rgb(32)},
+      {"4->32", gdi::DibFormat::Indexed(4, Table16()), gdi::DibFormat::Rgb(32)},
       {"555->32", gdi::DibFormat::Rgb(16), gdi::DibFormat::Rgb(32)},
       {"32 bitfields 10-10-10->32",
        gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF), gdi::DibFormat::Rgb(32)},

@@ -2,7 +2,6 @@
 
 namespace gdi {
 
-
 std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
   if (colour == lastColour_) return lastIndex_;
   const int blue = static_cast<int>(colour & 0xFF);

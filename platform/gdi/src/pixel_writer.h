@@ -33,7 +33,8 @@ class PixelWriter {
       WriteRaw<F>(row, x, colour);
     } else {
       WriteRaw<F>(row, x,
-                  Narrow(colour & 0xFF, channels_.blue) | Narrow(colour >> 8 & 0xFF, channels_.green) |
+                  Narrow(colour & 0xFF, channels_.blue) |
+                      Narrow(colour >> 8 & 0xFF, channels_.green) |
                       Narrow(colour >> 16, channels_.red));
     }
   }

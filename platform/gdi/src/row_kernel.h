@@ -20,6 +20,11 @@ struct KernelContext {
   // formats: table b maps byte b of a pixel to the colour of a pixel holding only that byte;
   // since widening a channel only shifts and ORs its bits, the ORed tables give the colour.
   std::array<std::array<std::uint32_t, 256>, 4> lut;
+  // 4 bpp: both pixels of a byte, the first in the low half. 1 bpp: the four pixels of a nibble.
+  std::array<std::uint64_t, 256> pairs;
+  std::array<std::array<std::uint32_t, 4>, 16> nibbles;
+  // 16 and 32 bpp: the source's channels, for kernels that widen them arithmetically.
+  PixelChannels channels;
   // 1 and 4 bpp sources: the lowest pixel's place within the byte `src` points at.
   unsigned srcPhase = 0;
 };

@@ -42,7 +42,11 @@ constexpr RowKernel k24To32ForwardSsse3 = Plain<Copy24To32ForwardSsse3>;
 constexpr RowKernel k24To32ReversedSsse3 = Plain<Copy24To32ReversedSsse3>;
 constexpr RowKernel k32To32ReversedSsse3 = Plain<Copy32To32ReversedSsse3>;
 constexpr RowKernel k32To24ForwardSsse3 = Plain<Copy32To24ForwardSsse3>;
+constexpr RowKernel k16To32ForwardSsse3 = Masked16To32ForwardSsse3;
+constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
 #else
+constexpr RowKernel k16To32ForwardSsse3 = nullptr;
+constexpr RowKernel kM32To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ReversedSsse3 = nullptr;
 constexpr RowKernel k32To32ReversedSsse3 = nullptr;
@@ -68,9 +72,9 @@ constexpr std::array kKernels{
     KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, true},
     KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, true},
     KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, true},
-    KernelEntry{k16, k32, kFwd, Masked16To32<false>, nullptr, true},
+    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, true},
     KernelEntry{k16, k32, kRev, Masked16To32<true>, nullptr, true},
-    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, nullptr, true},
+    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, true},
     KernelEntry{kM32, k32, kRev, Masked32To32<true>, nullptr, true},
 };
 

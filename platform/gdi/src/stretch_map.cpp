@@ -22,20 +22,20 @@ Run CoveredRun(int origin, int extent, bool mirrored) noexcept {
   return {o + e, -e, 1};
 }
 
-// The first index in `range` for which `reached` holds; `reached` is false, then true.
-template <class Predicate>
-std::int64_t FirstReached(IndexRange range, Predicate reached) noexcept {
-  std::int64_t lo = range.begin;
-  std::int64_t hi = range.end;
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (reached(mid)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+// The first index in `range` whose source position is at least `position`, or range.end.
+// Position floor((2i + 1) m / (2n)) >= P first holds at i = ceil((2nP - m) / (2m)); the mapping
+// itself then settles the last step, so the rounding lives in SourcePosition alone. 2nP
+// reaches 2^63, hence the 128-bit product.
+std::int64_t FirstAtLeast(const AxisMap& map, IndexRange range, std::int64_t position) noexcept {
+  __extension__ using Wide = __int128;
+  const Wide numerator = 2 * Wide{map.dstCount} * position - map.srcCount;
+  const Wide denominator = 2 * Wide{map.srcCount};
+  const Wide guess = numerator <= 0 ? 0 : (numerator + denominator - 1) / denominator;
+  std::int64_t i =
+      static_cast<std::int64_t>(std::clamp<Wide>(guess, Wide{range.begin}, Wide{range.end}));
+  while (i > range.begin && SourcePosition(map, i - 1) >= position) --i;
+  while (i < range.end && SourcePosition(map, i) < position) ++i;
+  return i;
 }
 
 IndexRange DestInside(const AxisMap& map, int dstSize) noexcept {
@@ -59,6 +59,7 @@ AxisMap MapAxis(const AxisCall& call, bool mirrored) noexcept {
 
 // Counts are at most 2^31 and i < dstCount, so (2i + 1) * srcCount stays below 2^63.
 std::int64_t SourcePosition(const AxisMap& map, std::int64_t i) noexcept {
+  if (map.srcCount == map.dstCount) return i;  // the common case, without a division
   return (2 * i + 1) * map.srcCount / (2 * map.dstCount);
 }
 
@@ -86,14 +87,10 @@ PositionRange SourceGroup(const AxisMap& map, std::int64_t i, bool combining) no
 IndexRange ClipAxis(const AxisMap& map, int dstSize, int srcSize) noexcept {
   const IndexRange inside = DestInside(map, dstSize);
   if (inside.empty()) return inside;
-  // Along the run the source coordinate moves monotonically in srcStep's direction, so the
-  // indices with their source inside form one run; bisection finds its ends with the mapping
-  // itself, whatever its rounding.
-  const auto ahead = [&](std::int64_t i) { return map.srcStep * SourceCoordinate(map, i); };
-  const std::int64_t low = map.srcStep > 0 ? 0 : 1 - srcSize;
-  const std::int64_t high = low + srcSize;
-  return {FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= low; }),
-          FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= high; })};
+  // Along the run the source position grows, so the indices whose source coordinate lies in
+  // [0, srcSize) are those whose position lies in [low, low + srcSize).
+  const std::int64_t low = map.srcStep > 0 ? -map.srcStart : map.srcStart - srcSize + 1;
+  return {FirstAtLeast(map, inside, low), FirstAtLeast(map, inside, low + srcSize)};
 }
 
 }  // namespace gdi
