@@ -20,8 +20,11 @@ class Surface {
       : dc_(CreateCompatibleDC(nullptr)),
         bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
         previous_(SelectObject(dc_, bitmap_)) {
-    std::uint8_t value = 0;
-    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) byte = value += 37;
+    std::uint32_t noise = 12345;  // a noisy picture: few neighbours share a colour
+    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) {
+      noise = noise * 1103515245 + 12345;
+      byte = static_cast<std::uint8_t>(noise >> 16);
+    }
   }
   ~Surface() {
     SelectObject(dc_, previous_);

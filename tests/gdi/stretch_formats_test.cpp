@@ -384,3 +384,37 @@ TEST(StretchFormats, SubByteRowPaddingIsNeitherReadNorWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inverse colour map against a search of the whole table: random tables, some with
+// repeated entries (ties go to the lowest index) and one of a single entry, and a picture of
+// random colours and the cube's corners.
+TEST(StretchFormats, NearestColourMatchesAFullSearch) {
+  std::mt19937 random(99);
+  for (const std::size_t size : {1, 2, 16, 200, 256}) {
+    std::vector<RGBQUAD> table = Table(size, static_cast<unsigned>(size));
+    if (size > 8) table[size / 2] = table[size / 3];  // a tie
+    const DibFormat format = DibFormat::Indexed(8, table);
+    const Surface src(gdi::Dib(256, 64, DibFormat::Rgb(24), true));
+    const Surface dst(gdi::Dib(256, 64, format, true));
+    FillRandom(src.dib(), random);
+    for (int corner = 0; corner < 8; ++corner) {
+      gdi_test::SetRawAt(
+          src.dib(), corner, 0,
+          (corner & 1 ? 0xFF : 0) | (corner & 2 ? 0xFF00 : 0) | (corner & 4 ? 0xFF0000 : 0));
+    }
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const std::uint32_t c = gdi_test::RawAt(src.dib(), x, y);
+        const Rgb colour{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                         static_cast<std::uint8_t>(c)};
+        ASSERT_EQ(gdi_test::RawAt(dst.dib(), x, y), gdi_test::RawFor(format, colour))
+            << "table of " << size << ", colour " << colour;
+      }
+    }
+  }
+}
+
+}  // namespace
