@@ -14,10 +14,25 @@ namespace {
 
 constexpr std::int64_t kChunk = 512;
 
+// floor((sum + n / 2) / n), the mean rounded half up, by a reciprocal instead of a division
+// per channel: the estimate is off by at most one for sums below 2^52 (ours stay below 2^41),
+// and one step corrects it.
+inline std::uint64_t RoundedMean(std::uint64_t sum, std::uint64_t n, double inverse) noexcept {
+  const std::uint64_t a = sum + n / 2;
+  auto q = static_cast<std::uint64_t>(static_cast<double>(a) * inverse);
+  if (q * n > a) {
+    --q;
+  } else if ((q + 1) * n <= a) {
+    ++q;
+  }
+  return q;
+}
+
 // Destination indices [first, first + count) of the x range and their source columns.
 struct Columns {
   std::int64_t first = 0;
   std::int64_t count = 0;
+  std::uint32_t widest = 0;     // the most source columns on one index
   std::uint32_t begin[kChunk];  // source columns [begin, end) of each index
   std::uint32_t end[kChunk];
 };
@@ -35,10 +50,12 @@ class ScaledRows {
     for (std::int64_t i = job_.x.range.begin; i < job_.x.range.end; i += kChunk) {
       columns_.first = i;
       columns_.count = std::min(kChunk, job_.x.range.end - i);
+      columns_.widest = 0;
       for (std::int64_t k = 0; k < columns_.count; ++k) {
         const CoordinateSpan span = GroupSpan(job_.x, i + k, job_.combine, job_.src.width());
         columns_.begin[k] = static_cast<std::uint32_t>(span.begin);
         columns_.end[k] = static_cast<std::uint32_t>(span.end);
+        columns_.widest = std::max(columns_.widest, columns_.end[k] - columns_.begin[k]);
       }
       Rows();
     }
@@ -116,19 +133,39 @@ class ScaledRows {
 
   // AND or OR of the raw values, row by row of the group.
   void Fold(CoordinateSpan ys, std::uint8_t* d) noexcept {
-    const bool isAnd = job_.combine == Combine::kAnd;
-    for (std::int64_t k = 0; k < columns_.count; ++k) fold_[k] = isAnd ? 0xFFFFFFFF : 0;
+    const bool pairs = columns_.widest <= 2;
+    if (job_.combine == Combine::kAnd) {
+      pairs ? FoldRows<true, true>(ys) : FoldRows<true, false>(ys);
+    } else {
+      pairs ? FoldRows<false, true>(ys) : FoldRows<false, false>(ys);
+    }
+    for (std::int64_t k = 0; k < columns_.count; ++k) Put(d, k, fold_[k]);
+  }
+
+  template <bool kAnd>
+  static std::uint32_t Op(std::uint32_t a, std::uint32_t b) noexcept {
+    return kAnd ? a & b : a | b;
+  }
+
+  // With groups of at most two columns, the first and the last cover each group: AND and OR
+  // take a pixel twice without harm, and the loop has no branch that depends on the group.
+  template <bool kAnd, bool kPairs>
+  void FoldRows(CoordinateSpan ys) noexcept {
+    for (std::int64_t k = 0; k < columns_.count; ++k) fold_[k] = kAnd ? 0xFFFFFFFF : 0;
     for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
       const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
       for (std::int64_t k = 0; k < columns_.count; ++k) {
-        std::uint32_t v = fold_[k];
-        for (std::uint32_t sx = columns_.begin[k]; sx < columns_.end[k]; ++sx) {
-          v = isAnd ? v & ReadRaw<From>(s, sx) : v | ReadRaw<From>(s, sx);
+        std::uint32_t v = ReadRaw<From>(s, columns_.end[k] - 1);
+        if constexpr (kPairs) {
+          v = Op<kAnd>(v, ReadRaw<From>(s, columns_.begin[k]));
+        } else {
+          for (std::uint32_t sx = columns_.begin[k]; sx + 1 < columns_.end[k]; ++sx) {
+            v = Op<kAnd>(v, ReadRaw<From>(s, sx));
+          }
         }
-        fold_[k] = v;
+        fold_[k] = Op<kAnd>(fold_[k], v);
       }
     }
-    for (std::int64_t k = 0; k < columns_.count; ++k) Put(d, k, fold_[k]);
   }
 
   // The group's mean colour, rounded half up; a group of one is copied as it is.
@@ -151,9 +188,10 @@ class ScaledRows {
         Put(d, k, fold_[k]);
         continue;
       }
+      const double inverse = 1.0 / static_cast<double>(n);
       std::uint32_t mean = 0;
       for (int c = 0; c < 3; ++c) {
-        mean |= static_cast<std::uint32_t>((sum_[c][k] + n / 2) / n) << (8 * c);
+        mean |= static_cast<std::uint32_t>(RoundedMean(sum_[c][k], n, inverse)) << (8 * c);
       }
       writer_.template Colour<To>(d, DestCoordinate(job_.x.map, columns_.first + k), mean);
     }
