@@ -102,9 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t& byte : dst.dib().bits()) byte = in.byte();
   const std::vector<std::uint8_t> before(dst.dib().bits().begin(), dst.dib().bits().end());
   std::vector<std::uint8_t> generic;
-  for (const int path : {0, 1, 2}) {
+  for (const int path : {0, 1, 2, 3}) {
     gdi::SetFastPathsEnabled(path != 0);
-    gdi::SetSimdEnabled(path == 2);
+    gdi::SetSimdLevel(path == 3   ? gdi::SimdLevel::kAvx2
+                      : path == 2 ? gdi::SimdLevel::kSsse3
+                                  : gdi::SimdLevel::kNone);
     std::memcpy(dst.dib().bits().data(), before.data(), before.size());
     StretchBlt(dst.dc(), call[0], call[1], call[2], call[3], src.dc(), call[4], call[5], call[6],
                call[7], SRCCOPY);

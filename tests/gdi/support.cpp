@@ -29,15 +29,19 @@ const char* PathName(Path path) {
       return "generic";
     case Path::kPortable:
       return "portable";
-    case Path::kSimd:
-      return "simd";
+    case Path::kSsse3:
+      return "ssse3";
+    case Path::kAvx2:
+      return "avx2";
   }
   return "?";
 }
 
 PathScope::PathScope(Path path) {
   gdi::SetFastPathsEnabled(path != Path::kGeneric);
-  gdi::SetSimdEnabled(path == Path::kSimd);
+  gdi::SetSimdLevel(path == Path::kAvx2    ? gdi::SimdLevel::kAvx2
+                    : path == Path::kSsse3 ? gdi::SimdLevel::kSsse3
+                                           : gdi::SimdLevel::kNone);
 }
 
 PathScope::~PathScope() {

@@ -32,8 +32,10 @@ class Surface {
   HGDIOBJ previous_;
 };
 
-enum class Path { kGeneric, kPortable, kSimd };
-inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSimd};
+// The generic per-pixel path, then the row loops: portable, up to SSSE3, up to AVX2 (each where
+// the processor runs it; otherwise the level below serves).
+enum class Path { kGeneric, kPortable, kSsse3, kAvx2 };
+inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSsse3, Path::kAvx2};
 const char* PathName(Path path);
 
 // Selects one of the copy's paths until the end of the scope, then restores the defaults.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gdi/bitmap_access.h"
 #include "pixel_format.h"
 
 namespace gdi {
@@ -40,10 +41,10 @@ struct KernelChoice {
   bool usesLut = false;
 };
 
-// The kernel for a pair and direction. With `simd`, the SSSE3 variant where there is one and
-// the processor runs it.
+// The kernel for a pair and direction: the best variant up to `level` that there is and the
+// processor runs.
 KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
-                           bool simd) noexcept;
+                           SimdLevel level) noexcept;
 
 // Fills context.lut for a copy from `src` into the display's 32 bpp format.
 void BuildLut(const Dib& src, KernelContext& context) noexcept;

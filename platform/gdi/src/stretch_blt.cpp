@@ -16,7 +16,7 @@ namespace gdi {
 namespace {
 
 bool gFastPaths = true;
-bool gSimd = true;
+SimdLevel gSimd = SimdLevel::kAvx2;
 
 // Lowest and highest coordinate a clipped axis touches on either side.
 struct Extent {
@@ -129,9 +129,15 @@ bool FastPathsEnabled() noexcept {
   return gFastPaths;
 }
 void SetSimdEnabled(bool enabled) noexcept {
-  gSimd = enabled;
+  gSimd = enabled ? SimdLevel::kAvx2 : SimdLevel::kNone;
 }
 bool SimdEnabled() noexcept {
+  return gSimd != SimdLevel::kNone;
+}
+void SetSimdLevel(SimdLevel level) noexcept {
+  gSimd = level;
+}
+SimdLevel GetSimdLevel() noexcept {
   return gSimd;
 }
 

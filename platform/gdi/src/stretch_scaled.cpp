@@ -15,17 +15,13 @@ namespace {
 constexpr std::int64_t kChunk = 512;
 
 // floor((sum + n / 2) / n), the mean rounded half up, by a reciprocal instead of a division
-// per channel: the estimate is off by at most one for sums below 2^52 (ours stay below 2^41),
-// and one step corrects it.
+// per channel. With a = sum + n / 2 = qn + r, (a + 1/2) / n = q + (r + 1/2) / n lies at least
+// 1/(2n) from either integer, while the product's error is below 2^-40 (the quotient is a mean,
+// at most 256): so its floor is q exactly, for any n below 2^39, and ours stay below 2^32.
 inline std::uint64_t RoundedMean(std::uint64_t sum, std::uint64_t n, double inverse) noexcept {
-  const std::uint64_t a = sum + n / 2;
-  auto q = static_cast<std::uint64_t>(static_cast<double>(a) * inverse);
-  if (q * n > a) {
-    --q;
-  } else if ((q + 1) * n <= a) {
-    ++q;
-  }
-  return q;
+  const auto a = static_cast<std::int64_t>(sum + n / 2);  // signed: cheaper to convert
+  return static_cast<std::uint64_t>(
+      static_cast<std::int64_t>((static_cast<double>(a) + 0.5) * inverse));
 }
 
 // Destination indices [first, first + count) of the x range and their source columns.
@@ -168,32 +164,77 @@ class ScaledRows {
     }
   }
 
-  // The group's mean colour, rounded half up; a group of one is copied as it is.
+  // The group's mean colour, rounded half up; a group of one is copied as it is. Groups of up to
+  // kPackedLimit pixels keep the three sums in one word, 21 bits each.
   void Average(CoordinateSpan ys, std::uint8_t* d) noexcept {
-    std::memset(sum_, 0, sizeof sum_);
-    for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
-      const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
-      for (std::int64_t k = 0; k < columns_.count; ++k) {
-        for (std::uint32_t sx = columns_.begin[k]; sx < columns_.end[k]; ++sx) {
-          fold_[k] = ReadRaw<From>(s, sx);
-          const std::uint32_t colour = reader_.template ColourOfRaw<From>(fold_[k]);
-          for (int c = 0; c < 3; ++c) sum_[c][k] += colour >> (8 * c) & 0xFF;
-        }
-      }
-    }
     const auto rows = static_cast<std::uint64_t>(ys.end - ys.begin);
+    if (columns_.widest <= 2 && rows * 2 <= kPackedLimit) {
+      SumRows<true, true>(ys);
+    } else if (rows * columns_.widest <= kPackedLimit) {
+      SumRows<true, false>(ys);
+    } else {
+      SumRows<false, false>(ys);
+    }
+    const std::uint8_t* first = job_.src.uncheckedRow(static_cast<int>(ys.begin));
+    std::uint64_t lastCount = 0;
+    double inverse = 0;
     for (std::int64_t k = 0; k < columns_.count; ++k) {
       const std::uint64_t n = rows * (columns_.end[k] - columns_.begin[k]);
-      if (n == 1) {
-        Put(d, k, fold_[k]);
+      // A mean of one is that pixel's colour, as a converting copy writes it; only raw copies
+      // need the pixel itself.
+      if (raw_ && n == 1) {
+        Put(d, k, ReadRaw<From>(first, columns_.begin[k]));
         continue;
       }
-      const double inverse = 1.0 / static_cast<double>(n);
+      if (n != lastCount) {  // groups take a few sizes; the division is made once per size
+        lastCount = n;
+        inverse = 1.0 / static_cast<double>(n);
+      }
       std::uint32_t mean = 0;
       for (int c = 0; c < 3; ++c) {
         mean |= static_cast<std::uint32_t>(RoundedMean(sum_[c][k], n, inverse)) << (8 * c);
       }
       writer_.template Colour<To>(d, DestCoordinate(job_.x.map, columns_.first + k), mean);
+    }
+  }
+
+  // Pixel x's colour with its channels 21 bits apart.
+  std::uint64_t Packed(std::uint32_t x, const std::uint8_t* s) const noexcept {
+    const std::uint64_t c = reader_.template ColourOfRaw<From>(ReadRaw<From>(s, x));
+    return (c & 0xFF) | (c & 0xFF00) << 13 | (c & 0xFF0000) << 26;
+  }
+
+  static constexpr std::uint64_t kPackedLimit = ((std::uint64_t{1} << 21) - 1) / 255;
+
+  // Fills sum_ with each index's sums of blue, green and red. kPairs: groups of one or two
+  // columns, summed without a branch on their width.
+  template <bool kPacked, bool kPairs>
+  void SumRows(CoordinateSpan ys) noexcept {
+    std::memset(kPacked ? sum_[0] : sum_[0], 0, kPacked ? sizeof sum_[0] : sizeof sum_);
+    for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
+      const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
+      for (std::int64_t k = 0; k < columns_.count; ++k) {
+        if constexpr (kPairs) {
+          const std::uint32_t b = columns_.begin[k];
+          const std::uint32_t e = columns_.end[k] - 1;
+          sum_[0][k] += Packed(b, s) + Packed(e, s) * (e - b);
+          continue;
+        }
+        for (std::uint32_t sx = columns_.begin[k]; sx < columns_.end[k]; ++sx) {
+          if constexpr (kPacked) {
+            sum_[0][k] += Packed(sx, s);
+          } else {
+            const std::uint64_t c = reader_.template ColourOfRaw<From>(ReadRaw<From>(s, sx));
+            for (int ch = 0; ch < 3; ++ch) sum_[ch][k] += c >> (8 * ch) & 0xFF;
+          }
+        }
+      }
+    }
+    if constexpr (kPacked) {
+      for (std::int64_t k = 0; k < columns_.count; ++k) {
+        const std::uint64_t packed = sum_[0][k];
+        for (int ch = 0; ch < 3; ++ch) sum_[ch][k] = packed >> (21 * ch) & 0x1FFFFF;
+      }
     }
   }
 

@@ -20,8 +20,13 @@ const Dib* DibOf(HDC dc) noexcept;  // the bitmap selected into a DC
 void SetFastPathsEnabled(bool enabled) noexcept;
 bool FastPathsEnabled() noexcept;
 
-// Within the fast paths, SSSE3 row loops where the processor has them; tests switch them off to
-// compare against the portable row loops. On by default.
+// Within the fast paths, SIMD row loops where the processor has them: AVX2 first, then SSSE3.
+// Tests lower the level to compare each against the portable row loops. kAvx2 by default (the
+// best the processor runs).
+enum class SimdLevel { kNone, kSsse3, kAvx2 };
+void SetSimdLevel(SimdLevel level) noexcept;
+SimdLevel GetSimdLevel() noexcept;
+// SetSimdEnabled(true) is SetSimdLevel(kAvx2), false is kNone.
 void SetSimdEnabled(bool enabled) noexcept;
 bool SimdEnabled() noexcept;
 
