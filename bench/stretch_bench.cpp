@@ -135,11 +135,41 @@ void BM_CopyAfterHeapUse(benchmark::State& state) {
   state.SetLabel(state.range(0) != 0 ? "made after 1000 heap blocks" : "made first");
 }
 
+// An 8192 x 8192 24-bit picture mirrored left to right into 32 bits: 256 MiB written, past the
+// last-level cache. Argument 1: with streaming stores (the default), 0: without.
+void BM_HugeMirror(benchmark::State& state) {
+  constexpr int kHuge = 8192;
+  const std::size_t before = gdi::StreamingAbove();
+  if (state.range(0) == 0) gdi::SetStreamingAbove(~std::size_t{0});
+  const Dc src(gdi::Dib(kHuge, kHuge, 24, false));
+  const Dc dst(gdi::Dib(kHuge, kHuge, 32, true));
+  for (auto _ : state) {
+    StretchBlt(dst.dc(), 0, 0, kHuge, kHuge, src.dc(), kHuge, 0, -kHuge, kHuge, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  gdi::SetStreamingAbove(before);
+  state.SetBytesProcessed(state.iterations() * std::int64_t{kHuge} * kHuge * 4);
+  state.SetLabel(state.range(0) != 0 ? "streaming stores" : "ordinary stores");
+}
+
+void BM_Memcpy256MiB(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{256} << 20;
+  const std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]());
+  const std::unique_ptr<std::uint8_t[]> to(new std::uint8_t[bytes]());
+  for (auto _ : state) {
+    std::memcpy(to.get(), from.get(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
 BENCHMARK(BM_MemcpyDestination)->Apply(ScaleArgs);
 BENCHMARK(BM_Stretch24To32)->Apply(ScaleModeArgs);
 #if defined(STRETCHBLT_HAVE_PIXMAN)
 BENCHMARK(BM_PixmanNearest)->Apply(ScaleArgs);
 #endif
 BENCHMARK(BM_CopyAfterHeapUse)->Arg(0)->Arg(1);
+BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeMirror)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,18 +33,22 @@ const char* PathName(Path path) {
       return "ssse3";
     case Path::kAvx2:
       return "avx2";
+    case Path::kStreaming:
+      return "streaming";
   }
   return "?";
 }
 
 PathScope::PathScope(Path path) {
   gdi::SetFastPathsEnabled(path != Path::kGeneric);
-  gdi::SetSimdLevel(path == Path::kAvx2    ? gdi::SimdLevel::kAvx2
+  gdi::SetStreamingAbove(path == Path::kStreaming ? 0 : std::size_t{32} << 20);
+  gdi::SetSimdLevel(path >= Path::kAvx2    ? gdi::SimdLevel::kAvx2
                     : path == Path::kSsse3 ? gdi::SimdLevel::kSsse3
                                            : gdi::SimdLevel::kNone);
 }
 
 PathScope::~PathScope() {
+  gdi::SetStreamingAbove(std::size_t{32} << 20);
   gdi::SetFastPathsEnabled(true);
   gdi::SetSimdEnabled(true);
 }

@@ -33,9 +33,11 @@ class Surface {
 };
 
 // The generic per-pixel path, then the row loops: portable, up to SSSE3, up to AVX2 (each where
-// the processor runs it; otherwise the level below serves).
-enum class Path { kGeneric, kPortable, kSsse3, kAvx2 };
-inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSsse3, Path::kAvx2};
+// the processor runs it; otherwise the level below serves), and AVX2 with the streaming stores
+// of huge copies for every copy.
+enum class Path { kGeneric, kPortable, kSsse3, kAvx2, kStreaming };
+inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSsse3, Path::kAvx2,
+                                     Path::kStreaming};
 const char* PathName(Path path);
 
 // Selects one of the copy's paths until the end of the scope, then restores the defaults.

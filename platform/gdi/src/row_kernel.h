@@ -39,12 +39,22 @@ using RowKernel = void (*)(const std::uint8_t* src, std::uint8_t* dst, std::size
 struct KernelChoice {
   RowKernel kernel = nullptr;  // nullptr: the generic path serves
   bool usesLut = false;
+  bool streams = false;  // EndStreaming() after the last row
 };
 
 // The kernel for a pair and direction: the best variant up to `level` that there is and the
 // processor runs.
 KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
                            SimdLevel level) noexcept;
+
+// Destinations larger than this (more than any last-level cache we run on) are written with
+// streaming stores where a kernel has them.
+inline constexpr std::size_t kStreamAbove = std::size_t{32} << 20;
+
+// The streaming variant of a kernel, or nullptr. After the last row, EndStreaming().
+RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
+                              SimdLevel level) noexcept;
+void EndStreaming() noexcept;
 
 // Fills context.lut for a copy from `src` into the display's 32 bpp format.
 void BuildLut(const Dib& src, KernelContext& context) noexcept;

@@ -107,7 +107,40 @@ bool ProcessorRunsSsse3() noexcept {
 #endif
 }
 
+struct StreamingEntry {
+  PixelFormat src;
+  PixelFormat dst;
+  Direction direction;
+  RowKernel avx2;
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr std::array kStreaming{
+    StreamingEntry{k24, k32, kFwd, Plain<Copy24To32ForwardStreamAvx2>},
+    StreamingEntry{k24, k32, kRev, Plain<Copy24To32ReversedStreamAvx2>},
+    StreamingEntry{k32, k32, kFwd, Plain<Copy32To32ForwardStreamAvx2>},
+    StreamingEntry{k32, k32, kRev, Plain<Copy32To32ReversedStreamAvx2>},
+};
+#else
+constexpr std::array<StreamingEntry, 0> kStreaming{};
+#endif
+
 }  // namespace
+
+RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
+                              SimdLevel level) noexcept {
+  if (level < SimdLevel::kAvx2 || !ProcessorRunsAvx2()) return nullptr;
+  for (const StreamingEntry& entry : kStreaming) {
+    if (entry.src == src && entry.dst == dst && entry.direction == direction) return entry.avx2;
+  }
+  return nullptr;
+}
+
+void EndStreaming() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  StreamingDone();
+#endif
+}
 
 KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
                            SimdLevel level) noexcept {

@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include "row_kernels_portable.h"
 #include "row_kernels_ssse3.h"
 
 namespace gdi {
@@ -105,6 +106,102 @@ __attribute__((target("avx2"))) void Copy32To32ReversedAvx2(const std::uint8_t* 
     Store(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(src + 4 * (count - kStep - k)), reverse));
     if (k == last) break;
   }
+}
+
+namespace {
+
+__attribute__((target("avx2"))) inline void Stream(std::uint8_t* p, __m256i v) noexcept {
+  _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Destination pixels before the first 32-byte boundary: streaming stores need aligned lines.
+inline std::size_t Unaligned(const std::uint8_t* dst, std::size_t count) noexcept {
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % 32;
+  const std::size_t pixels = misalignment == 0 ? 0 : (32 - misalignment) / 4;
+  return pixels < count ? pixels : count;
+}
+
+}  // namespace
+
+// Rows whose destination is not word-aligned (never, for 32 bpp) take the ordinary kernel.
+__attribute__((target("avx2"))) void Copy24To32ForwardStreamAvx2(const std::uint8_t* src,
+                                                                 std::uint8_t* dst,
+                                                                 std::size_t count) noexcept {
+  const std::size_t head = Unaligned(dst, count);
+  if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0 || count < head + 11 + kStep) {
+    Copy24To32ForwardAvx2(src, dst, count);
+    return;
+  }
+  Copy24To32Forward(src, dst, head);
+  const __m256i spread =
+      _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 0, 1, 2, -128,
+                       3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
+  std::size_t k = head;
+  for (; k + 11 <= count; k += kStep) {
+    Stream(dst + 4 * k, _mm256_shuffle_epi8(Lanes24(src + 3 * k), spread));
+  }
+  Copy24To32ForwardAvx2(src + 3 * k, dst + 4 * k, count - k);
+}
+
+__attribute__((target("avx2"))) void Copy24To32ReversedStreamAvx2(const std::uint8_t* src,
+                                                                  std::uint8_t* dst,
+                                                                  std::size_t count) noexcept {
+  // Leaves at least three destination pixels after the streamed ones, as the reversed kernel's
+  // 32-byte loads need.
+  const std::size_t head = Unaligned(dst, count);
+  if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0 || count < head + 3 + kStep) {
+    Copy24To32ReversedAvx2(src, dst, count);
+    return;
+  }
+  Copy24To32Reversed(src + 3 * (count - head), dst, head);
+  const __m256i reverse =
+      _mm256_setr_epi8(9, 10, 11, -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128, 9, 10, 11,
+                       -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128);
+  const __m256i swap = _mm256_setr_epi32(3, 4, 5, 0, 0, 1, 2, 0);
+  std::size_t k = head < 3 ? head + ((3 - head + kStep - 1) / kStep) * kStep : head;
+  if (k != head) {  // the first aligned step would read before the run: take it unstreamed
+    Copy24To32ReversedAvx2(src + 3 * (count - k), dst + 4 * head, k - head);
+  }
+  for (; k + kStep <= count; k += kStep) {
+    const __m256i v = _mm256_permutevar8x32_epi32(Load(src + 3 * (count - kStep - k)), swap);
+    Stream(dst + 4 * k, _mm256_shuffle_epi8(v, reverse));
+  }
+  Copy24To32Reversed(src, dst + 4 * k, count - k);
+}
+
+__attribute__((target("avx2"))) void Copy32To32ForwardStreamAvx2(const std::uint8_t* src,
+                                                                 std::uint8_t* dst,
+                                                                 std::size_t count) noexcept {
+  const std::size_t head = Unaligned(dst, count);
+  if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0) {
+    Copy32To32Forward(src, dst, count);
+    return;
+  }
+  Copy32To32Forward(src, dst, head);
+  std::size_t k = head;
+  for (; k + kStep <= count; k += kStep) Stream(dst + 4 * k, Load(src + 4 * k));
+  Copy32To32Forward(src + 4 * k, dst + 4 * k, count - k);
+}
+
+__attribute__((target("avx2"))) void Copy32To32ReversedStreamAvx2(const std::uint8_t* src,
+                                                                  std::uint8_t* dst,
+                                                                  std::size_t count) noexcept {
+  const std::size_t head = Unaligned(dst, count);
+  if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0) {
+    Copy32To32Reversed(src, dst, count);
+    return;
+  }
+  Copy32To32Reversed(src + 4 * (count - head), dst, head);
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  std::size_t k = head;
+  for (; k + kStep <= count; k += kStep) {
+    Stream(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(src + 4 * (count - kStep - k)), reverse));
+  }
+  Copy32To32Reversed(src, dst + 4 * k, count - k);
+}
+
+void StreamingDone() noexcept {
+  _mm_sfence();
 }
 
 }  // namespace gdi

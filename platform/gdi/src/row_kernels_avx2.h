@@ -13,4 +13,17 @@ void Copy24To32ForwardAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size
 void Copy24To32ReversedAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 void Copy32To32ReversedAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 
+// The same with streaming stores, for destinations larger than the last-level cache: the
+// written lines go straight to memory instead of evicting the source. Call StreamingDone()
+// once the copy's rows are written.
+void Copy24To32ForwardStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                 std::size_t count) noexcept;
+void Copy24To32ReversedStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                  std::size_t count) noexcept;
+void Copy32To32ForwardStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                 std::size_t count) noexcept;
+void Copy32To32ReversedStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                  std::size_t count) noexcept;
+void StreamingDone() noexcept;
+
 }  // namespace gdi

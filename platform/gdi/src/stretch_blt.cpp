@@ -17,6 +17,7 @@ namespace {
 
 bool gFastPaths = true;
 SimdLevel gSimd = SimdLevel::kAvx2;
+std::size_t gStreamAbove = kStreamAbove;
 
 // Lowest and highest coordinate a clipped axis touches on either side.
 struct Extent {
@@ -69,6 +70,7 @@ void CopyWithKernel(const KernelChoice& choice, const CopyJob& job) {
     previousSource = s;
     previousRow = d;
   }
+  if (choice.streams) EndStreaming();
 }
 
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
@@ -81,6 +83,14 @@ KernelChoice KernelFor(const CopyJob& job) noexcept {
   if (from == to && !SameEncoding(job.src, job.dst)) return {};
   const Direction direction =
       job.x.map.srcStep == job.x.map.dstStep ? Direction::kForward : Direction::kReversed;
+  const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
+                              static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
+                              static_cast<std::size_t>(BytesPerPixel(to));
+  if (written > gStreamAbove) {
+    if (const RowKernel streaming = FindStreamingKernel(from, to, direction, gSimd)) {
+      return {streaming, false, true};
+    }
+  }
   return FindRowKernel(from, to, direction, gSimd);
 }
 
@@ -133,6 +143,12 @@ void SetSimdEnabled(bool enabled) noexcept {
 }
 bool SimdEnabled() noexcept {
   return gSimd != SimdLevel::kNone;
+}
+void SetStreamingAbove(std::size_t bytes) noexcept {
+  gStreamAbove = bytes;
+}
+std::size_t StreamingAbove() noexcept {
+  return gStreamAbove;
 }
 void SetSimdLevel(SimdLevel level) noexcept {
   gSimd = level;

@@ -26,6 +26,11 @@ bool FastPathsEnabled() noexcept;
 enum class SimdLevel { kNone, kSsse3, kAvx2 };
 void SetSimdLevel(SimdLevel level) noexcept;
 SimdLevel GetSimdLevel() noexcept;
+// Copies that write more than `bytes` use streaming stores where a kernel has them (AVX2, 1:1
+// copies into 32 bits); tests lower it to 0 to compare those kernels too. By default more than
+// any last-level cache we run on (32 MiB).
+void SetStreamingAbove(std::size_t bytes) noexcept;
+std::size_t StreamingAbove() noexcept;
 // SetSimdEnabled(true) is SetSimdLevel(kAvx2), false is kNone.
 void SetSimdEnabled(bool enabled) noexcept;
 bool SimdEnabled() noexcept;
