@@ -26,53 +26,60 @@ int Distance(const std::array<int, 3>& a, const int b[3]) noexcept {
 InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
     : palette_(palette.first(std::min<std::size_t>(palette.size(), 256))),
       all_(palette_.size()),
-      coarse_(std::size_t{1} << (3 * (8 - kCoarseShift))),
-      fine_(std::size_t{1} << (3 * (8 - kFineShift))) {
+      coarse_{std::vector<Cell>(std::size_t{1} << (3 * (8 - kCoarseShift))),
+              std::vector<std::uint32_t>(std::size_t{1} << (3 * (8 - kCoarseShift)))},
+      fine_{std::vector<Cell>(std::size_t{1} << (3 * (8 - kFineShift))),
+            std::vector<std::uint32_t>(std::size_t{1} << (3 * (8 - kFineShift)))} {
   for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<std::uint8_t>(i);
 }
 
-void InverseColourMap::Make(Cell& cell, const int low[3], int side,
+// Entry e can be nearest (or tied) somewhere in the box only if |p - e|^2 <= |p - e0|^2 for
+// some p in it, e0 being any entry: that difference is linear in p, |e|^2 - |e0|^2 -
+// 2 p.(e - e0), so its least value over the box is at a corner, picked channel by channel.
+// Entries with a positive least value are never nearest inside, and are left out.
+void InverseColourMap::Make(Level& level, std::size_t i, const int low[3], int side,
                             std::span<const std::uint8_t> from) {
-  std::array<int, 256> least{};
-  int bound = 0x7FFFFFFF;
-  for (std::size_t k = 0; k < from.size(); ++k) {
-    const std::array<int, 3> e = Channels(palette_[from[k]]);
-    int near = 0;
-    int far = 0;
+  int centre[3];
+  for (int c = 0; c < 3; ++c) centre[c] = low[c] + side / 2;
+  std::uint8_t nearest = from[0];
+  int nearestDistance = Distance(Channels(palette_[from[0]]), centre);
+  for (const std::uint8_t index : from) {
+    const int d = Distance(Channels(palette_[index]), centre);
+    if (d < nearestDistance) nearestDistance = d, nearest = index;
+  }
+  const std::array<int, 3> e0 = Channels(palette_[nearest]);
+  const int e0Square = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
+  const std::size_t first = candidates_.size();
+  for (const std::uint8_t index : from) {
+    const std::array<int, 3> e = Channels(palette_[index]);
+    int least = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - e0Square;
     for (int c = 0; c < 3; ++c) {
-      const int high = low[c] + side - 1;
-      const int out = e[c] < low[c] ? low[c] - e[c] : e[c] > high ? e[c] - high : 0;
-      const int across = std::max(std::abs(e[c] - low[c]), std::abs(e[c] - high));
-      near += out * out;
-      far += across * across;
+      const int towards = e[c] - e0[c];
+      least -= 2 * towards * (towards > 0 ? low[c] + side - 1 : low[c]);
     }
-    least[k] = near;
-    bound = std::min(bound, far);
+    if (least <= 0 || index == nearest) candidates_.push_back(index);
   }
-  std::array<std::uint8_t, 256> kept{};
-  std::size_t count = 0;
-  for (std::size_t k = 0; k < from.size(); ++k) {
-    if (least[k] <= bound) kept[count++] = static_cast<std::uint8_t>(k);
+  Cell& cell = level.cells[i];
+  cell.count = static_cast<std::uint16_t>(candidates_.size() - first);
+  for (std::size_t k = 0; k < 4; ++k) {
+    cell.four[k] = candidates_[first + (k < cell.count ? k : 0)];
   }
-  std::stable_sort(kept.begin(), kept.begin() + count,
-                   [&](std::uint8_t a, std::uint8_t b) { return least[a] < least[b]; });
-  cell.first = static_cast<std::uint32_t>(candidates_.size());
-  for (std::size_t k = 0; k < count; ++k) {
-    candidates_.push_back(from[kept[k]]);
-    least_.push_back(least[kept[k]]);
-  }
-  cell.count = static_cast<std::uint16_t>(candidates_.size() - cell.first);
-  cell.made = true;
+  level.first[i] = static_cast<std::uint32_t>(first);
 }
 
-const InverseColourMap::Cell& InverseColourMap::CoarseCell(int b, int g, int r) {
+std::span<const std::uint8_t> InverseColourMap::Candidates(const Level& level,
+                                                           std::size_t i) const {
+  return std::span(candidates_).subspan(level.first[i], level.cells[i].count);
+}
+
+std::size_t InverseColourMap::CoarseCell(int b, int g, int r) {
   constexpr int kBits = 8 - kCoarseShift;
-  Cell& cell = coarse_[static_cast<std::size_t>((r << kBits | g) << kBits | b)];
-  if (!cell.made) {
+  const auto i = static_cast<std::size_t>((r << kBits | g) << kBits | b);
+  if (coarse_.cells[i].count == 0) {
     const int low[3] = {b << kCoarseShift, g << kCoarseShift, r << kCoarseShift};
-    Make(cell, low, 1 << kCoarseShift, all_);
+    Make(coarse_, i, low, 1 << kCoarseShift, all_);
   }
-  return cell;
+  return i;
 }
 
 std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) {
@@ -80,26 +87,39 @@ std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) {
                         static_cast<int>(colour >> 16 & 0xFF)};
   constexpr int kBits = 8 - kFineShift;
   const int fb = value[0] >> kFineShift, fg = value[1] >> kFineShift, fr = value[2] >> kFineShift;
-  Cell& cell = fine_[static_cast<std::size_t>((fr << kBits | fg) << kBits | fb)];
-  if (!cell.made) {
+  const auto i = static_cast<std::size_t>((fr << kBits | fg) << kBits | fb);
+  if (fine_.cells[i].count == 0) {
     constexpr int kDown = kCoarseShift - kFineShift;
-    const Cell& parent = CoarseCell(fb >> kDown, fg >> kDown, fr >> kDown);
+    const std::size_t parent = CoarseCell(fb >> kDown, fg >> kDown, fr >> kDown);
     // Copied out: making the fine cell appends to the same vector.
     std::array<std::uint8_t, 256> from{};
-    std::copy_n(candidates_.begin() + parent.first, parent.count, from.begin());
+    const std::span<const std::uint8_t> list = Candidates(coarse_, parent);
+    std::ranges::copy(list, from.begin());
     const int low[3] = {fb << kFineShift, fg << kFineShift, fr << kFineShift};
-    Make(cell, low, 1 << kFineShift, std::span(from).first(parent.count));
+    Make(fine_, i, low, 1 << kFineShift, std::span(from).first(list.size()));
   }
-  std::uint32_t best = candidates_[cell.first];
-  int bestDistance = Distance(Channels(palette_[best]), value);
-  for (std::uint32_t k = cell.first + 1; k < cell.first + cell.count; ++k) {
-    if (least_[k] > bestDistance) break;  // neither this one nor any after can be nearer
-    const std::uint32_t index = candidates_[k];
-    const int d = Distance(Channels(palette_[index]), value);
-    if (d < bestDistance || (d == bestDistance && index < best)) {
-      bestDistance = d;
-      best = index;
-    }
+  // Spelt out: the loop over channels, as a loop, costs a third of the search.
+  const auto distance = [&](std::uint32_t index) {
+    const RGBQUAD& q = palette_[index];
+    const int db = q.rgbBlue - value[0];
+    const int dg = q.rgbGreen - value[1];
+    const int dr = q.rgbRed - value[2];
+    return db * db + dg * dg + dr * dr;
+  };
+  const Cell& cell = fine_.cells[i];
+  // In index order, and `<` keeps the first of equals: ties go to the lowest index.
+  std::uint32_t best = cell.four[0];
+  int bestDistance = distance(best);
+  const auto consider = [&](std::uint32_t index) {
+    const int d = distance(index);
+    const bool nearer = d < bestDistance;
+    bestDistance = nearer ? d : bestDistance;
+    best = nearer ? index : best;
+  };
+  if (cell.count <= 4) {  // no branch on the colours: the padding repeats the first
+    for (std::size_t k = 1; k < 4; ++k) consider(cell.four[k]);
+  } else {
+    for (const std::uint8_t index : Candidates(fine_, i).subspan(1)) consider(index);
   }
   return best;
 }

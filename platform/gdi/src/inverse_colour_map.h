@@ -6,6 +6,7 @@
 // it meets. One map per copy.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,25 +24,31 @@ class InverseColourMap {
   std::uint32_t Nearest(std::uint32_t colour);
 
  private:
+  // Up to four candidates kept in the cell itself, padded with the first, so that most colours
+  // are found without a further load or a branch on the data; longer lists live in
+  // candidates_ from first[cell].
   struct Cell {
-    std::uint32_t first = 0;  // into candidates_
-    std::uint16_t count = 0;
-    bool made = false;
+    std::array<std::uint8_t, 4> four{};
+    std::uint16_t count = 0;  // 0: not made yet
+  };
+  struct Level {
+    std::vector<Cell> cells;
+    std::vector<std::uint32_t> first;
   };
 
-  // Keeps, of `from`, the entries whose least distance to the cell of side `side` at `low` is
-  // at most the smallest greatest distance any of them has: no other entry can be nearest to
-  // any colour inside. They are kept by that least distance, so that a search can stop at the
-  // first one whose least distance passes the best found.
-  void Make(Cell& cell, const int low[3], int side, std::span<const std::uint8_t> from);
-  const Cell& CoarseCell(int b, int g, int r);
+  // Keeps, in index order, the entries of `from` that can be nearest to some colour in the
+  // cell `i` of `level`, of side `side` at `low` (see the .cpp).
+  void Make(Level& level, std::size_t i, const int low[3], int side,
+            std::span<const std::uint8_t> from);
+  // The candidates of a made cell.
+  std::span<const std::uint8_t> Candidates(const Level& level, std::size_t i) const;
+  std::size_t CoarseCell(int b, int g, int r);
 
   std::span<const RGBQUAD> palette_;
   std::vector<std::uint8_t> all_;  // 0 .. size-1
-  std::vector<Cell> coarse_;
-  std::vector<Cell> fine_;
+  Level coarse_;
+  Level fine_;
   std::vector<std::uint8_t> candidates_;
-  std::vector<int> least_;  // each candidate's least distance to its cell
 };
 
 }  // namespace gdi
