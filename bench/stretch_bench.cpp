@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "gdi/bitmap_access.h"
 
 #if defined(STRETCHBLT_HAVE_PIXMAN)
@@ -25,32 +26,7 @@ int Scaled(std::int64_t scale) {
   return static_cast<int>(kSource * scale / 100);
 }
 
-class Dc {
- public:
-  explicit Dc(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {
-    std::uint32_t noise = 12345;
-    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) {
-      noise = noise * 1103515245 + 12345;
-      byte = static_cast<std::uint8_t>(noise >> 16);
-    }
-  }
-  ~Dc() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Dc(const Dc&) = delete;
-  Dc& operator=(const Dc&) = delete;
-  HDC dc() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};
+using Dc = bench::Surface;
 
 // Arguments: scale in percent, stretch mode.
 void BM_Stretch24To32(benchmark::State& state) {
@@ -69,15 +45,8 @@ void BM_Stretch24To32(benchmark::State& state) {
 
 // memcpy of a destination of the same size: the yardstick.
 void BM_MemcpyDestination(benchmark::State& state) {
-  const int size = Scaled(state.range(0));
-  const std::size_t bytes = std::size_t(size) * size * 4;
-  const std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]());
-  const std::unique_ptr<std::uint8_t[]> to(new std::uint8_t[bytes]());
-  for (auto _ : state) {
-    std::memcpy(to.get(), from.get(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * std::int64_t{size} * size);
+  const auto size = static_cast<std::size_t>(Scaled(state.range(0)));
+  bench::MemcpyLoop(state, size * size * 4);
   state.SetLabel(std::to_string(size) + " x " + std::to_string(size) + " x 4 bytes");
 }
 
@@ -153,14 +122,7 @@ void BM_HugeMirror(benchmark::State& state) {
 }
 
 void BM_Memcpy256MiB(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{256} << 20;
-  const std::unique_ptr<std::uint8_t[]> from(new std::uint8_t[bytes]());
-  const std::unique_ptr<std::uint8_t[]> to(new std::uint8_t[bytes]());
-  for (auto _ : state) {
-    std::memcpy(to.get(), from.get(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+  bench::MemcpyLoop(state, std::size_t{256} << 20);
 }
 
 BENCHMARK(BM_MemcpyDestination)->Apply(ScaleArgs);

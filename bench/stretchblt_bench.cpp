@@ -9,38 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "gdi/bitmap_access.h"
 
 namespace {
 
-// A memory DC with a bitmap of its own selected; frees both.
-class Surface {
- public:
-  explicit Surface(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {
-    std::uint32_t noise = 12345;  // a noisy picture: few neighbours share a colour
-    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) {
-      noise = noise * 1103515245 + 12345;
-      byte = static_cast<std::uint8_t>(noise >> 16);
-    }
-  }
-  ~Surface() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  HDC dc() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};
+using bench::Surface;
 
 void SelectPath(std::int64_t path) {
   gdi::SetFastPathsEnabled(path != 0);
@@ -89,14 +63,7 @@ void BM_Large24To32(benchmark::State& state) {
 
 // The yardstick: copying the 64 MiB destination itself.
 void BM_Memcpy64MiB(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kLarge} * kLarge * 4;
-  const std::vector<std::uint8_t> from(bytes, 1);
-  std::vector<std::uint8_t> to(bytes, 2);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+  bench::MemcpyLoop(state, std::size_t{kLarge} * kLarge * 4);
 }
 
 std::vector<RGBQUAD> Table256() {
@@ -161,26 +128,12 @@ BENCHMARK(BM_Large24To32)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmar
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 // The yardstick of the 1024 x 1024 copies into 32 bits: their 4 MiB destination.
 void BM_Memcpy4MiB(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{1024} * 1024 * 4;
-  const std::vector<std::uint8_t> from(bytes, 1);
-  std::vector<std::uint8_t> to(bytes, 2);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+  bench::MemcpyLoop(state, std::size_t{1024} * 1024 * 4);
 }
 
 // The yardstick of the program's calls: one pane's 273 x 57 x 4 bytes.
 void BM_MemcpyPane(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{273} * 57 * 4;
-  const std::vector<std::uint8_t> from(bytes, 1);
-  std::vector<std::uint8_t> to(bytes, 2);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+  bench::MemcpyLoop(state, std::size_t{273} * 57 * 4);
 }
 
 BENCHMARK(BM_MemcpyPane);

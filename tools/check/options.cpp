@@ -136,6 +136,16 @@ std::string UsageLine(std::string_view program) {
          " [PICTURE.bmp]";
 }
 
+constexpr std::string_view kStretchHelp =
+    R"(  --stretch WxH also copy the source pane's rectangle straight and mirrored (the buttons' four
+                sign cases) onto a new W x H target each, stretching, and compare them with a
+                reference of the stretch mode's own; rows stretched .. stretched-xy, files
+                Stretch1.png .. Stretch4.png
+  --mode NAME   the targets' stretch mode for --stretch: BLACKONWHITE (the default; AND of
+                the source pixels that fall on one target pixel), WHITEONBLACK (OR),
+                COLORONCOLOR (one of them) or HALFTONE (their mean)
+)";
+
 std::string HelpText(std::string_view program) {
   return UsageLine(program) + R"(
 
@@ -148,14 +158,8 @@ target pane with an expectation computed independently of the copy routine.
                 source pane instead of the stored picture; at most 256 MiB
   --pane WxH    make all five panes W x H pixels instead of the stored layout's size; the copies
                 use the source pane's rectangle
-  --stretch WxH also copy the source pane's rectangle straight and mirrored (the buttons' four
-                sign cases) onto a new W x H target each, stretching, and compare them with a
-                reference of the stretch mode's own; rows stretched .. stretched-xy, files
-                Stretch1.png .. Stretch4.png
-  --mode NAME   the targets' stretch mode for --stretch: BLACKONWHITE (the default; AND of
-                the source pixels that fall on one target pixel), WHITEONBLACK (OR),
-                COLORONCOLOR (one of them) or HALFTONE (their mean)
-  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
+)" + std::string(kStretchHelp) +
+         R"(  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
                 target (wrong pixels in magenta over a faded copy of what was expected) and
                 window.png (the whole window after the clicks, drawn by Qt's offscreen
                 platform, one pixel for one pixel); DIR is made if missing

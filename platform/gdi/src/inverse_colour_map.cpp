@@ -82,22 +82,24 @@ std::size_t InverseColourMap::CoarseCell(int b, int g, int r) {
   return i;
 }
 
+void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) {
+  constexpr int kDown = kCoarseShift - kFineShift;
+  const std::size_t parent = CoarseCell(b >> kDown, g >> kDown, r >> kDown);
+  // Copied out: making the fine cell appends to the same vector.
+  std::array<std::uint8_t, 256> from{};
+  const std::span<const std::uint8_t> list = Candidates(coarse_, parent);
+  std::ranges::copy(list, from.begin());
+  const int low[3] = {b << kFineShift, g << kFineShift, r << kFineShift};
+  Make(fine_, i, low, 1 << kFineShift, std::span(from).first(list.size()));
+}
+
 std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) {
   const int value[3] = {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
                         static_cast<int>(colour >> 16 & 0xFF)};
   constexpr int kBits = 8 - kFineShift;
   const int fb = value[0] >> kFineShift, fg = value[1] >> kFineShift, fr = value[2] >> kFineShift;
   const auto i = static_cast<std::size_t>((fr << kBits | fg) << kBits | fb);
-  if (fine_.cells[i].count == 0) {
-    constexpr int kDown = kCoarseShift - kFineShift;
-    const std::size_t parent = CoarseCell(fb >> kDown, fg >> kDown, fr >> kDown);
-    // Copied out: making the fine cell appends to the same vector.
-    std::array<std::uint8_t, 256> from{};
-    const std::span<const std::uint8_t> list = Candidates(coarse_, parent);
-    std::ranges::copy(list, from.begin());
-    const int low[3] = {fb << kFineShift, fg << kFineShift, fr << kFineShift};
-    Make(fine_, i, low, 1 << kFineShift, std::span(from).first(list.size()));
-  }
+  if (fine_.cells[i].count == 0) MakeFine(i, fb, fg, fr);
   // Spelt out: the loop over channels, as a loop, costs a third of the search.
   const auto distance = [&](std::uint32_t index) {
     const RGBQUAD& q = palette_[index];

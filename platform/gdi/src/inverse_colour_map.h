@@ -43,6 +43,7 @@ class InverseColourMap {
   // The candidates of a made cell.
   std::span<const std::uint8_t> Candidates(const Level& level, std::size_t i) const;
   std::size_t CoarseCell(int b, int g, int r);
+  void MakeFine(std::size_t i, int b, int g, int r);  // fine cell i, at (b, g, r) in fine cells
 
   std::span<const RGBQUAD> palette_;
   std::vector<std::uint8_t> all_;  // 0 .. size-1

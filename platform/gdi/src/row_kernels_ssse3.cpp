@@ -148,6 +148,14 @@ __attribute__((target("ssse3"))) WideningOps OpsFor(Channel c, int laneBits) noe
   return ops;
 }
 
+struct ColourOps {
+  WideningOps blue, green, red;
+};
+
+__attribute__((target("ssse3"))) ColourOps OpsFor(const PixelChannels& c, int laneBits) noexcept {
+  return {OpsFor(c.blue, laneBits), OpsFor(c.green, laneBits), OpsFor(c.red, laneBits)};
+}
+
 __attribute__((target("ssse3"))) inline __m128i Widen16(__m128i v, WideningOps o) noexcept {
   v = _mm_sll_epi16(_mm_srl_epi16(_mm_and_si128(_mm_srl_epi16(v, o.shift), o.mask), o.drop),
                     o.raise);
@@ -171,14 +179,13 @@ __attribute__((target("ssse3"))) inline __m128i Widen32(__m128i v, WideningOps o
 __attribute__((target("ssse3"))) void Masked16To32ForwardSsse3(
     const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
     const KernelContext& context) noexcept {
-  const WideningOps blue = OpsFor(context.channels.blue, 16);
-  const WideningOps green = OpsFor(context.channels.green, 16);
-  const WideningOps red = OpsFor(context.channels.red, 16);
+  const ColourOps ops = OpsFor(context.channels, 16);
   std::size_t k = 0;
   for (; k + 8 <= count; k += 8) {
     const __m128i words = Load(src + 2 * k);
-    const __m128i bg = _mm_or_si128(Widen16(words, blue), _mm_slli_epi16(Widen16(words, green), 8));
-    const __m128i r = Widen16(words, red);
+    const __m128i bg =
+        _mm_or_si128(Widen16(words, ops.blue), _mm_slli_epi16(Widen16(words, ops.green), 8));
+    const __m128i r = Widen16(words, ops.red);
     Store(dst + 4 * k, _mm_unpacklo_epi16(bg, r));
     Store(dst + 4 * k + 16, _mm_unpackhi_epi16(bg, r));
   }
@@ -188,14 +195,12 @@ __attribute__((target("ssse3"))) void Masked16To32ForwardSsse3(
 __attribute__((target("ssse3"))) void Masked32To32ForwardSsse3(
     const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
     const KernelContext& context) noexcept {
-  const WideningOps blue = OpsFor(context.channels.blue, 32);
-  const WideningOps green = OpsFor(context.channels.green, 32);
-  const WideningOps red = OpsFor(context.channels.red, 32);
+  const ColourOps ops = OpsFor(context.channels, 32);
   std::size_t k = 0;
   for (; k + 4 <= count; k += 4) {
     const __m128i p = Load(src + 4 * k);
-    const __m128i bg = _mm_or_si128(Widen32(p, blue), _mm_slli_epi32(Widen32(p, green), 8));
-    Store(dst + 4 * k, _mm_or_si128(bg, _mm_slli_epi32(Widen32(p, red), 16)));
+    const __m128i bg = _mm_or_si128(Widen32(p, ops.blue), _mm_slli_epi32(Widen32(p, ops.green), 8));
+    Store(dst + 4 * k, _mm_or_si128(bg, _mm_slli_epi32(Widen32(p, ops.red), 16)));
   }
   Masked32To32<false>(src + 4 * k, dst + 4 * k, count - k, context);
 }
