@@ -55,11 +55,13 @@ __attribute__((target("avx2"))) void Copy24To32ForwardAvx2(const std::uint8_t* s
       _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 0, 1, 2, -128,
                        3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
   const std::size_t last = Last24Step(count);
-  for (std::size_t k = 0;; k += kStep) {
-    if (k > last) k = last;
+  std::size_t k = 0;
+  for (; k + kStep < last; k += 2 * kStep) {  // two steps a turn: half the loop's own work
     Store(dst + 4 * k, _mm256_shuffle_epi8(Lanes24(src + 3 * k), spread));
-    if (k == last) break;
+    Store(dst + 4 * k + 32, _mm256_shuffle_epi8(Lanes24(src + 3 * k + 24), spread));
   }
+  if (k < last) Store(dst + 4 * k, _mm256_shuffle_epi8(Lanes24(src + 3 * k), spread));
+  Store(dst + 4 * last, _mm256_shuffle_epi8(Lanes24(src + 3 * last), spread));
   // Pixels after the last step's eight: fewer than 11 - 8 + 8 = 11, by the SSSE3 kernel's
   // own last step or scalar loop.
   const std::size_t done = last + kStep;
@@ -83,12 +85,17 @@ __attribute__((target("avx2"))) void Copy24To32ReversedAvx2(const std::uint8_t* 
   // so k >= 3. Destination pixels 0-2 come from the last three source pixels.
   const std::size_t first = 3;
   const std::size_t last = count - kStep;
-  for (std::size_t k = first;; k += kStep) {
-    if (k > last) k = last;
+  const auto step = [&](std::size_t k) __attribute__((target("avx2"))) {
     const __m256i v = _mm256_permutevar8x32_epi32(Load(src + 3 * (count - kStep - k)), swap);
     Store(dst + 4 * k, _mm256_shuffle_epi8(v, reverse));
-    if (k == last) break;
+  };
+  std::size_t k = first;
+  for (; k + kStep < last; k += 2 * kStep) {
+    step(k);
+    step(k + kStep);
   }
+  if (k < last) step(k);
+  step(last);
   Copy24To32ReversedSsse3(src + 3 * (count - first), dst, first);
 }
 
@@ -101,11 +108,16 @@ __attribute__((target("avx2"))) void Copy32To32ReversedAvx2(const std::uint8_t* 
   }
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const std::size_t last = count - kStep;
-  for (std::size_t k = 0;; k += kStep) {
-    if (k > last) k = last;
+  const auto step = [&](std::size_t k) __attribute__((target("avx2"))) {
     Store(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(src + 4 * (count - kStep - k)), reverse));
-    if (k == last) break;
+  };
+  std::size_t k = 0;
+  for (; k + kStep < last; k += 2 * kStep) {
+    step(k);
+    step(k + kStep);
   }
+  if (k < last) step(k);
+  step(last);
 }
 
 namespace {

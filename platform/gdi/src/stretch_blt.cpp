@@ -1,5 +1,6 @@
-// StretchBlt and BitBlt with SRCCOPY: the main loop clips each axis, picks rows and hands each
-// row to a row kernel or to the generic per-pixel path.
+// StretchBlt and BitBlt with SRCCOPY: the main loop clips each axis, then hands the copy to a
+// row kernel (1:1 on x, nothing combined), to the stretching row loops, or to the generic
+// per-pixel path that both are tested against.
 #include <algorithm>
 #include <cstring>
 #include <exception>
