@@ -13,7 +13,9 @@ constexpr std::align_val_t kPage{4096};
 
 std::uint8_t* AllocatePages(std::size_t size) {
   if (size == 0) return nullptr;
-  return static_cast<std::uint8_t*>(::operator new(size, kPage));
+  auto* p = static_cast<std::uint8_t*>(::operator new(size + kPageBufferSlack, kPage));
+  std::memset(p + size, 0, kPageBufferSlack);
+  return p;
 }
 
 void checkDimension(const char* name, int value) {

@@ -119,11 +119,16 @@ std::uint32_t ReadRaw(const std::uint8_t* row, std::int64_t x) noexcept {
       std::uint32_t word;
       std::memcpy(&word, p, 4);
       return word;
+    } else if constexpr (BytesPerPixel(F) == 3) {
+      // One word, its fourth byte dropped: a bitmap's bits have kPageBufferSlack bytes after
+      // them, so this stays inside the allocation even for the last pixel.
+      std::uint32_t word;
+      std::memcpy(&word, p, 4);
+      return word & 0xFFFFFF;
     } else {
       std::uint16_t low;
       std::memcpy(&low, p, 2);
-      if constexpr (BytesPerPixel(F) == 2) return low;
-      return low | std::uint32_t{p[2]} << 16;
+      return low;
     }
   }
 }

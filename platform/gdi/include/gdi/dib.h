@@ -49,6 +49,10 @@ struct DibFormat {
 // palette size).
 void CheckDibFormat(const DibFormat& format);
 
+// Bytes allocated past the end of every bitmap's bits, never part of them: a 3-byte pixel can
+// then be read as one 4-byte word, whose fourth byte is dropped, wherever it lies.
+inline constexpr std::size_t kPageBufferSlack = 4;
+
 // Zero-filled bytes that start on a page boundary, as the platform maps a DIB section's bits:
 // rows then start where the platform's do, and no copy's speed depends on where the heap put
 // a bitmap. Copies copy the bytes.
