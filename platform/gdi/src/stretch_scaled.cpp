@@ -81,8 +81,13 @@ class ScaledRows {
   }
 
   void Row(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    const bool small = ys.end - ys.begin <= 2 && columns_.widest <= 2;
     if (job_.combine == Combine::kNone) {
       Nearest(job_.src.uncheckedRow(static_cast<int>(ys.begin)), d);
+    } else if (small && job_.combine != Combine::kAverage) {
+      job_.combine == Combine::kAnd ? FoldSmall<true>(ys, d) : FoldSmall<false>(ys, d);
+    } else if (small && !raw_) {
+      AverageSmall(ys, d);
     } else if (job_.combine == Combine::kAverage) {
       Average(ys, d);
     } else {
@@ -91,12 +96,27 @@ class ScaledRows {
   }
 
   void Put(std::uint8_t* d, std::int64_t k, std::uint32_t value) noexcept {
-    const std::int64_t dx = DestCoordinate(job_.x.map, columns_.first + k);
-    if (raw_) {
+    PutAt(d, DestCoordinate(job_.x.map, columns_.first + k), raw_, value);
+  }
+
+  void PutAt(std::uint8_t* d, std::int64_t dx, bool raw, std::uint32_t value) noexcept {
+    if (raw) {
       writer_.template Raw<To>(d, dx, value);
     } else {
       writer_.template Colour<To>(d, dx, reader_.template ColourOfRaw<From>(value));
     }
+  }
+
+  // What the small loops keep in locals: stores through byte pointers may alias any member, so
+  // members read in a loop are read again after every store.
+  struct Walk {
+    std::int64_t count;
+    std::int64_t dx;  // of index 0
+    int step;
+    bool raw;
+  };
+  Walk WalkOf() const noexcept {
+    return {columns_.count, DestCoordinate(job_.x.map, columns_.first), job_.x.map.dstStep, raw_};
   }
 
   void Nearest(const std::uint8_t* s, std::uint8_t* d) noexcept {
@@ -112,17 +132,18 @@ class ScaledRows {
   // and a store a pixel.
   template <int Step>
   void NearestRun(const std::uint8_t* s, std::uint8_t* d, std::int64_t dx) noexcept {
+    const std::int64_t count = columns_.count;  // a local: see Walk
+    const std::uint32_t* begin = columns_.begin;
     if constexpr (From == To) {
       if (raw_) {
-        for (std::int64_t k = 0; k < columns_.count; ++k) {
-          WriteRaw<To>(d, dx + Step * k, ReadRaw<From>(s, columns_.begin[k]));
+        for (std::int64_t k = 0; k < count; ++k) {
+          WriteRaw<To>(d, dx + Step * k, ReadRaw<From>(s, begin[k]));
         }
         return;
       }
     }
-    for (std::int64_t k = 0; k < columns_.count; ++k) {
-      const std::uint32_t colour =
-          reader_.template ColourOfRaw<From>(ReadRaw<From>(s, columns_.begin[k]));
+    for (std::int64_t k = 0; k < count; ++k) {
+      const std::uint32_t colour = reader_.template ColourOfRaw<From>(ReadRaw<From>(s, begin[k]));
       writer_.template Colour<To>(d, dx + Step * k, colour);
     }
   }
@@ -136,6 +157,49 @@ class ScaledRows {
       pairs ? FoldRows<false, true>(ys) : FoldRows<false, false>(ys);
     }
     for (std::int64_t k = 0; k < columns_.count; ++k) Put(d, k, fold_[k]);
+  }
+
+  // Groups of at most 2 x 2 (shrinking by no more than half): the first and last row and
+  // column cover each, AND and OR take a pixel twice without harm, and each destination pixel
+  // is written as soon as it is known.
+  template <bool kAnd>
+  void FoldSmall(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    const std::uint8_t* top = job_.src.uncheckedRow(static_cast<int>(ys.begin));
+    const std::uint8_t* bottom = job_.src.uncheckedRow(static_cast<int>(ys.end - 1));
+    const Walk w = WalkOf();
+    for (std::int64_t k = 0; k < w.count; ++k) {
+      const std::uint32_t b = columns_.begin[k];
+      const std::uint32_t e = columns_.end[k] - 1;
+      const std::uint32_t upper = Op<kAnd>(ReadRaw<From>(top, b), ReadRaw<From>(top, e));
+      const std::uint32_t lower = Op<kAnd>(ReadRaw<From>(bottom, b), ReadRaw<From>(bottom, e));
+      PutAt(d, w.dx + w.step * k, w.raw, Op<kAnd>(upper, lower));
+    }
+  }
+
+  // The same for the mean, weighting the second row and column by whether they differ from the
+  // first. A group holds 1, 2 or 4 pixels, so the mean rounded half up is a shift of the sum
+  // plus half the count, all three channels at once (a channel's sum stays below 2^11, far from
+  // the next one 21 bits up). A converting copy writes a mean of one as it writes that pixel,
+  // so it serves for groups of one too.
+  void AverageSmall(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    const std::uint8_t* top = job_.src.uncheckedRow(static_cast<int>(ys.begin));
+    const std::uint8_t* bottom = job_.src.uncheckedRow(static_cast<int>(ys.end - 1));
+    const std::uint64_t twoRows = ys.end - ys.begin - 1;
+    constexpr std::uint64_t kEachChannel = 1 | std::uint64_t{1} << 21 | std::uint64_t{1} << 42;
+    const Walk w = WalkOf();
+    for (std::int64_t k = 0; k < w.count; ++k) {
+      const std::uint32_t b = columns_.begin[k];
+      const std::uint32_t e = columns_.end[k] - 1;
+      const std::uint64_t twoColumns = e - b;
+      const std::uint64_t sum = Packed(b, top) + Packed(e, top) * twoColumns +
+                                (Packed(b, bottom) + Packed(e, bottom) * twoColumns) * twoRows;
+      const auto shift = static_cast<int>(twoColumns + twoRows);  // the count is 1 << shift
+      const std::uint64_t rounded = sum + ((std::uint64_t{1} << shift) >> 1) * kEachChannel;
+      const auto mean = static_cast<std::uint32_t>((rounded >> shift & 0xFF) |
+                                                   (rounded >> (21 + shift) & 0xFF) << 8 |
+                                                   (rounded >> (42 + shift) & 0xFF) << 16);
+      writer_.template Colour<To>(d, w.dx + w.step * k, mean);
+    }
   }
 
   template <bool kAnd>
