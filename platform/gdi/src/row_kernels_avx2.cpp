@@ -126,6 +126,14 @@ __attribute__((target("avx2"))) inline void Stream(std::uint8_t* p, __m256i v) n
   _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
+// A mirrored row reads its source backwards, which the hardware's prefetch follows too late
+// for memory-bound copies: ask for the line 1 KiB further down. (The address is worked out as
+// an integer: it may lie before the bitmap, which a prefetch does not mind.)
+inline void PrefetchBehind(const std::uint8_t* p) noexcept {
+  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - 1024;
+  _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+}
+
 // Destination pixels before the first 32-byte boundary: streaming stores need aligned lines.
 inline std::size_t Unaligned(const std::uint8_t* dst, std::size_t count) noexcept {
   const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % 32;
@@ -175,7 +183,9 @@ __attribute__((target("avx2"))) void Copy24To32ReversedStreamAvx2(const std::uin
     Copy24To32ReversedAvx2(src + 3 * (count - k), dst + 4 * head, k - head);
   }
   for (; k + kStep <= count; k += kStep) {
-    const __m256i v = _mm256_permutevar8x32_epi32(Load(src + 3 * (count - kStep - k)), swap);
+    const std::uint8_t* s = src + 3 * (count - kStep - k);
+    PrefetchBehind(s);
+    const __m256i v = _mm256_permutevar8x32_epi32(Load(s), swap);
     Stream(dst + 4 * k, _mm256_shuffle_epi8(v, reverse));
   }
   Copy24To32Reversed(src, dst + 4 * k, count - k);
@@ -207,7 +217,9 @@ __attribute__((target("avx2"))) void Copy32To32ReversedStreamAvx2(const std::uin
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   std::size_t k = head;
   for (; k + kStep <= count; k += kStep) {
-    Stream(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(src + 4 * (count - kStep - k)), reverse));
+    const std::uint8_t* s = src + 4 * (count - kStep - k);
+    PrefetchBehind(s);
+    Stream(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(s), reverse));
   }
   Copy32To32Reversed(src, dst + 4 * k, count - k);
 }
