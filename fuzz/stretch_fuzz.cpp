@@ -102,9 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t& byte : dst.dib().bits()) byte = in.byte();
   const std::vector<std::uint8_t> before(dst.dib().bits().begin(), dst.dib().bits().end());
   std::vector<std::uint8_t> generic;
-  for (const int path : {0, 1, 2, 3}) {
+  // Paths: generic, portable, SSSE3, AVX2, AVX2 with streaming stores for every copy.
+  for (const int path : {0, 1, 2, 3, 4}) {
     gdi::SetFastPathsEnabled(path != 0);
-    gdi::SetSimdLevel(path == 3   ? gdi::SimdLevel::kAvx2
+    gdi::SetStreamingAbove(path == 4 ? 0 : std::size_t{32} << 20);
+    gdi::SetSimdLevel(path >= 3   ? gdi::SimdLevel::kAvx2
                       : path == 2 ? gdi::SimdLevel::kSsse3
                                   : gdi::SimdLevel::kNone);
     std::memcpy(dst.dib().bits().data(), before.data(), before.size());
