@@ -9,35 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "gdi/bitmap_access.h"
 
 namespace {
 
-// A memory DC with a bitmap of its own selected; frees both.
-class Surface {
- public:
-  explicit Surface(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {
-    std::uint8_t value = 0;
-    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) byte = value += 37;
-  }
-  ~Surface() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  HDC dc() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};
+using bench::Surface;
 
 void SelectPath(std::int64_t path) {
   gdi::SetFastPathsEnabled(path != 0);
@@ -86,14 +63,7 @@ void BM_Large24To32(benchmark::State& state) {
 
 // The yardstick: copying the 64 MiB destination itself.
 void BM_Memcpy64MiB(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kLarge} * kLarge * 4;
-  const std::vector<std::uint8_t> from(bytes, 1);
-  std::vector<std::uint8_t> to(bytes, 2);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+  bench::MemcpyLoop(state, std::size_t{kLarge} * kLarge * 4);
 }
 
 std::vector<RGBQUAD> Table256() {
@@ -101,6 +71,12 @@ std::vector<RGBQUAD> Table256() {
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 13), static_cast<BYTE>(i), 0};
   }
+  return table;
+}
+
+std::vector<RGBQUAD> Table16() {
+  std::vector<RGBQUAD> table = Table256();
+  table.resize(16);
   return table;
 }
 
@@ -118,6 +94,13 @@ const std::vector<FormatPair>& FormatPairs() {
       {"1->32", gdi::DibFormat::Indexed(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}),
        gdi::DibFormat::Rgb(32)},
       {"565->32", gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), gdi::DibFormat::Rgb(32)},
+      {"4->32", gdi::DibFormat::Indexed(4, Table16()), gdi::DibFormat::Rgb(32)},
+      {"555->32", gdi::DibFormat::Rgb(16), gdi::DibFormat::Rgb(32)},
+      {"32 bitfields 10-10-10->32",
+       gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF), gdi::DibFormat::Rgb(32)},
+      {"24->32", gdi::DibFormat::Rgb(24), gdi::DibFormat::Rgb(32)},
+      {"32->32", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(32)},
+      {"32->24", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(24)},
       {"32->565", gdi::DibFormat::Rgb(32), gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
       {"24->8 nearest", gdi::DibFormat::Rgb(24), gdi::DibFormat::Indexed(8, Table256())},
   };
@@ -143,7 +126,21 @@ BENCHMARK(BM_ProgramCall)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large24To32)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Formats)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 2}})->Unit(benchmark::kMillisecond);
+// The yardstick of the 1024 x 1024 copies into 32 bits: their 4 MiB destination.
+void BM_Memcpy4MiB(benchmark::State& state) {
+  bench::MemcpyLoop(state, std::size_t{1024} * 1024 * 4);
+}
+
+// The yardstick of the program's calls: one pane's 273 x 57 x 4 bytes.
+void BM_MemcpyPane(benchmark::State& state) {
+  bench::MemcpyLoop(state, std::size_t{273} * 57 * 4);
+}
+
+BENCHMARK(BM_MemcpyPane);
+BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formats)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

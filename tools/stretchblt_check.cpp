@@ -14,8 +14,11 @@
 #include "Unit1.h"
 #include "check/json_report.h"
 #include "check/options.h"
+#include "check/rgb_rows.h"
 #include "check/run.h"
 #include "check/save_output.h"
+#include "check/stretch_check.h"
+#include "check/stretch_reference.h"
 #include "check/text_report.h"
 
 namespace {
@@ -47,13 +50,35 @@ void createForm() {
   }
 }
 
+int modeOf(const check::Options& options) {
+  return options.stretchMode.value_or(BLACKONWHITE);
+}
+
+// --stretch: the four sign cases onto the given size, added to the report's rows.
+std::vector<check::StretchedCopy> stretch(const check::Options& options, check::RunResult& result) {
+  vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
+  if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return {};
+  std::vector<check::StretchedCopy> copies =
+      check::RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
+                              result.pane.height, *options.stretch, modeOf(options));
+  for (const auto& copy : copies) result.report.panes.push_back(copy.result);
+  return copies;
+}
+
 // Writes every picture under a temporary name; they take their names once the report is out.
-void stage(check::StagedFolder& folder, const check::RunResult& result) {
+void stage(check::StagedFolder& folder, const check::RunResult& result,
+           const std::vector<check::StretchedCopy>& stretched) {
   const std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
   if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
   for (const check::OutputPicture& picture :
        check::OutputPictures(*Form1, result, window ? &*window : nullptr)) {
     folder.Add(picture);
+  }
+  for (const auto& copy : stretched) {
+    folder.Add({copy.result.target + ".png", check::RgbRowsOf(copy.target)});
+    if (copy.result.wrong != 0) {
+      folder.Add({copy.result.target + "-diff.png", check::RgbRowsOf(copy.diff)});
+    }
   }
 }
 
@@ -61,6 +86,11 @@ void report(const check::Options& options, const check::RunResult& result,
             const std::vector<std::filesystem::path>& saved) {
   if (options.json) {
     nlohmann::ordered_json json = check::JsonReport(result);
+    if (options.stretch) {
+      json["stretch"] = {{"width", options.stretch->width},
+                         {"height", options.stretch->height},
+                         {"mode", check::StretchModeName(modeOf(options))}};
+    }
     if (options.saveDir) {
       json["saved"] = nlohmann::ordered_json::array();
       for (const auto& path : saved) json["saved"].push_back(path.string());
@@ -69,6 +99,10 @@ void report(const check::Options& options, const check::RunResult& result,
     return;
   }
   check::PrintTextReport(std::cout, result);
+  if (options.stretch) {
+    std::cout << "stretched onto " << options.stretch->width << " x " << options.stretch->height
+              << " in " << check::StretchModeName(modeOf(options)) << '\n';
+  }
   for (const auto& path : saved) std::cout << "saved " << path.string() << '\n';
 }
 
@@ -96,8 +130,9 @@ int run(const check::Options& options) {
     std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
     return 1;
   }
+  const std::vector<check::StretchedCopy> stretched = stretch(options, result);
   std::optional<check::StagedFolder> saved;
-  if (options.saveDir) stage(saved.emplace(*options.saveDir), result);
+  if (options.saveDir) stage(saved.emplace(*options.saveDir), result, stretched);
   report(options, result, saved ? saved->Paths() : std::vector<std::filesystem::path>{});
   if (!flushOutput()) return 2;
   if (saved) saved->Commit();
@@ -113,6 +148,10 @@ int main(int argc, char** argv) {
     options = check::ParseOptions(arguments);
   } catch (const check::UsageError& error) {
     std::cerr << kProgram << ": " << error.what() << '\n' << check::UsageLine(kProgram) << '\n';
+    return 2;
+  }
+  if (options.stretchMode && !options.stretch) {
+    std::cerr << kProgram << ": --mode needs --stretch WxH\n" << check::UsageLine(kProgram) << '\n';
     return 2;
   }
   if (options.help) {

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"RepeatedOption", {}, {"--json", "--json"}, "--json given twice", 2},
     Refused{"RepeatedUnderOtherName", {}, {"-h", "--help"}, "--help given twice", 2},
     Refused{"RepeatedWithValue", {}, {"--pane", "4x4", "--pane=5x5"}, "--pane given twice", 2},
-    Refused{"RepeatedSave", {}, {"--save", "elsewhere"}, "--save given twice", 2}),
+    Refused{"RepeatedSave", {}, {"--save", "elsewhere"}, "--save given twice", 2},
+    Refused{"StretchNotWxH", {}, {"--stretch", "9"}, "--stretch 9: expected WxH", 2},
+    Refused{"UnknownMode", {}, {"--stretch", "9x9", "--mode", "BILINEAR"}, "--mode BILINEAR: expected BLACKONWHITE", 2},
+    Refused{"ModeWithoutStretch", {}, {"--mode", "HALFTONE"}, "--mode needs --stretch", 2}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -206,7 +209,8 @@ TEST_F(Binary, FileAbove256MiBIsRefusedUnread) {
 TEST_F(Binary, HelpDescribesEveryOption) {
   const Outcome outcome = run({"--help"});
   EXPECT_EQ(outcome.status, 0);
-  for (const char* word : {"--pane WxH", "--save DIR", "--json", "window.png", "Exit status"}) {
+  for (const char* word : {"--pane WxH", "--stretch WxH", "--mode NAME", "--save DIR", "--json",
+                           "window.png", "Exit status"}) {
     EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
   }
 }
@@ -279,6 +283,22 @@ TEST_F(Binary, SaveWritesSourceTargetsAndWindow) {
   }
   for (const auto& entry : fs::directory_iterator(saved)) {
     EXPECT_EQ(entry.path().string().find("-diff"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(Binary, StretchAddsFourRowsToTheJsonAndFourFiles) {
+  const fs::path saved = dir / "stretched";
+  const Outcome outcome = run({"--json", "--stretch", "7x5", "--mode", "HALFTONE", "--save",
+                               saved.string(), picture.string()});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const nlohmann::json report = nlohmann::json::parse(outcome.out);
+  ASSERT_EQ(report["operations"].size(), 8u);
+  EXPECT_EQ(report["operations"][4]["handler"], "stretched");
+  EXPECT_EQ(report["operations"][7]["target"], "Stretch4");
+  EXPECT_EQ(report["operations"][7]["compared"], 7 * 5);
+  EXPECT_EQ(report["stretch"], (nlohmann::json{{"width", 7}, {"height", 5}, {"mode", "HALFTONE"}}));
+  for (const char* name : {"Stretch1.png", "Stretch2.png", "Stretch3.png", "Stretch4.png"}) {
+    EXPECT_EQ(readPngSize(saved / name).width, 7) << name;
   }
 }
 

@@ -103,6 +103,7 @@ TEST(CreateDIBSection, MakesZeroFilledBitmapsOfEachLayout) {
     ASSERT_NE(bitmap, nullptr);
     const gdi::Dib* dib = gdi::DibOf(bitmap);
     EXPECT_EQ(bits, dib->bits().data());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bits) % 4096, 0u) << "bits page-aligned";
     EXPECT_TRUE(AllZero(*dib));
     EXPECT_EQ(dib->topDown(), l.height < 0);
     ASSERT_EQ(dib->palette().size(), l.tableSize);
@@ -139,6 +140,15 @@ struct Refused {
   const char* what;
   std::function<void(InfoBuffer&)> change;
 };
+
+// Dib::row checks its row in debug builds; the row loops use uncheckedRow.
+TEST(DibRows, RowOutsideTheBitmapFailsInDebugBuilds) {
+  gdi::Dib dib(3, 2, 24, false);
+  EXPECT_EQ(dib.row(0), dib.uncheckedRow(0));
+  EXPECT_EQ(dib.row(0), dib.bits().data() + dib.stride());  // bottom-up: row 0 stored last
+  EXPECT_DEBUG_DEATH(static_cast<void>(dib.row(2)), "");
+  EXPECT_DEBUG_DEATH(static_cast<void>(dib.row(-1)), "");
+}
 
 TEST(CreateDIBSection, RefusesHeadersItCannotHonour) {
   const auto set = [](auto change) { return [change](InfoBuffer& b) { change(b.header); }; };

@@ -54,18 +54,35 @@ std::vector<NamedFormat> AllFormats() {
   };
 }
 
-// What the destination holds after the copy, worked out pixel by pixel with the tests' codec.
-gdi::Dib Expected(const gdi::Dib& src, const gdi::Dib& before, const Call& call) {
+// What the destination holds after the copy in stretch mode `mode`, worked out pixel by pixel
+// with the tests' codec: AND and OR combine raw values (indices, words), HALFTONE colours.
+gdi::Dib Expected(const gdi::Dib& src, const gdi::Dib& before, const Call& call,
+                  int mode = BLACKONWHITE) {
   gdi::Dib result = before;
   const bool raw = gdi_test::CopiesRaw(src.format(), result.format());
+  const auto colourOf = [&](std::uint32_t value) {
+    const Rgb c = gdi_test::ColourOf(src.format(), value);
+    return std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16;
+  };
   gdi_test::ForEachCopiedPixel(
-      call, src.width(), src.height(), result.width(), result.height(),
-      [&](int x, int y, int sx, int sy) {
-        const std::uint32_t value = gdi_test::RawAt(src, sx, sy);
-        gdi_test::SetRawAt(
-            result, x, y,
-            raw ? value
-                : gdi_test::RawFor(result.format(), gdi_test::ColourOf(src.format(), value)));
+      call, mode, src.width(), src.height(), result.width(), result.height(),
+      [&](int x, int y, const std::vector<gdi_test::SourcePixel>& sources) {
+        std::vector<std::uint32_t> values;
+        for (const auto& p : sources) values.push_back(gdi_test::RawAt(src, p.x, p.y));
+        if (mode == HALFTONE && values.size() > 1) {
+          for (std::uint32_t& v : values) v = colourOf(v);
+          const std::uint32_t mean = gdi_test::Combined(mode, values);
+          gdi_test::SetRawAt(
+              result, x, y,
+              gdi_test::RawFor(result.format(), {static_cast<std::uint8_t>(mean >> 16),
+                                                 static_cast<std::uint8_t>(mean >> 8),
+                                                 static_cast<std::uint8_t>(mean)}));
+          return;
+        }
+        const std::uint32_t value =
+            values.size() == 1 ? values[0] : gdi_test::Combined(mode, values);
+        const Rgb colour = gdi_test::ColourOf(src.format(), value);
+        gdi_test::SetRawAt(result, x, y, raw ? value : gdi_test::RawFor(result.format(), colour));
       });
   return result;
 }
@@ -75,13 +92,22 @@ void FillRandom(gdi::Dib& dib, std::mt19937& random) {
 }
 
 // 13 pixels a row: the last byte of a 1 or 4 bpp row is part padding. Each call reaches the
-// destination's last column; one straight, one mirrored on both axes, one mirrored and enlarged.
+// destination's last column; one straight, one mirrored on both axes, one mirrored and enlarged,
+// then shrinking by odd ratios in every mode (one onto a destination extent of 1).
 TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
-  const Call calls[] = {
-      {1, 1, 12, 3, 0, 0, 12, 3},
-      {0, 0, 13, 4, 11, 3, -13, -4},
-      {12, 0, -13, 4, 0, 0, 7, 3},
+  struct ModeCall {
+    Call call;
+    int mode;
   };
+  std::vector<ModeCall> calls = {
+      {{1, 1, 12, 3, 0, 0, 12, 3}, BLACKONWHITE},
+      {{0, 0, 13, 4, 11, 3, -13, -4}, BLACKONWHITE},
+      {{12, 0, -13, 4, 0, 0, 7, 3}, BLACKONWHITE},
+  };
+  for (const gdi_test::NamedMode& m : gdi_test::kAllModes) {
+    calls.push_back({{8, 0, 5, 2, 10, 0, -11, 3}, m.mode});
+    calls.push_back({{9, 3, 4, 1, 0, 0, 11, 3}, m.mode});
+  }
   const std::vector<NamedFormat> formats = AllFormats();
   std::mt19937 random(1234);
   for (const NamedFormat& from : formats) {
@@ -91,15 +117,16 @@ TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
           const Surface src(gdi::Dib(11, 3, from.format, srcTopDown));
           const Surface dst(gdi::Dib(13, 4, to.format, dstTopDown));
           FillRandom(src.dib(), random);  // padding too: it must never be read
-          for (const Call& call : calls) {
+          for (const auto& [call, mode] : calls) {
             FillRandom(dst.dib(), random);
             const gdi::Dib before = dst.dib();
-            const gdi::Dib expected = Expected(src.dib(), before, call);
+            const gdi::Dib expected = Expected(src.dib(), before, call, mode);
+            SetStretchBltMode(dst.dc(), mode);
             for (const Path path : gdi_test::kAllPaths) {
               SCOPED_TRACE(testing::Message()
                            << from.name << (srcTopDown ? " top-down" : " bottom-up") << " to "
                            << to.name << (dstTopDown ? " top-down" : " bottom-up") << ", " << call
-                           << ", " << PathName(path));
+                           << ", mode " << mode << ", " << PathName(path));
               const gdi_test::PathScope scope(path);
               std::ranges::copy(before.bits(), dst.dib().bits().begin());
               ASSERT_TRUE(gdi_test::Stretch(dst, call, src));
@@ -351,6 +378,40 @@ TEST(StretchFormats, SubByteRowPaddingIsNeitherReadNorWritten) {
                                : BitBlt(dst.dc(), 0, 0, width, 2, src.dc(), 0, 0, SRCCOPY));
           EXPECT_EQ(gdi_test::ByteDifference(expected, dst.dib()), "");
         }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The inverse colour map against a search of the whole table: random tables, some with
+// repeated entries (ties go to the lowest index) and one of a single entry, and a picture of
+// random colours and the cube's corners.
+TEST(StretchFormats, NearestColourMatchesAFullSearch) {
+  std::mt19937 random(99);
+  for (const std::size_t size : {1, 2, 16, 200, 256}) {
+    std::vector<RGBQUAD> table = Table(size, static_cast<unsigned>(size));
+    if (size > 8) table[size / 2] = table[size / 3];  // a tie
+    const DibFormat format = DibFormat::Indexed(8, table);
+    const Surface src(gdi::Dib(256, 64, DibFormat::Rgb(24), true));
+    const Surface dst(gdi::Dib(256, 64, format, true));
+    FillRandom(src.dib(), random);
+    for (int corner = 0; corner < 8; ++corner) {
+      gdi_test::SetRawAt(
+          src.dib(), corner, 0,
+          (corner & 1 ? 0xFF : 0) | (corner & 2 ? 0xFF00 : 0) | (corner & 4 ? 0xFF0000 : 0));
+    }
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const std::uint32_t c = gdi_test::RawAt(src.dib(), x, y);
+        const Rgb colour{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                         static_cast<std::uint8_t>(c)};
+        ASSERT_EQ(gdi_test::RawAt(dst.dib(), x, y), gdi_test::RawFor(format, colour))
+            << "table of " << size << ", colour " << colour;
       }
     }
   }

@@ -40,8 +40,10 @@ RandomCase Draw(std::mt19937& random) {
   c.srcHeight = between(1, 6);
   c.dstWidth = between(1, 70);
   c.dstHeight = between(1, 6);
-  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables.
-  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8}};
+  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables, and the
+  // palette and 16-bit formats into 32 bits.
+  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8},
+                                            {1, 32},  {4, 32},  {8, 32},  {16, 32}};
   std::tie(c.srcBits, c.dstBits) = kPairs[between(0, static_cast<int>(std::size(kPairs)) - 1)];
   c.srcTopDown = between(0, 1);
   c.dstTopDown = between(0, 1);
@@ -57,14 +59,16 @@ RandomCase Draw(std::mt19937& random) {
   return c;
 }
 
-// 8 bpp bitmaps share one table, so their copies carry indices.
+// 8 bpp bitmaps share one table, so their copies carry indices; the 4 bpp table is short, so
+// some indices lie past it.
 gdi::DibFormat FormatFor(int bitCount) {
-  if (bitCount != 8) return gdi::DibFormat::Rgb(bitCount);
-  std::vector<RGBQUAD> table(256);
+  if (bitCount == 16) return gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F);
+  if (bitCount > 8) return gdi::DibFormat::Rgb(bitCount);
+  std::vector<RGBQUAD> table(bitCount == 4 ? 11 : std::size_t{1} << bitCount);
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 3), static_cast<BYTE>(i * 7), 0};
   }
-  return gdi::DibFormat::Indexed(8, std::move(table));
+  return gdi::DibFormat::Indexed(bitCount, std::move(table));
 }
 
 TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
@@ -90,7 +94,10 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
       ASSERT_TRUE(gdi_test::Stretch(dst, c.call, src));
       if (!generic) generic = dst.dib();
       EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
-      EXPECT_EQ(gdi_test::Difference(expected, dst.dib()), "");
+      // The tests' reference carries bytes, so it serves where the depths copy byte for byte.
+      if (c.srcBits >= 24 || c.srcBits == c.dstBits) {
+        EXPECT_EQ(gdi_test::Difference(expected, dst.dib()), "");
+      }
     }
   }
 }

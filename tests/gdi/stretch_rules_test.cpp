@@ -16,8 +16,9 @@ using gdi_test::Surface;
 constexpr std::uint8_t kMarker = 0x5A;
 constexpr int kUnwritten = -1;
 
-// One row: a 5-pixel source row into a 7-pixel marked destination row. `expected[x]` is the
-// source column destination column x receives, or kUnwritten.
+// One row: a 5-pixel source row into a 7-pixel marked destination row, in COLORONCOLOR so that
+// shrinking takes one pixel. `expected[x]` is the source column destination column x receives,
+// or kUnwritten.
 struct RowCase {
   const char* what;
   Call call;
@@ -41,7 +42,9 @@ TEST(StretchRules, LiteralRows) {
        {4, 0, -5, 1, 4, 0, -5, 1},
        {0, 1, 2, 3, -1, -1, -1}},
       {"enlarged twice", {1, 0, 6, 1, 1, 0, 3, 1}, {-1, 1, 1, 2, 2, 3, 3}},
-      {"halved", {0, 0, 2, 1, 0, 0, 4, 1}, {0, 2, -1, -1, -1, -1, -1}},
+      {"halved: pixel centres", {0, 0, 2, 1, 0, 0, 4, 1}, {1, 3, -1, -1, -1, -1, -1}},
+      {"5 onto 3: pixel centres", {0, 0, 3, 1, 0, 0, 5, 1}, {0, 2, 4, -1, -1, -1, -1}},
+      {"2 onto 5: pixel centres", {1, 0, 5, 1, 3, 0, 2, 1}, {-1, 3, 3, 4, 4, 4, -1}},
       {"mirrored and enlarged", {0, 0, 6, 1, 3, 0, -3, 1}, {3, 3, 2, 2, 1, 1, -1}},
   };
   for (const Path path : gdi_test::kAllPaths) {
@@ -52,6 +55,7 @@ TEST(StretchRules, LiteralRows) {
       const Surface dst(7, 1, 24, false);
       gdi_test::FillDistinct(src.dib());
       gdi_test::FillBytes(dst.dib(), kMarker);
+      SetStretchBltMode(dst.dc(), COLORONCOLOR);
       ASSERT_TRUE(gdi_test::Stretch(dst, c.call, src));
       for (int x = 0; x < 7; ++x) {
         const std::uint32_t want =

@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace gdi_test {
 
@@ -28,18 +29,26 @@ const char* PathName(Path path) {
       return "generic";
     case Path::kPortable:
       return "portable";
-    case Path::kSimd:
-      return "simd";
+    case Path::kSsse3:
+      return "ssse3";
+    case Path::kAvx2:
+      return "avx2";
+    case Path::kStreaming:
+      return "streaming";
   }
   return "?";
 }
 
 PathScope::PathScope(Path path) {
   gdi::SetFastPathsEnabled(path != Path::kGeneric);
-  gdi::SetSimdEnabled(path == Path::kSimd);
+  gdi::SetStreamingAbove(path == Path::kStreaming ? 0 : std::size_t{32} << 20);
+  gdi::SetSimdLevel(path >= Path::kAvx2    ? gdi::SimdLevel::kAvx2
+                    : path == Path::kSsse3 ? gdi::SimdLevel::kSsse3
+                                           : gdi::SimdLevel::kNone);
 }
 
 PathScope::~PathScope() {
+  gdi::SetStreamingAbove(std::size_t{32} << 20);
   gdi::SetFastPathsEnabled(true);
   gdi::SetSimdEnabled(true);
 }
@@ -142,41 +151,90 @@ struct Run {
   }
 };
 
-// The source coordinate that destination coordinate `c` takes: position k of a destination
-// run of n takes position floor(k * m / n) of the source run of m.
-std::optional<std::int64_t> SourceFor(const Run& dst, const Run& src, std::int64_t c, int srcSize) {
-  const auto k = dst.positionOf(c);
-  if (!k) return std::nullopt;
-  const std::int64_t s = src.at(*k * src.length() / dst.length());
-  if (s < 0 || s >= srcSize) return std::nullopt;
-  return s;
-}
+// Destination position k of a run of n takes source position floor((2k + 1) * m / (2n)); a
+// source position p falls on destination position floor((2p + 1) * n / (2m)).
+struct AxisPair {
+  Run dst;
+  Run src;
+  int srcSize;
+  bool dropsLast;  // destination extent 1, positive source extent > 1: AND and OR skip the last
+
+  // The source coordinates destination coordinate c takes; none when it is not written.
+  std::vector<int> sourcesFor(std::int64_t c, bool combining, bool andOr) const {
+    const auto k = dst.positionOf(c);
+    if (!k) return {};
+    const std::int64_t n = dst.length();
+    const std::int64_t m = src.length();
+    const std::int64_t named = src.at((2 * *k + 1) * m / (2 * n));
+    if (named < 0 || named >= srcSize) return {};
+    std::vector<int> out;
+    for (int s = 0; combining && m > n && s < srcSize; ++s) {
+      const auto p = src.positionOf(s);
+      if (!p || (2 * *p + 1) * n / (2 * m) != *k) continue;
+      if (andOr && dropsLast && *p == m - 1) continue;
+      out.push_back(s);
+    }
+    if (out.empty()) out.push_back(static_cast<int>(named));
+    return out;
+  }
+};
 
 }  // namespace
 
-void ForEachCopiedPixel(const Call& c, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                        const std::function<void(int, int, int, int)>& visit) {
+void ForEachCopiedPixel(
+    const Call& c, int mode, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+    const std::function<void(int, int, const std::vector<SourcePixel>&)>& visit) {
   if (c.wDest == 0 || c.hDest == 0 || c.wSrc == 0 || c.hSrc == 0) return;
   const bool mirrored = (c.wDest < 0) != (c.wSrc < 0) || (c.hDest < 0) != (c.hSrc < 0);
-  const Run dstX{c.xDest, c.wDest, mirrored};
-  const Run dstY{c.yDest, c.hDest, mirrored};
-  const Run srcX{c.xSrc, c.wSrc, mirrored};
-  const Run srcY{c.ySrc, c.hSrc, mirrored};
+  const AxisPair xs{{c.xDest, c.wDest, mirrored},
+                    {c.xSrc, c.wSrc, mirrored},
+                    srcWidth,
+                    c.wDest == 1 && c.wSrc > 1};
+  const AxisPair ys{{c.yDest, c.hDest, mirrored},
+                    {c.ySrc, c.hSrc, mirrored},
+                    srcHeight,
+                    c.hDest == 1 && c.hSrc > 1};
+  const bool combining = mode != COLORONCOLOR;
+  const bool andOr = mode == BLACKONWHITE || mode == WHITEONBLACK;
   for (int y = 0; y < dstHeight; ++y) {
-    const auto sy = SourceFor(dstY, srcY, y, srcHeight);
-    if (!sy) continue;
-    for (int x = 0; x < dstWidth; ++x) {
-      const auto sx = SourceFor(dstX, srcX, x, srcWidth);
-      if (sx) visit(x, y, static_cast<int>(*sx), static_cast<int>(*sy));
+    const std::vector<int> rows = ys.sourcesFor(y, combining, andOr);
+    for (int x = 0; x < dstWidth && !rows.empty(); ++x) {
+      const std::vector<int> columns = xs.sourcesFor(x, combining, andOr);
+      std::vector<SourcePixel> sources;
+      for (const int sy : rows) {
+        for (const int sx : columns) sources.push_back({sx, sy});
+      }
+      if (!sources.empty()) visit(x, y, sources);
     }
   }
 }
 
-gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& c) {
+std::uint32_t Combined(int mode, const std::vector<std::uint32_t>& values) {
+  if (mode == HALFTONE) {
+    std::uint32_t mean = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      std::uint64_t sum = 0;
+      for (const std::uint32_t v : values) sum += v >> shift & 0xFF;
+      mean |= static_cast<std::uint32_t>((sum + values.size() / 2) / values.size()) << shift;
+    }
+    return mean;
+  }
+  std::uint32_t folded = mode == BLACKONWHITE ? 0xFFFFFFFF : 0;
+  for (const std::uint32_t v : values) folded = mode == BLACKONWHITE ? folded & v : folded | v;
+  return folded;
+}
+
+gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& c, int mode) {
   gdi::Dib result = before;
-  ForEachCopiedPixel(
-      c, src.width(), src.height(), result.width(), result.height(),
-      [&](int x, int y, int sx, int sy) { SetPixelAt(result, x, y, PixelAt(src, sx, sy)); });
+  ForEachCopiedPixel(c, mode, src.width(), src.height(), result.width(), result.height(),
+                     [&](int x, int y, const std::vector<SourcePixel>& sources) {
+                       std::vector<std::uint32_t> values;
+                       for (const SourcePixel& p : sources)
+                         values.push_back(PixelAt(src, p.x, p.y));
+                       const std::uint32_t value =
+                           values.size() == 1 ? values[0] : Combined(mode, values);
+                       SetPixelAt(result, x, y, value);
+                     });
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gdi/bitmap_access.h"
 
@@ -31,8 +32,12 @@ class Surface {
   HGDIOBJ previous_;
 };
 
-enum class Path { kGeneric, kPortable, kSimd };
-inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSimd};
+// The generic per-pixel path, then the row loops: portable, up to SSSE3, up to AVX2 (each where
+// the processor runs it; otherwise the level below serves), and AVX2 with the streaming stores
+// of huge copies for every copy.
+enum class Path { kGeneric, kPortable, kSsse3, kAvx2, kStreaming };
+inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSsse3, Path::kAvx2,
+                                     Path::kStreaming};
 const char* PathName(Path path);
 
 // Selects one of the copy's paths until the end of the scope, then restores the defaults.
@@ -67,14 +72,37 @@ std::ostream& operator<<(std::ostream& out, const Call& call);
 
 BOOL Stretch(const Surface& dst, const Call& call, const Surface& src);
 
-// Calls visit(x, y, sx, sy) for each destination pixel (x, y) inside a dstWidth x dstHeight
-// bitmap that `call` writes, with the source pixel (sx, sy) it takes from a srcWidth x srcHeight
-// one.
-void ForEachCopiedPixel(const Call& call, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                        const std::function<void(int, int, int, int)>& visit);
+struct SourcePixel {
+  int x;
+  int y;
+};
 
-// What the destination holds after StretchBlt(SRCCOPY) of `call` from `src` onto `before`, for
-// bitmaps of 8 bpp or more whose pixels carry over byte for byte (24 into 32 bits with X = 0).
-gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& call);
+// Calls visit(x, y, sources) for each destination pixel (x, y) inside a dstWidth x dstHeight
+// bitmap that `call` writes, with the source pixels inside a srcWidth x srcHeight bitmap that it
+// takes in stretch mode `mode`: one, or all those that combine. Written from the definitions
+// in gdi.h, by scanning the source for the pixels whose centres fall on (x, y).
+void ForEachCopiedPixel(
+    const Call& call, int mode, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+    const std::function<void(int, int, const std::vector<SourcePixel>&)>& visit);
+
+// The value a destination pixel of a combining mode gets from `values` (raw values for AND and
+// OR; B | G << 8 | R << 16 colours for HALFTONE, each channel's mean rounded half up).
+std::uint32_t Combined(int mode, const std::vector<std::uint32_t>& values);
+
+// What the destination holds after StretchBlt(SRCCOPY) of `call` from `src` onto `before` in
+// stretch mode `mode`, for bitmaps of 8 bpp or more whose pixels carry over byte for byte (24
+// into 32 bits with X = 0).
+gdi::Dib ExpectedStretch(const gdi::Dib& src, const gdi::Dib& before, const Call& call,
+                         int mode = BLACKONWHITE);
+
+// The stretch modes, with the names tests print.
+struct NamedMode {
+  int mode;
+  const char* name;
+};
+inline constexpr NamedMode kAllModes[] = {{BLACKONWHITE, "BLACKONWHITE"},
+                                          {WHITEONBLACK, "WHITEONBLACK"},
+                                          {COLORONCOLOR, "COLORONCOLOR"},
+                                          {HALFTONE, "HALFTONE"}};
 
 }  // namespace gdi_test

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "gdi/dib.h"
+#include "stretch_reference.h"
 
 namespace check {
 
@@ -64,6 +65,22 @@ void setSaveDir(Options& options, std::string_view dir) {
   options.saveDir = std::filesystem::path(dir);
 }
 
+void setStretch(Options& options, std::string_view value) {
+  try {
+    options.stretch = ParsePaneSize(value);
+  } catch (const UsageError& error) {
+    throw UsageError("--stretch" + std::string(error.what()).substr(std::string("--pane").size()));
+  }
+}
+
+void setStretchMode(Options& options, std::string_view value) {
+  options.stretchMode = StretchModeNamed(value);
+  if (!options.stretchMode) {
+    throw UsageError("--mode " + std::string(value) +
+                     ": expected BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE");
+  }
+}
+
 // One option: its names, whether it takes a value, and what it sets. A new option is a row.
 struct Rule {
   std::string_view name;
@@ -78,6 +95,8 @@ constexpr Rule kRules[] = {
     {"--pane", "", true,
      [](Options& options, std::string_view value) { options.pane = ParsePaneSize(value); }},
     {"--save", "", true, setSaveDir},
+    {"--stretch", "", true, setStretch},
+    {"--mode", "", true, setStretchMode},
 };
 
 constexpr std::size_t kRuleCount = std::size(kRules);
@@ -147,8 +166,20 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
 }
 
 std::string UsageLine(std::string_view program) {
-  return "usage: " + std::string(program) + " [--pane WxH] [--save DIR] [--json] [PICTURE.bmp]";
+  return "usage: " + std::string(program) +
+         " [--pane WxH] [--stretch WxH [--mode NAME]] [--save DIR] [--json]"
+         " [PICTURE.bmp]";
 }
+
+constexpr std::string_view kStretchHelp =
+    R"(  --stretch WxH also copy the source pane's rectangle straight and mirrored (the buttons' four
+                sign cases) onto a new W x H target each, stretching, and compare them with a
+                reference of the stretch mode's own; rows stretched .. stretched-xy, files
+                Stretch1.png .. Stretch4.png
+  --mode NAME   the targets' stretch mode for --stretch: BLACKONWHITE (the default; AND of
+                the source pixels that fall on one target pixel), WHITEONBLACK (OR),
+                COLORONCOLOR (one of them) or HALFTONE (their mean)
+)";
 
 std::string HelpText(std::string_view program) {
   return UsageLine(program) + R"(
@@ -162,7 +193,8 @@ target pane with an expectation computed independently of the copy routine.
                 source pane instead of the stored picture; at most 256 MiB
   --pane WxH    make all five panes W x H pixels instead of the stored layout's size; the copies
                 use the source pane's rectangle
-  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
+)" + std::string(kStretchHelp) +
+         R"(  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
                 target (wrong pixels in magenta over a faded copy of what was expected) and
                 window.png (the whole window after the clicks, drawn by Qt's offscreen
                 platform, one pixel for one pixel); DIR is made if missing

@@ -22,6 +22,8 @@ struct Options {
   std::optional<std::filesystem::path> saveDir;
   bool json = false;
   bool help = false;
+  std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
+  std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
 };
 
 // A command line that cannot be understood; the message says which argument and why.

@@ -50,7 +50,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   return previous;
 }
 
-// The mode is stored for the exact shrinking rules; the copy does not use it yet.
+// The mode decides how StretchBlt shrinks onto this DC (gdi.h).
 int SetStretchBltMode(HDC hdc, int mode) {
   gdi::DcObject* context = HandleTable::instance().dc(hdc);
   if (context == nullptr || mode < BLACKONWHITE || mode > HALFTONE) return 0;

@@ -1,11 +1,22 @@
 #include "gdi/dib.h"
 
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
 namespace gdi {
 
 namespace {
+
+constexpr std::align_val_t kPage{4096};
+
+std::uint8_t* AllocatePages(std::size_t size) {
+  if (size == 0) return nullptr;
+  auto* p = static_cast<std::uint8_t*>(::operator new(size + kPageBufferSlack, kPage));
+  std::memset(p + size, 0, kPageBufferSlack);
+  return p;
+}
 
 void checkDimension(const char* name, int value) {
   if (value < 1 || value > kMaxDimension) {
@@ -15,6 +26,29 @@ void checkDimension(const char* name, int value) {
 }
 
 }  // namespace
+
+void PageBuffer::Free::operator()(std::uint8_t* p) const noexcept {
+  ::operator delete(p, kPage);
+}
+
+PageBuffer::PageBuffer(std::size_t size) : data_(AllocatePages(size)), size_(size) {
+  if (size != 0) std::memset(data_.get(), 0, size);
+}
+
+PageBuffer::PageBuffer(const PageBuffer& other)
+    : data_(AllocatePages(other.size_)), size_(other.size_) {
+  if (size_ != 0) std::memcpy(data_.get(), other.data_.get(), size_);
+}
+
+// Keeps its own pages when the sizes agree, so that a repeated copy allocates nothing.
+PageBuffer& PageBuffer::operator=(const PageBuffer& other) {
+  if (this == &other) return *this;
+  if (size_ != other.size_)
+    *this = PageBuffer(other);
+  else if (size_ != 0)
+    std::memcpy(data_.get(), other.data_.get(), size_);
+  return *this;
+}
 
 std::size_t DibStride(int width, int bitCount) {
   if (width < 0 || bitCount < 1 || bitCount > 32) {
@@ -57,7 +91,7 @@ Dib::Dib(int width, int height, DibFormat format, bool topDown)
   checkDimension("height", height);
   CheckDibFormat(format_);
   stride_ = DibStride(width, format_.bitCount);
-  bits_.assign(DibImageBytes(width, height, format_.bitCount), 0);
+  bits_ = PageBuffer(DibImageBytes(width, height, format_.bitCount));
 }
 
 BITMAPINFOHEADER Dib::header() const noexcept {

@@ -2,7 +2,9 @@
 // B | G << 8 | R << 16, eight bits a channel; a raw value is a pixel's bits as stored.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "channel.h"
@@ -93,6 +95,8 @@ constexpr bool IsIndexed(PixelFormat format) noexcept {
          format == PixelFormat::kIndexed8;
 }
 
+static_assert(std::endian::native == std::endian::little, "pixels are read as stored");
+
 // The raw bits of pixel x of a row, and storing them. Sub-byte pixels are most significant
 // first; storing one changes only its own bits, so the padding of a row's last byte stays.
 template <PixelFormat F>
@@ -104,12 +108,23 @@ std::uint32_t ReadRaw(const std::uint8_t* row, std::int64_t x) noexcept {
   } else if constexpr (F == PixelFormat::kIndexed8) {
     return row[x];
   } else {
-    // Spelt out per width: the compiler turns these into single loads, where a loop stays one.
+    // Whole loads, little-endian as stored: byte by byte, the compiler keeps them apart.
     const std::uint8_t* p = row + BytesPerPixel(F) * x;
-    const std::uint32_t low = p[0] | std::uint32_t{p[1]} << 8;
-    if constexpr (F == PixelFormat::kMasked16) return low;
-    if constexpr (F == PixelFormat::kBgr24) return low | std::uint32_t{p[2]} << 16;
-    return low | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    if constexpr (BytesPerPixel(F) == 4) {
+      std::uint32_t word;
+      std::memcpy(&word, p, 4);
+      return word;
+    } else if constexpr (BytesPerPixel(F) == 3) {
+      // One word, its fourth byte dropped: a bitmap's bits have kPageBufferSlack bytes after
+      // them, so this stays inside the allocation even for the last pixel.
+      std::uint32_t word;
+      std::memcpy(&word, p, 4);
+      return word & 0xFFFFFF;
+    } else {
+      std::uint16_t low;
+      std::memcpy(&low, p, 2);
+      return low;
+    }
   }
 }
 
@@ -126,10 +141,13 @@ void WriteRaw(std::uint8_t* row, std::int64_t x, std::uint32_t value) noexcept {
     row[x] = static_cast<std::uint8_t>(value);
   } else {
     std::uint8_t* p = row + BytesPerPixel(F) * x;
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    if constexpr (BytesPerPixel(F) >= 3) p[2] = static_cast<std::uint8_t>(value >> 16);
-    if constexpr (BytesPerPixel(F) == 4) p[3] = static_cast<std::uint8_t>(value >> 24);
+    if constexpr (BytesPerPixel(F) == 4) {
+      std::memcpy(p, &value, 4);
+    } else {
+      const auto low = static_cast<std::uint16_t>(value);
+      std::memcpy(p, &low, 2);
+      if constexpr (BytesPerPixel(F) == 3) p[2] = static_cast<std::uint8_t>(value >> 16);
+    }
   }
 }
 

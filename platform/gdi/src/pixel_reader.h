@@ -27,7 +27,12 @@ class PixelReader {
   // For a bitmap of format F only.
   template <PixelFormat F>
   std::uint32_t Colour(const std::uint8_t* row, std::int64_t x) const noexcept {
-    const std::uint32_t raw = ReadRaw<F>(row, x);
+    return ColourOfRaw<F>(ReadRaw<F>(row, x));
+  }
+
+  // The colour a raw value of format F stands for, by the rules above.
+  template <PixelFormat F>
+  std::uint32_t ColourOfRaw(std::uint32_t raw) const noexcept {
     if constexpr (IsIndexed(F)) {
       return raw < palette_.size() ? ColourOf(palette_[raw]) : 0;
     } else if constexpr (F == PixelFormat::kBgr24) {

@@ -1,9 +1,23 @@
 #include "pixel_writer.h"
 
+#include <new>
+
 namespace gdi {
 
 std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
   if (colour == lastColour_) return lastIndex_;
+  lastColour_ = colour;
+  try {
+    if (!map_ && !noMap_) map_ = std::make_shared<InverseColourMap>(palette_);
+    if (map_) return lastIndex_ = map_->Nearest(colour);
+  } catch (const std::bad_alloc&) {
+    map_.reset();
+    noMap_ = true;
+  }
+  return lastIndex_ = SearchTable(colour);
+}
+
+std::uint32_t PixelWriter::SearchTable(std::uint32_t colour) const noexcept {
   const int blue = static_cast<int>(colour & 0xFF);
   const int green = static_cast<int>(colour >> 8 & 0xFF);
   const int red = static_cast<int>(colour >> 16 & 0xFF);
@@ -21,8 +35,6 @@ std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
       if (distance == 0) break;
     }
   }
-  lastColour_ = colour;
-  lastIndex_ = bestIndex;
   return bestIndex;
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "channel.h"
+#include "inverse_colour_map.h"
 #include "pixel_format.h"
 
 namespace gdi {
@@ -41,15 +43,18 @@ class PixelWriter {
 
  private:
   // Smallest squared RGB distance, ties to the lowest index. Neighbouring pixels often share a
-  // colour, so the last answer is kept. Known gap: every other colour searches the whole table,
-  // so a photograph into 256 colours runs at a few megapixels a second.
+  // colour, so the last answer is kept; others ask the inverse colour map, made with the first
+  // one (or, when there is no memory for it, search the whole table).
   std::uint32_t NearestIndex(std::uint32_t colour) noexcept;
+  std::uint32_t SearchTable(std::uint32_t colour) const noexcept;
 
   PixelFormat format_;
   std::span<const RGBQUAD> palette_;
   PixelChannels channels_;
   std::uint32_t lastColour_ = 0xFFFFFFFF;  // no colour has a fourth byte
   std::uint32_t lastIndex_ = 0;
+  std::shared_ptr<InverseColourMap> map_;  // shared by copies of the writer
+  bool noMap_ = false;
 };
 
 }  // namespace gdi

@@ -1,28 +1,24 @@
-// StretchBlt and BitBlt with SRCCOPY: the main loop clips each axis, picks rows and hands each
-// row to a row kernel or to the generic per-pixel path.
+// StretchBlt and BitBlt with SRCCOPY: the main loop clips each axis, then hands the copy to a
+// row kernel (1:1 on x, nothing combined), to the stretching row loops, or to the generic
+// per-pixel path that both are tested against.
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
 #include "pixel_format.h"
-#include "pixel_reader.h"
-#include "pixel_writer.h"
 #include "row_kernel.h"
-#include "stretch_map.h"
+#include "stretch_job.h"
 
 namespace gdi {
 
 namespace {
 
 bool gFastPaths = true;
-bool gSimd = true;
-
-struct Axis {
-  AxisMap map;
-  IndexRange range;  // clipped, never empty
-};
+SimdLevel gSimd = SimdLevel::kAvx2;
+std::size_t gStreamAbove = kStreamAbove;
 
 // Lowest and highest coordinate a clipped axis touches on either side.
 struct Extent {
@@ -38,86 +34,64 @@ Extent DestExtent(const Axis& a) noexcept {
   return Between(DestCoordinate(a.map, a.range.begin), DestCoordinate(a.map, a.range.end - 1));
 }
 
+// Every source pixel the clipped axis reads, whole groups included.
 Extent SourceExtent(const Axis& a) noexcept {
-  return Between(SourceCoordinate(a.map, a.range.begin), SourceCoordinate(a.map, a.range.end - 1));
+  const PositionRange first = SourceGroup(a.map, a.range.begin, false);
+  const PositionRange last = SourceGroup(a.map, a.range.end - 1, false);
+  const Extent low = Between(SourceAt(a.map, first.first), SourceAt(a.map, first.end - 1));
+  const Extent high = Between(SourceAt(a.map, last.first), SourceAt(a.map, last.end - 1));
+  return {std::min(low.low, high.low), std::max(low.high, high.high)};
 }
 
 bool Intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
-// An untouched copy of the source, made only when a bitmap is copied onto an overlapping part of
-// itself, so that the copy never reads what it has already written. Kept between calls, so
-// repeated copies reuse its storage; every other copy allocates nothing.
-const Dib& UntouchedCopy(const Dib& source) {
-  static std::optional<Dib> scratch;
-  if (scratch) {
-    *scratch = source;  // reuses the buffer when it is large enough
-  } else {
-    scratch.emplace(source);
-  }
-  return *scratch;
-}
-
-// The main loop: rows only. `copyRow(src, dst)` walks x.
-template <class CopyRow>
-void ForEachRow(const Axis& y, const Dib& src, Dib& dst, CopyRow copyRow) {
-  for (std::int64_t i = y.range.begin; i < y.range.end; ++i) {
-    copyRow(src.row(static_cast<int>(SourceCoordinate(y.map, i))),
-            dst.row(static_cast<int>(DestCoordinate(y.map, i))));
-  }
-}
-
-// Equal formats carry raw values, so the copy stays exact; any other pair goes through the
-// colour. Formats and mode are picked once a copy; the row loop only walks x.
-template <PixelFormat From, PixelFormat To>
-void CopyGenericAs(const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
-  const PixelReader reader(src);
-  PixelWriter writer(dst);
-  if constexpr (From == To) {
-    if (SameEncoding(src, dst)) {
-      ForEachRow(y, src, dst, [&](const std::uint8_t* s, std::uint8_t* d) {
-        for (std::int64_t i = x.range.begin; i < x.range.end; ++i) {
-          writer.Raw<To>(d, DestCoordinate(x.map, i),
-                         reader.Raw<From>(s, SourceCoordinate(x.map, i)));
-        }
-      });
-      return;
+// Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
+// destination row whose source row is that of the row before copies that row's bytes.
+void CopyWithKernel(const KernelChoice& choice, const CopyJob& job) {
+  const int srcBits = job.src.bitCount();
+  const std::int64_t srcLow = SourceExtent(job.x).low * srcBits;
+  const std::int64_t dstOffset = DestExtent(job.x).low * BytesPerPixel(FormatOf(job.dst));
+  const auto count = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
+  const std::size_t bytes = count * static_cast<std::size_t>(BytesPerPixel(FormatOf(job.dst)));
+  KernelContext context;
+  context.srcPhase = static_cast<unsigned>(srcLow % 8 / srcBits);
+  if (choice.usesLut) BuildLut(job.src, context);
+  const std::uint8_t* previousSource = nullptr;
+  const std::uint8_t* previousRow = nullptr;
+  for (std::int64_t j = job.y.range.begin; j < job.y.range.end; ++j) {
+    const std::uint8_t* s = job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
+    std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
+    if (s == previousSource) {
+      std::memcpy(d + dstOffset, previousRow + dstOffset, bytes);
+    } else {
+      choice.kernel(s + srcLow / 8, d + dstOffset, count, context);
     }
+    previousSource = s;
+    previousRow = d;
   }
-  ForEachRow(y, src, dst, [&](const std::uint8_t* s, std::uint8_t* d) {
-    for (std::int64_t i = x.range.begin; i < x.range.end; ++i) {
-      writer.Colour<To>(d, DestCoordinate(x.map, i),
-                        reader.Colour<From>(s, SourceCoordinate(x.map, i)));
-    }
-  });
-}
-
-void CopyGeneric(const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
-  VisitFormat(FormatOf(src), [&](auto from) {
-    VisitFormat(FormatOf(dst), [&](auto to) { CopyGenericAs<from(), to()>(x, y, src, dst); });
-  });
-}
-
-// Equal counts on x: each row is one run of pixels on either side, from their lowest column.
-void CopyWithKernel(RowKernel kernel, const Axis& x, const Axis& y, const Dib& src, Dib& dst) {
-  const std::int64_t srcOffset = SourceExtent(x).low * BytesPerPixel(FormatOf(src));
-  const std::int64_t dstOffset = DestExtent(x).low * BytesPerPixel(FormatOf(dst));
-  const auto count = static_cast<std::size_t>(x.range.end - x.range.begin);
-  ForEachRow(y, src, dst, [&](const std::uint8_t* s, std::uint8_t* d) {
-    kernel(s + srcOffset, d + dstOffset, count);
-  });
+  if (choice.streams) EndStreaming();
 }
 
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
-// pixels mean the same (for palettes: equal tables).
-RowKernel KernelFor(const Axis& x, const Dib& src, const Dib& dst) noexcept {
-  if (!gFastPaths || x.map.srcCount != x.map.dstCount) return nullptr;
-  const PixelFormat from = FormatOf(src);
-  const PixelFormat to = FormatOf(dst);
-  if (from == to && !SameEncoding(src, dst)) return nullptr;
+// pixels mean the same (for palettes: equal tables). Kernels take every destination row from one
+// source row, so they serve where nothing combines.
+KernelChoice KernelFor(const CopyJob& job) noexcept {
+  if (job.x.map.srcCount != job.x.map.dstCount || job.combine != Combine::kNone) return {};
+  const PixelFormat from = FormatOf(job.src);
+  const PixelFormat to = FormatOf(job.dst);
+  if (from == to && !SameEncoding(job.src, job.dst)) return {};
   const Direction direction =
-      x.map.srcStep == x.map.dstStep ? Direction::kForward : Direction::kReversed;
+      job.x.map.srcStep == job.x.map.dstStep ? Direction::kForward : Direction::kReversed;
+  const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
+                              static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
+                              static_cast<std::size_t>(BytesPerPixel(to));
+  if (written > gStreamAbove) {
+    if (const RowKernel streaming = FindStreamingKernel(from, to, direction, gSimd)) {
+      return {streaming, false, true};
+    }
+  }
   return FindRowKernel(from, to, direction, gSimd);
 }
 
@@ -128,19 +102,33 @@ std::optional<Axis> ClippedAxis(const AxisCall& call, bool mirrored, int dstSize
   return Axis{map, range};
 }
 
-void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst) {
+void CopyFrom(const CopyJob& job) {
+  if (gFastPaths) {
+    if (const KernelChoice choice = KernelFor(job); choice.kernel != nullptr) {
+      CopyWithKernel(choice, job);
+      return;
+    }
+    if (CopyScaled(job)) return;
+  }
+  CopyGeneric(job);
+}
+
+void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst, int mode) {
   const bool mirrored = MirrorsAnyAxis(xCall, yCall);
   const auto x = ClippedAxis(xCall, mirrored, dst.width(), src.width());
   const auto y = ClippedAxis(yCall, mirrored, dst.height(), src.height());
   if (!x || !y) return;
+  const Combine combine = CombineFor(mode, *x, *y);
   const bool overlapping = &src == &dst && Intersect(DestExtent(*x), SourceExtent(*x)) &&
                            Intersect(DestExtent(*y), SourceExtent(*y));
-  const Dib& from = overlapping ? UntouchedCopy(src) : src;
-  if (const RowKernel kernel = KernelFor(*x, from, dst)) {
-    CopyWithKernel(kernel, *x, *y, from, dst);
-  } else {
-    CopyGeneric(*x, *y, from, dst);
+  if (!overlapping) {
+    CopyFrom({*x, *y, combine, src, dst});
+    return;
   }
+  // An untouched copy of the source, so that the copy never reads what it has already written;
+  // it lives for this call only.
+  const Dib untouched = src;
+  CopyFrom({*x, *y, combine, untouched, dst});
 }
 
 }  // namespace
@@ -152,27 +140,41 @@ bool FastPathsEnabled() noexcept {
   return gFastPaths;
 }
 void SetSimdEnabled(bool enabled) noexcept {
-  gSimd = enabled;
+  gSimd = enabled ? SimdLevel::kAvx2 : SimdLevel::kNone;
 }
 bool SimdEnabled() noexcept {
+  return gSimd != SimdLevel::kNone;
+}
+void SetStreamingAbove(std::size_t bytes) noexcept {
+  gStreamAbove = bytes;
+}
+std::size_t StreamingAbove() noexcept {
+  return gStreamAbove;
+}
+void SetSimdLevel(SimdLevel level) noexcept {
+  gSimd = level;
+}
+SimdLevel GetSimdLevel() noexcept {
   return gSimd;
 }
 
 }  // namespace gdi
 
 // Only SRCCOPY is supported, between bitmaps of any two formats; any other rop fails. A zero
-// extent copies nothing and succeeds, as an empty rectangle does on the platform. The stretch mode
-// is not consulted yet: shrinking takes the first source pixel of each group in every mode.
+// extent copies nothing and succeeds, as an empty rectangle does on the platform. Shrinking
+// follows the destination DC's stretch mode (gdi.h).
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   if (rop != SRCCOPY) return FALSE;
   gdi::HandleTable& table = gdi::HandleTable::instance();
+  const gdi::DcObject* context = table.dc(hdcDest);
   gdi::Dib* dst = table.selectedDib(hdcDest);
   const gdi::Dib* src = table.selectedDib(hdcSrc);
-  if (dst == nullptr || src == nullptr) return FALSE;
+  if (context == nullptr || dst == nullptr || src == nullptr) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   try {
-    gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst);
+    gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst,
+              context->stretchMode);
   } catch (const std::exception&) {
     return FALSE;  // no memory for the scratch copy of an overlapping source
   }

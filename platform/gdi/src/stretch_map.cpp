@@ -22,20 +22,20 @@ Run CoveredRun(int origin, int extent, bool mirrored) noexcept {
   return {o + e, -e, 1};
 }
 
-// The first index in `range` for which `reached` holds; `reached` is false, then true.
-template <class Predicate>
-std::int64_t FirstReached(IndexRange range, Predicate reached) noexcept {
-  std::int64_t lo = range.begin;
-  std::int64_t hi = range.end;
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (reached(mid)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+// The first index in `range` whose source position is at least `position`, or range.end.
+// Position floor((2i + 1) m / (2n)) >= P first holds at i = ceil((2nP - m) / (2m)); the mapping
+// itself then settles the last step, so the rounding lives in SourcePosition alone. 2nP
+// reaches 2^63, hence the 128-bit product.
+std::int64_t FirstAtLeast(const AxisMap& map, IndexRange range, std::int64_t position) noexcept {
+  __extension__ using Wide = __int128;
+  const Wide numerator = 2 * Wide{map.dstCount} * position - map.srcCount;
+  const Wide denominator = 2 * Wide{map.srcCount};
+  const Wide guess = numerator <= 0 ? 0 : (numerator + denominator - 1) / denominator;
+  std::int64_t i =
+      static_cast<std::int64_t>(std::clamp<Wide>(guess, Wide{range.begin}, Wide{range.end}));
+  while (i > range.begin && SourcePosition(map, i - 1) >= position) --i;
+  while (i < range.end && SourcePosition(map, i) < position) ++i;
+  return i;
 }
 
 IndexRange DestInside(const AxisMap& map, int dstSize) noexcept {
@@ -53,27 +53,44 @@ bool MirrorsAnyAxis(const AxisCall& x, const AxisCall& y) noexcept {
 AxisMap MapAxis(const AxisCall& call, bool mirrored) noexcept {
   const Run dst = CoveredRun(call.dstOrigin, call.dstExtent, mirrored);
   const Run src = CoveredRun(call.srcOrigin, call.srcExtent, mirrored);
-  return {dst.start, dst.count, dst.step, src.start, src.count, src.step};
+  const bool dropsLast = call.dstExtent == 1 && call.srcExtent > 1;
+  return {dst.start, dst.count, dst.step, src.start, src.count, src.step, dropsLast};
 }
 
-// Destination index i takes source index floor(i * srcCount / dstCount) of the source run:
-// equal counts copy one for one, enlarging repeats each source pixel, shrinking takes the first
-// of the source pixels that fall on a destination pixel (the exact combining comes later).
-std::int64_t SourceCoordinate(const AxisMap& map, std::int64_t i) noexcept {
-  return map.srcStart + map.srcStep * (i * map.srcCount / map.dstCount);
+// Counts are at most 2^31 and i < dstCount, so (2i + 1) * srcCount stays below 2^63.
+std::int64_t SourcePosition(const AxisMap& map, std::int64_t i) noexcept {
+  if (map.srcCount == map.dstCount) return i;  // the common case, without a division
+  return (2 * i + 1) * map.srcCount / (2 * map.dstCount);
+}
+
+PositionRange SourceGroup(const AxisMap& map, std::int64_t i, bool combining) noexcept {
+  if (!Shrinks(map)) {
+    const std::int64_t p = SourcePosition(map, i);
+    return {p, p + 1};
+  }
+  // Position p falls on floor((2p + 1) * dstCount / (2 * srcCount)), so the first one on i is
+  // ceil((2i * srcCount - dstCount) / (2 * dstCount)); below 2^63 as above.
+  const auto firstOn = [&](std::int64_t index) -> std::int64_t {
+    if (index == 0) return 0;
+    if (index == map.dstCount) return map.srcCount;
+    const auto twoN = static_cast<std::uint64_t>(2 * map.dstCount);
+    const std::uint64_t numerator =
+        2 * static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(map.srcCount) -
+        static_cast<std::uint64_t>(map.dstCount);
+    return static_cast<std::int64_t>((numerator + twoN - 1) / twoN);
+  };
+  PositionRange group{firstOn(i), firstOn(i + 1)};
+  if (combining && map.dropsLast) group.end = map.srcCount - 1;
+  return group;
 }
 
 IndexRange ClipAxis(const AxisMap& map, int dstSize, int srcSize) noexcept {
   const IndexRange inside = DestInside(map, dstSize);
   if (inside.empty()) return inside;
-  // Along the run the source coordinate moves monotonically in srcStep's direction, so the
-  // indices with their source inside form one run; bisection finds its ends with the mapping
-  // itself, whatever its rounding.
-  const auto ahead = [&](std::int64_t i) { return map.srcStep * SourceCoordinate(map, i); };
-  const std::int64_t low = map.srcStep > 0 ? 0 : 1 - srcSize;
-  const std::int64_t high = low + srcSize;
-  return {FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= low; }),
-          FirstReached(inside, [&](std::int64_t i) { return ahead(i) >= high; })};
+  // Along the run the source position grows, so the indices whose source coordinate lies in
+  // [0, srcSize) are those whose position lies in [low, low + srcSize).
+  const std::int64_t low = map.srcStep > 0 ? -map.srcStart : map.srcStart - srcSize + 1;
+  return {FirstAtLeast(map, inside, low), FirstAtLeast(map, inside, low + srcSize)};
 }
 
 }  // namespace gdi

@@ -20,8 +20,18 @@ const Dib* DibOf(HDC dc) noexcept;  // the bitmap selected into a DC
 void SetFastPathsEnabled(bool enabled) noexcept;
 bool FastPathsEnabled() noexcept;
 
-// Within the fast paths, SSSE3 row loops where the processor has them; tests switch them off to
-// compare against the portable row loops. On by default.
+// Within the fast paths, SIMD row loops where the processor has them: AVX2 first, then SSSE3.
+// Tests lower the level to compare each against the portable row loops. kAvx2 by default (the
+// best the processor runs).
+enum class SimdLevel { kNone, kSsse3, kAvx2 };
+void SetSimdLevel(SimdLevel level) noexcept;
+SimdLevel GetSimdLevel() noexcept;
+// Copies that write more than `bytes` use streaming stores where a kernel has them (AVX2, 1:1
+// copies into 32 bits); tests lower it to 0 to compare those kernels too. By default more than
+// any last-level cache we run on (32 MiB).
+void SetStreamingAbove(std::size_t bytes) noexcept;
+std::size_t StreamingAbove() noexcept;
+// SetSimdEnabled(true) is SetSimdLevel(kAvx2), false is kNone.
 void SetSimdEnabled(bool enabled) noexcept;
 bool SimdEnabled() noexcept;
 

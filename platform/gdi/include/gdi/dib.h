@@ -3,8 +3,10 @@
 // order in memory; row() is the one place that maps logical rows to memory rows.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,35 @@ struct DibFormat {
 // palette size).
 void CheckDibFormat(const DibFormat& format);
 
+// Bytes allocated past the end of every bitmap's bits, never part of them: a 3-byte pixel can
+// then be read as one 4-byte word, whose fourth byte is dropped, wherever it lies.
+inline constexpr std::size_t kPageBufferSlack = 4;
+
+// Zero-filled bytes that start on a page boundary, as the platform maps a DIB section's bits:
+// rows then start where the platform's do, and no copy's speed depends on where the heap put
+// a bitmap. Copies copy the bytes.
+class PageBuffer {
+ public:
+  explicit PageBuffer(std::size_t size = 0);
+  PageBuffer(const PageBuffer& other);
+  PageBuffer& operator=(const PageBuffer& other);
+  PageBuffer(PageBuffer&& other) noexcept = default;
+  PageBuffer& operator=(PageBuffer&& other) noexcept = default;
+
+  std::uint8_t* data() noexcept { return data_.get(); }
+  const std::uint8_t* data() const noexcept { return data_.get(); }
+  std::size_t size() const noexcept { return size_; }
+  operator std::span<std::uint8_t>() noexcept { return {data_.get(), size_}; }
+  operator std::span<const std::uint8_t>() const noexcept { return {data_.get(), size_}; }
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* p) const noexcept;
+  };
+  std::unique_ptr<std::uint8_t[], Free> data_;
+  std::size_t size_ = 0;
+};
+
 class Dib {
  public:
   // A zero-filled bitmap. Throws std::invalid_argument for a dimension below 1 or above
@@ -67,9 +98,18 @@ class Dib {
   std::span<std::uint8_t> bits() noexcept { return bits_; }
   std::span<const std::uint8_t> bits() const noexcept { return bits_; }
 
-  // Logical row y, 0 the top; y must lie in [0, height()).
-  std::uint8_t* row(int y) noexcept { return bits_.data() + rowOffset(y); }
-  const std::uint8_t* row(int y) const noexcept { return bits_.data() + rowOffset(y); }
+  // Logical row y, 0 the top; y must lie in [0, height()), which debug builds assert.
+  std::uint8_t* row(int y) noexcept {
+    assert(y >= 0 && y < height_);
+    return uncheckedRow(y);
+  }
+  const std::uint8_t* row(int y) const noexcept {
+    assert(y >= 0 && y < height_);
+    return uncheckedRow(y);
+  }
+  // The same without the check, for row loops that have clipped y already.
+  std::uint8_t* uncheckedRow(int y) noexcept { return bits_.data() + rowOffset(y); }
+  const std::uint8_t* uncheckedRow(int y) const noexcept { return bits_.data() + rowOffset(y); }
 
   // The header that describes this bitmap (biHeight negative when top-down; biClrUsed the
   // palette's size; the masks, for BI_BITFIELDS, follow it in a BITMAPINFO).
@@ -86,7 +126,7 @@ class Dib {
   DibFormat format_;
   bool topDown_;
   std::size_t stride_;
-  std::vector<std::uint8_t> bits_;
+  PageBuffer bits_;
 };
 
 }  // namespace gdi

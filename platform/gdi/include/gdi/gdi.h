@@ -158,9 +158,28 @@ int GetObject(HANDLE h, int c, void* pv);
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
+// ---- Stretching. StretchBlt maps each axis by pixel centres: destination pixel i of a run of
+// n takes source pixel floor((2i + 1) * m / (2n)) of the run of m, so equal extents copy one for
+// one and enlarging repeats pixels, in every mode. Shrinking follows the destination DC's mode;
+// the source pixels that fall on destination pixel i are those whose centres, scaled onto the
+// destination run, lie in it (on both axes together: a block of columns by rows).
+// - BLACKONWHITE (STRETCH_ANDSCANS, the default): the bitwise AND of their raw values, the
+//   fourth byte included at 32 bpp; for palette formats the AND of the indices, for 16 bpp the
+//   AND of the words, then converted to the destination as one source pixel would be. With a
+//   destination extent of exactly 1 and a positive source extent n > 1, only the first n - 1
+//   combine (the platform's own rule); a negative source extent combines all n.
+// - WHITEONBLACK (STRETCH_ORSCANS): the same with a bitwise OR.
+// - COLORONCOLOR (STRETCH_DELETESCANS): the one source pixel the mapping names; the rest are
+//   dropped.
+// - HALFTONE (STRETCH_HALFTONE): the mean of their colours, each of blue, green and red rounded
+//   half up, written as a colour (a 32 bpp fourth byte is 0, a palette takes the nearest
+//   entry). Where one source pixel falls on a destination pixel, it is copied as in any mode.
+// A destination pixel is written when the pixel the mapping names lies inside the source
+// bitmap; it combines those of its source pixels that do.
 // Returns the previous mode; 0 for an unknown DC or mode.
 int SetStretchBltMode(HDC hdc, int mode);
 int GetStretchBltMode(HDC hdc);
+// ---- end of stretching
 
 // The colour of a pixel as 0x00BBGGRR; CLR_INVALID outside the selected bitmap.
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

@@ -1,0 +1,29 @@
+// AVX2 row kernels (contract in row_kernel.h), for x86 only. Call them only when CpuHasAvx2()
+// says the processor runs them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gdi {
+
+bool CpuHasAvx2() noexcept;
+
+void Copy24To32ForwardAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy24To32ReversedAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+void Copy32To32ReversedAvx2(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
+
+// The same with streaming stores, for destinations larger than the last-level cache: the
+// written lines go straight to memory instead of evicting the source. Call StreamingDone()
+// once the copy's rows are written.
+void Copy24To32ForwardStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                 std::size_t count) noexcept;
+void Copy24To32ReversedStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                  std::size_t count) noexcept;
+void Copy32To32ForwardStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                 std::size_t count) noexcept;
+void Copy32To32ReversedStreamAvx2(const std::uint8_t* src, std::uint8_t* dst,
+                                  std::size_t count) noexcept;
+void StreamingDone() noexcept;
+
+}  // namespace gdi

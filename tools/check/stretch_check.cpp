@@ -1,0 +1,83 @@
+#include "stretch_check.h"
+
+#include <array>
+#include <string>
+
+#include "diff_picture.h"
+#include "gdi/bitmap_access.h"
+#include "stretch_reference.h"
+
+namespace check {
+
+namespace {
+
+struct SignCase {
+  const char* handler;
+  const char* target;
+  Mirror mirror;
+};
+
+constexpr std::array kCases{
+    SignCase{"stretched", "Stretch1", Mirror::None},
+    SignCase{"stretched-y", "Stretch2", Mirror::Vertical},
+    SignCase{"stretched-x", "Stretch3", Mirror::Horizontal},
+    SignCase{"stretched-xy", "Stretch4", Mirror::Both},
+};
+
+std::uint8_t faded(std::uint8_t value) noexcept {
+  return static_cast<std::uint8_t>(255 - (255 - value) / 4);
+}
+
+// A white target in the display's format, as a pane makes its bitmap, copied onto in `mode`.
+gdi::Dib StretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize size, int mode) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, size.width, size.height);
+  const HGDIOBJ previous = SelectObject(dc, bitmap);
+  gdi::Dib* pixels = gdi::DibOf(bitmap);
+  for (std::uint8_t& byte : pixels->bits()) byte = 0xFF;
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) pixels->row(y)[4 * x + 3] = 0;
+  }
+  SetStretchBltMode(dc, mode);
+  const bool flipX = c.mirror == Mirror::Horizontal || c.mirror == Mirror::Both;
+  const bool flipY = c.mirror == Mirror::Vertical || c.mirror == Mirror::Both;
+  StretchBlt(dc, 0, 0, size.width, size.height, sourceDc, flipX ? w : 0, flipY ? h : 0,
+             flipX ? -w : w, flipY ? -h : h, SRCCOPY);
+  gdi::Dib result = *pixels;
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return result;
+}
+
+StretchedCopy Compare(const SignCase& c, gdi::Dib target, const StretchReference& reference) {
+  StretchedCopy copy{{c.handler, c.target, target.width(), target.height(), 0, 0, {}},
+                     std::move(target),
+                     gdi::Dib(1, 1, 24, false)};
+  copy.diff = gdi::Dib(copy.target.width(), copy.target.height(), 24, true);
+  for (int y = 0; y < copy.target.height(); ++y) {
+    for (int x = 0; x < copy.target.width(); ++x) {
+      const Bgrx expected = reference.Expected(x, y);
+      ++copy.result.compared;
+      const bool right = PixelMatches(copy.target, x, y, expected);
+      if (!right) ++copy.result.wrong;
+      std::uint8_t* out = copy.diff.row(y) + 3 * x;
+      for (int k = 0; k < 3; ++k) out[k] = right ? faded(expected[k]) : kWrongRgb[2 - k];
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::vector<StretchedCopy> RunStretchChecks(HDC sourceDc, const gdi::Dib& source, int w, int h,
+                                            PaneSize size, int mode) {
+  std::vector<StretchedCopy> copies;
+  for (const SignCase& c : kCases) {
+    const StretchReference reference(source, c.mirror, w, h, size.width, size.height, mode);
+    copies.push_back(Compare(c, StretchedTarget(sourceDc, c, w, h, size, mode), reference));
+  }
+  return copies;
+}
+
+}  // namespace check

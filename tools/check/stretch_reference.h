@@ -1,0 +1,39 @@
+// The expected result of a stretched copy, pixel by pixel, written from the stretch modes'
+// definitions (gdi.h) as plainly as possible and apart from the copy routine: which source
+// pixels fall on each target pixel, found by mapping every source pixel's centre forwards, and
+// what the mode makes of them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "gdi/dib.h"
+#include "mirror_reference.h"
+#include "source_colour.h"
+
+namespace check {
+
+// The platform's mode names (BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE, and the
+// STRETCH_ANDSCANS family); nullopt for any other.
+std::optional<int> StretchModeNamed(std::string_view name) noexcept;
+const char* StretchModeName(int mode) noexcept;
+
+// A copy of the source rectangle w x h at (0, 0), mirrored as `mirror` says the way the buttons
+// mirror it, stretched onto the whole of a targetWidth x targetHeight target in `mode`.
+class StretchReference {
+ public:
+  StretchReference(const gdi::Dib& source, Mirror mirror, int w, int h, int targetWidth,
+                   int targetHeight, int mode);
+
+  // The bytes target pixel (x, y) of a 32 bpp target must hold; white where nothing is copied.
+  Bgrx Expected(int x, int y) const;
+
+ private:
+  const gdi::Dib& source_;
+  int mode_;
+  std::vector<std::vector<int>> columns_;  // per target column, the source columns; none: white
+  std::vector<std::vector<int>> rows_;
+};
+
+}  // namespace check
