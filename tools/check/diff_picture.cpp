@@ -2,14 +2,6 @@
 
 namespace check {
 
-namespace {
-
-std::uint8_t faded(std::uint8_t value) noexcept {
-  return static_cast<std::uint8_t>(255 - (255 - value) / 4);
-}
-
-}  // namespace
-
 RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
                     const TRect& rect) {
   auto fill = [&source, mirror = operation.mirror, &target, rect](int y,
@@ -17,7 +9,7 @@ RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gd
     CompareRow(source, mirror, target, rect, y, [&](int x, const Bgrx& expected, bool matches) {
       std::uint8_t* out = rgb.data() + static_cast<std::size_t>(x) * 3;
       if (matches) {
-        out[0] = faded(expected[2]), out[1] = faded(expected[1]), out[2] = faded(expected[0]);
+        out[0] = Faded(expected[2]), out[1] = Faded(expected[1]), out[2] = Faded(expected[0]);
       } else {
         out[0] = kWrongRgb[0], out[1] = kWrongRgb[1], out[2] = kWrongRgb[2];
       }

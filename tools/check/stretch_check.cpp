@@ -24,12 +24,8 @@ constexpr std::array kCases{
     SignCase{"stretched-xy", "Stretch4", Mirror::Both},
 };
 
-std::uint8_t faded(std::uint8_t value) noexcept {
-  return static_cast<std::uint8_t>(255 - (255 - value) / 4);
-}
-
 // A white target in the display's format, as a pane makes its bitmap, copied onto in `mode`.
-gdi::Dib StretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize size, int mode) {
+gdi::Dib stretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize size, int mode) {
   const HDC dc = CreateCompatibleDC(nullptr);
   const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, size.width, size.height);
   const HGDIOBJ previous = SelectObject(dc, bitmap);
@@ -50,7 +46,7 @@ gdi::Dib StretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize
   return result;
 }
 
-StretchedCopy Compare(const SignCase& c, gdi::Dib target, const StretchReference& reference) {
+StretchedCopy compare(const SignCase& c, gdi::Dib target, const StretchReference& reference) {
   StretchedCopy copy{{c.handler, c.target, target.width(), target.height(), 0, 0, {}},
                      std::move(target),
                      gdi::Dib(1, 1, 24, false)};
@@ -62,7 +58,7 @@ StretchedCopy Compare(const SignCase& c, gdi::Dib target, const StretchReference
       const bool right = PixelMatches(copy.target, x, y, expected);
       if (!right) ++copy.result.wrong;
       std::uint8_t* out = copy.diff.row(y) + 3 * x;
-      for (int k = 0; k < 3; ++k) out[k] = right ? faded(expected[k]) : kWrongRgb[2 - k];
+      for (int k = 0; k < 3; ++k) out[k] = right ? Faded(expected[k]) : kWrongRgb[2 - k];
     }
   }
   return copy;
@@ -75,7 +71,7 @@ std::vector<StretchedCopy> RunStretchChecks(HDC sourceDc, const gdi::Dib& source
   std::vector<StretchedCopy> copies;
   for (const SignCase& c : kCases) {
     const StretchReference reference(source, c.mirror, w, h, size.width, size.height, mode);
-    copies.push_back(Compare(c, StretchedTarget(sourceDc, c, w, h, size, mode), reference));
+    copies.push_back(compare(c, stretchedTarget(sourceDc, c, w, h, size, mode), reference));
   }
   return copies;
 }

@@ -22,7 +22,7 @@ constexpr std::array kModes{
 // backwards when mirrored (the origin is then inside, as the platform's mirrored extents are).
 // Target pixel i names source position floor((2i + 1) m / (2n)); source position p falls on
 // target pixel floor((2p + 1) n / (2m)).
-std::vector<std::vector<int>> AxisSources(int n, int m, bool mirrored, int size, int mode) {
+std::vector<std::vector<int>> axisSources(int n, int m, bool mirrored, int size, int mode) {
   const auto coordinate = [&](long long p) { return mirrored ? m - p : p; };
   const auto inside = [&](long long c) { return c >= 0 && c < size; };
   std::vector<std::vector<int>> sources(static_cast<std::size_t>(n));
@@ -47,7 +47,7 @@ std::vector<std::vector<int>> AxisSources(int n, int m, bool mirrored, int size,
 }
 
 // The raw value of pixel (x, y): its index, or its little-endian bytes.
-std::uint32_t RawAt(const gdi::Dib& dib, int x, int y) {
+std::uint32_t rawAt(const gdi::Dib& dib, int x, int y) {
   const std::uint8_t* row = dib.row(y);
   const int bits = dib.bitCount();
   if (bits < 8) {
@@ -61,7 +61,7 @@ std::uint32_t RawAt(const gdi::Dib& dib, int x, int y) {
 
 // The colour a raw value stands for: written into a one-pixel bitmap of the source's format
 // and read back by the checker's own decoder.
-Bgrx ColourOfRaw(const gdi::Dib& source, std::uint32_t raw) {
+Bgrx colourOfRaw(const gdi::Dib& source, std::uint32_t raw) {
   gdi::Dib one(1, 1, source.format(), false);
   const int bits = source.bitCount();
   if (bits < 8) {
@@ -92,9 +92,9 @@ StretchReference::StretchReference(const gdi::Dib& source, Mirror mirror, int w,
                                    int targetWidth, int targetHeight, int mode)
     : source_(source),
       mode_(mode),
-      columns_(AxisSources(targetWidth, w, mirror == Mirror::Horizontal || mirror == Mirror::Both,
+      columns_(axisSources(targetWidth, w, mirror == Mirror::Horizontal || mirror == Mirror::Both,
                            source.width(), mode)),
-      rows_(AxisSources(targetHeight, h, mirror == Mirror::Vertical || mirror == Mirror::Both,
+      rows_(axisSources(targetHeight, h, mirror == Mirror::Vertical || mirror == Mirror::Both,
                         source.height(), mode)) {}
 
 Bgrx StretchReference::Expected(int x, int y) const {
@@ -118,11 +118,11 @@ Bgrx StretchReference::Expected(int x, int y) const {
   std::uint32_t folded = mode_ == BLACKONWHITE ? 0xFFFFFFFF : 0;
   for (const int r : rows) {
     for (const int c : columns) {
-      const std::uint32_t raw = RawAt(source_, c, r);
+      const std::uint32_t raw = rawAt(source_, c, r);
       folded = mode_ == BLACKONWHITE ? folded & raw : folded | raw;
     }
   }
-  return ColourOfRaw(source_, folded);
+  return colourOfRaw(source_, folded);
 }
 
 }  // namespace check
