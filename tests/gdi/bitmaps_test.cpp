@@ -36,7 +36,7 @@ struct InfoBuffer {
   }
 };
 
-InfoBuffer Header(int width, int height, int bitCount, DWORD compression = BI_RGB) {
+InfoBuffer infoFor(int width, int height, int bitCount, DWORD compression = BI_RGB) {
   InfoBuffer buffer;
   buffer.header.biSize = sizeof(BITMAPINFOHEADER);
   buffer.header.biWidth = width;
@@ -47,7 +47,7 @@ InfoBuffer Header(int width, int height, int bitCount, DWORD compression = BI_RG
   return buffer;
 }
 
-bool AllZero(const gdi::Dib& dib) {
+bool allZero(const gdi::Dib& dib) {
   return std::ranges::all_of(dib.bits(), [](std::uint8_t b) { return b == 0; });
 }
 
@@ -92,7 +92,7 @@ TEST(CreateDIBSection, MakesZeroFilledBitmapsOfEachLayout) {
     SCOPED_TRACE(testing::Message()
                  << l.width << " x " << l.height << " @ " << l.bitCount << ", compression "
                  << l.compression << ", biClrUsed " << l.clrUsed << ", biSize " << l.headerSize);
-    InfoBuffer buffer = Header(l.width, l.height, l.bitCount, l.compression);
+    InfoBuffer buffer = infoFor(l.width, l.height, l.bitCount, l.compression);
     buffer.header.biSize = l.headerSize;
     buffer.header.biClrUsed = l.clrUsed;
     buffer.FillColourTable();
@@ -104,7 +104,7 @@ TEST(CreateDIBSection, MakesZeroFilledBitmapsOfEachLayout) {
     const gdi::Dib* dib = gdi::DibOf(bitmap);
     EXPECT_EQ(bits, dib->bits().data());
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(bits) % 4096, 0u) << "bits page-aligned";
-    EXPECT_TRUE(AllZero(*dib));
+    EXPECT_TRUE(allZero(*dib));
     EXPECT_EQ(dib->topDown(), l.height < 0);
     ASSERT_EQ(dib->palette().size(), l.tableSize);
     for (std::size_t i = 0; i < l.tableSize; ++i) {
@@ -206,7 +206,7 @@ TEST(CreateDIBSection, RefusesHeadersItCannotHonour) {
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.what);
-    InfoBuffer buffer = Header(4, 4, 24);
+    InfoBuffer buffer = infoFor(4, 4, 24);
     c.change(buffer);
     void* bits = &buffer;  // must be reset to nullptr
     EXPECT_EQ(CreateDIBSection(nullptr, buffer.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
@@ -215,7 +215,7 @@ TEST(CreateDIBSection, RefusesHeadersItCannotHonour) {
 }
 
 TEST(CreateDIBSection, RefusesBadArguments) {
-  const InfoBuffer buffer = Header(4, 4, 24);
+  const InfoBuffer buffer = infoFor(4, 4, 24);
   const BITMAPINFO* info = buffer.info();
   void* bits = nullptr;
   int section = 0;
@@ -223,7 +223,7 @@ TEST(CreateDIBSection, RefusesBadArguments) {
   EXPECT_EQ(CreateDIBSection(nullptr, info, 2, &bits, nullptr, 0), nullptr);
   // No logical palette exists for the indices to name, at any depth.
   EXPECT_EQ(CreateDIBSection(nullptr, info, DIB_PAL_COLORS, &bits, nullptr, 0), nullptr);
-  const InfoBuffer indexed = Header(4, 4, 8);
+  const InfoBuffer indexed = infoFor(4, 4, 8);
   EXPECT_EQ(CreateDIBSection(nullptr, indexed.info(), DIB_PAL_COLORS, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, &section, 0), nullptr);
   EXPECT_EQ(
@@ -240,7 +240,7 @@ TEST(CreateCompatibleBitmap, MakesZeroFilledDisplayFormatBitmaps) {
   const HBITMAP bitmap = CreateCompatibleBitmap(dc, 6, 2);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(gdi::DibOf(bitmap)->bitCount(), 32);
-  EXPECT_TRUE(AllZero(*gdi::DibOf(bitmap)));
+  EXPECT_TRUE(allZero(*gdi::DibOf(bitmap)));
   DIBSECTION ds{};
   // Not a DIB section: only a BITMAP, with no pixel pointer, even when a DIBSECTION would fit.
   EXPECT_EQ(GetObject(bitmap, sizeof ds, &ds), static_cast<int>(sizeof(BITMAP)));

@@ -25,7 +25,7 @@ struct Brush {
 
 // What a fill leaves: `before` with every pixel of `rect` inside the bitmap set to the colour's
 // raw value in the format; padding as it was.
-gdi::Dib ExpectedFill(const gdi::Dib& before, const RECT& rect, Rgb colour) {
+gdi::Dib expectedFill(const gdi::Dib& before, const RECT& rect, Rgb colour) {
   gdi::Dib expected = before;
   const std::uint32_t raw = gdi_test::RawFor(before.format(), colour);
   for (int y = 0; y < before.height(); ++y) {
@@ -42,18 +42,18 @@ struct NamedFormat {
   DibFormat format;
 };
 
-RGBQUAD Quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+RGBQUAD quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return {b, g, r, 0};
 }
 
 // The 4 bpp table holds colours near kColour at different distances; the 8 bpp one a colour many
 // times over, where the lowest index wins.
-const std::vector<NamedFormat>& Formats() {
+const std::vector<NamedFormat>& namedFormats() {
   static const std::vector<NamedFormat> formats = {
-      {"1 bpp", DibFormat::Indexed(1, {Quad(0, 0, 0), Quad(255, 255, 255)})},
-      {"4 bpp", DibFormat::Indexed(4, {Quad(0, 0, 0), Quad(255, 0, 0), Quad(190, 40, 80),
-                                       Quad(200, 30, 100), Quad(0, 0, 255)})},
-      {"8 bpp", DibFormat::Indexed(8, std::vector<RGBQUAD>(200, Quad(10, 10, 10)))},
+      {"1 bpp", DibFormat::Indexed(1, {quad(0, 0, 0), quad(255, 255, 255)})},
+      {"4 bpp", DibFormat::Indexed(4, {quad(0, 0, 0), quad(255, 0, 0), quad(190, 40, 80),
+                                       quad(200, 30, 100), quad(0, 0, 255)})},
+      {"8 bpp", DibFormat::Indexed(8, std::vector<RGBQUAD>(200, quad(10, 10, 10)))},
       {"16 bpp 5-5-5", DibFormat::Rgb(16)},
       {"16 bpp 5-6-5", DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
       {"16 bpp 4-4-4", DibFormat::Bitfields(16, 0x0F00, 0x00F0, 0x000F)},
@@ -65,7 +65,7 @@ const std::vector<NamedFormat>& Formats() {
 }
 
 // A bitmap of `format` whose every byte, padding included, is a marker a fill never writes.
-gdi::Dib Marked(const DibFormat& format, bool topDown) {
+gdi::Dib marked(const DibFormat& format, bool topDown) {
   gdi::Dib dib(9, 4, format, topDown);
   for (std::uint8_t& byte : dib.bits()) byte = 0xA5;
   return dib;
@@ -81,16 +81,16 @@ TEST(FillRect, FillsTheRectangleInEveryFormatAndNothingElse) {
       {7, 3, 100, 100},  // over the bottom right corner
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
   };
-  for (const NamedFormat& f : Formats()) {
+  for (const NamedFormat& f : namedFormats()) {
     for (const bool topDown : {false, true}) {
       for (const RECT& rect : rects) {
         SCOPED_TRACE(testing::Message()
                      << f.name << (topDown ? " top-down " : " bottom-up ") << rect.left << ","
                      << rect.top << "," << rect.right << "," << rect.bottom);
-        const Surface s(Marked(f.format, topDown));
+        const Surface s(marked(f.format, topDown));
         const gdi::Dib before = s.dib();
         EXPECT_NE(FillRect(s.dc(), &rect, brush.handle), 0);
-        EXPECT_EQ(gdi_test::ByteDifference(ExpectedFill(before, rect, kColour), s.dib()), "");
+        EXPECT_EQ(gdi_test::ByteDifference(expectedFill(before, rect, kColour), s.dib()), "");
       }
     }
   }
@@ -99,16 +99,16 @@ TEST(FillRect, FillsTheRectangleInEveryFormatAndNothingElse) {
 TEST(FillRect, ReadsBackAsTheNearestColourTheFormatHolds) {
   const Brush brush(kColour);
   const RECT all{0, 0, 9, 4};
-  for (const NamedFormat& f : Formats()) {
+  for (const NamedFormat& f : namedFormats()) {
     SCOPED_TRACE(f.name);
-    const Surface s(Marked(f.format, false));
+    const Surface s(marked(f.format, false));
     ASSERT_NE(FillRect(s.dc(), &all, brush.handle), 0);
     const Rgb got = gdi_test::ColourOf(f.format, gdi_test::RawFor(f.format, kColour));
     EXPECT_EQ(GetPixel(s.dc(), 8, 3), RGB(got.r, got.g, got.b));
   }
   // The 4 bpp table's nearest entry to (200, 30, 90) is (200, 30, 100), at a squared distance of
   // 100 against 300 for (190, 40, 80).
-  const Surface s(Marked(Formats()[1].format, false));
+  const Surface s(marked(namedFormats()[1].format, false));
   ASSERT_NE(FillRect(s.dc(), &all, brush.handle), 0);
   EXPECT_EQ(GetPixel(s.dc(), 0, 0), RGB(200, 30, 100));
 }
@@ -119,7 +119,7 @@ TEST(FillRect, EmptyAndInvertedRectanglesFillNothing) {
            {2, 1, 2, 3}, {2, 1, 5, 1}, {5, 1, 2, 3}, {2, 3, 5, 1}, {9, 0, 20, 4}, {0, -5, 9, 0}}) {
     SCOPED_TRACE(testing::Message()
                  << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom);
-    const Surface s(Marked(DibFormat::Rgb(24), false));
+    const Surface s(marked(DibFormat::Rgb(24), false));
     const gdi::Dib before = s.dib();
     EXPECT_NE(FillRect(s.dc(), &rect, brush.handle), 0);
     EXPECT_EQ(gdi_test::ByteDifference(before, s.dib()), "");
@@ -127,7 +127,7 @@ TEST(FillRect, EmptyAndInvertedRectanglesFillNothing) {
 }
 
 TEST(FillRect, RefusesUnknownHandlesAndANullRectangle) {
-  const Surface s(Marked(DibFormat::Rgb(32), false));
+  const Surface s(marked(DibFormat::Rgb(32), false));
   const gdi::Dib before = s.dib();
   const RECT rect{0, 0, 9, 4};
   const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));

@@ -11,28 +11,28 @@ struct Masks {
   friend bool operator==(const Masks&, const Masks&) = default;
 };
 
-Masks MasksFor(const gdi::DibFormat& f) {
+Masks masksFor(const gdi::DibFormat& f) {
   if (f.compression == BI_BITFIELDS) return {f.redMask, f.greenMask, f.blueMask};
   if (f.bitCount == 16) return {0x7C00, 0x03E0, 0x001F};
   return {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-int LowestBit(std::uint32_t mask) {
+int lowestBit(std::uint32_t mask) {
   int bit = 0;
   while (((mask >> bit) & 1) == 0) ++bit;
   return bit;
 }
 
-int Width(std::uint32_t mask) {
+int bitWidth(std::uint32_t mask) {
   int width = 0;
   for (int bit = 0; bit < 32; ++bit) width += (mask >> bit) & 1;
   return width;
 }
 
 // Bit i of the result (7 the top) is channel bit width-1 - ((7-i) mod width): abcde -> abcdeabc.
-std::uint8_t Widened(std::uint32_t raw, std::uint32_t mask) {
-  const std::uint32_t value = (raw & mask) >> LowestBit(mask);
-  const int width = Width(mask);
+std::uint8_t widened(std::uint32_t raw, std::uint32_t mask) {
+  const std::uint32_t value = (raw & mask) >> lowestBit(mask);
+  const int width = bitWidth(mask);
   if (width >= 8) return static_cast<std::uint8_t>(value >> (width - 8));
   std::uint8_t result = 0;
   for (int i = 7; i >= 0; --i) {
@@ -42,12 +42,12 @@ std::uint8_t Widened(std::uint32_t raw, std::uint32_t mask) {
   return result;
 }
 
-std::uint32_t Narrowed(std::uint8_t eight, std::uint32_t mask) {
-  const int width = Width(mask);
-  return (static_cast<std::uint32_t>(eight) >> (8 - width)) << LowestBit(mask);
+std::uint32_t narrowed(std::uint8_t eight, std::uint32_t mask) {
+  const int width = bitWidth(mask);
+  return (static_cast<std::uint32_t>(eight) >> (8 - width)) << lowestBit(mask);
 }
 
-int BitOffset(const gdi::Dib& dib, int x) {
+int bitOffset(const gdi::Dib& dib, int x) {
   return x * dib.bitCount();
 }
 
@@ -61,7 +61,7 @@ std::uint32_t RawAt(const gdi::Dib& dib, int x, int y) {
   const std::uint8_t* row = dib.row(y);
   const int bpp = dib.bitCount();
   if (bpp < 8) {
-    const int offset = BitOffset(dib, x);
+    const int offset = bitOffset(dib, x);
     const int shift = 8 - bpp - offset % 8;
     return (row[offset / 8] >> shift) & ((1u << bpp) - 1);
   }
@@ -74,7 +74,7 @@ void SetRawAt(gdi::Dib& dib, int x, int y, std::uint32_t raw) {
   std::uint8_t* row = dib.row(y);
   const int bpp = dib.bitCount();
   if (bpp < 8) {
-    const int offset = BitOffset(dib, x);
+    const int offset = bitOffset(dib, x);
     const int shift = 8 - bpp - offset % 8;
     const unsigned field = ((1u << bpp) - 1) << shift;
     row[offset / 8] =
@@ -91,8 +91,8 @@ Rgb ColourOf(const gdi::DibFormat& f, std::uint32_t raw) {
     const RGBQUAD& q = f.palette[raw];
     return {q.rgbRed, q.rgbGreen, q.rgbBlue};
   }
-  const Masks m = MasksFor(f);
-  return {Widened(raw, m.red), Widened(raw, m.green), Widened(raw, m.blue)};
+  const Masks m = masksFor(f);
+  return {widened(raw, m.red), widened(raw, m.green), widened(raw, m.blue)};
 }
 
 std::uint32_t RawFor(const gdi::DibFormat& f, Rgb c) {
@@ -108,13 +108,13 @@ std::uint32_t RawFor(const gdi::DibFormat& f, Rgb c) {
     return best;
   }
   if (f.bitCount == 24) return c.b | c.g << 8 | c.r << 16;
-  const Masks m = MasksFor(f);
-  return Narrowed(c.r, m.red) | Narrowed(c.g, m.green) | Narrowed(c.b, m.blue);
+  const Masks m = masksFor(f);
+  return narrowed(c.r, m.red) | narrowed(c.g, m.green) | narrowed(c.b, m.blue);
 }
 
 bool CopiesRaw(const gdi::DibFormat& from, const gdi::DibFormat& to) {
   if (from.bitCount != to.bitCount) return false;
-  if (from.bitCount > 8) return MasksFor(from) == MasksFor(to);
+  if (from.bitCount > 8) return masksFor(from) == masksFor(to);
   if (from.palette.size() != to.palette.size()) return false;
   for (std::size_t i = 0; i < from.palette.size(); ++i) {
     const RGBQUAD &a = from.palette[i], &b = to.palette[i];

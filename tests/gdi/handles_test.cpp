@@ -10,15 +10,15 @@
 namespace {
 
 template <class Handle>
-Handle MadeUp(std::uintptr_t value) {
+Handle madeUp(std::uintptr_t value) {
   return reinterpret_cast<Handle>(value);
 }
 
-HBITMAP NewBitmap() {
+HBITMAP newBitmap() {
   return CreateCompatibleBitmap(nullptr, 4, 3);
 }
 
-int WidthOf(HGDIOBJ bitmap) {
+int widthOf(HGDIOBJ bitmap) {
   BITMAP bm{};
   return GetObject(bitmap, sizeof bm, &bm) == sizeof bm ? bm.bmWidth : -1;
 }
@@ -26,9 +26,9 @@ int WidthOf(HGDIOBJ bitmap) {
 TEST(Handles, CallsGivenNoLiveDcFail) {
   const HDC deleted = CreateCompatibleDC(nullptr);
   ASSERT_TRUE(DeleteDC(deleted));
-  const HBITMAP bitmap = NewBitmap();
+  const HBITMAP bitmap = newBitmap();
   const HDC good = CreateCompatibleDC(nullptr);
-  const std::vector<HDC> bogus = {nullptr, MadeUp<HDC>(1), MadeUp<HDC>(0x12345), deleted,
+  const std::vector<HDC> bogus = {nullptr, madeUp<HDC>(1), madeUp<HDC>(0x12345), deleted,
                                   reinterpret_cast<HDC>(bitmap)};
   for (const HDC dc : bogus) {
     SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(dc));
@@ -46,16 +46,16 @@ TEST(Handles, CallsGivenNoLiveDcFail) {
     }
   }
   // The bitmap passed around above is untouched and free.
-  EXPECT_EQ(WidthOf(bitmap), 4);
+  EXPECT_EQ(widthOf(bitmap), 4);
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_TRUE(DeleteDC(good));
 }
 
 TEST(Handles, CallsGivenNoLiveBitmapFail) {
-  const HBITMAP deleted = NewBitmap();
+  const HBITMAP deleted = newBitmap();
   ASSERT_TRUE(DeleteObject(deleted));
   const HDC dc = CreateCompatibleDC(nullptr);
-  const std::vector<HGDIOBJ> bogus = {nullptr, MadeUp<HGDIOBJ>(1), MadeUp<HGDIOBJ>(0x12345),
+  const std::vector<HGDIOBJ> bogus = {nullptr, madeUp<HGDIOBJ>(1), madeUp<HGDIOBJ>(0x12345),
                                       deleted, dc};
   for (const HGDIOBJ h : bogus) {
     SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(h));
@@ -74,11 +74,11 @@ TEST(Handles, CallsGivenNoLiveBitmapFail) {
 
 TEST(Handles, SelectObjectReturnsThePreviousBitmap) {
   const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP a = NewBitmap();
+  const HBITMAP a = newBitmap();
   const HBITMAP b = CreateCompatibleBitmap(nullptr, 7, 7);
   const HGDIOBJ stock = SelectObject(dc, a);
   ASSERT_NE(stock, nullptr);
-  EXPECT_EQ(WidthOf(stock), 1);  // every DC starts with the 1 x 1 stock bitmap
+  EXPECT_EQ(widthOf(stock), 1);  // every DC starts with the 1 x 1 stock bitmap
   EXPECT_EQ(SelectObject(dc, b), a);
   EXPECT_EQ(SelectObject(dc, b), b);  // already selected: it is its own predecessor
   EXPECT_EQ(gdi::DibOf(dc), gdi::DibOf(b));
@@ -91,7 +91,7 @@ TEST(Handles, SelectObjectReturnsThePreviousBitmap) {
 TEST(Handles, ABitmapIsSelectedIntoOneDcAtATime) {
   const HDC first = CreateCompatibleDC(nullptr);
   const HDC second = CreateCompatibleDC(first);
-  const HBITMAP bitmap = NewBitmap();
+  const HBITMAP bitmap = newBitmap();
   const HGDIOBJ stock = SelectObject(first, bitmap);
   EXPECT_EQ(SelectObject(second, bitmap), nullptr);
   EXPECT_EQ(gdi::DibOf(second)->width(), 1);  // still the stock bitmap
@@ -107,10 +107,10 @@ TEST(Handles, ABitmapIsSelectedIntoOneDcAtATime) {
 
 TEST(Handles, ASelectedBitmapCannotBeDeleted) {
   const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = NewBitmap();
+  const HBITMAP bitmap = newBitmap();
   const HGDIOBJ stock = SelectObject(dc, bitmap);
   EXPECT_FALSE(DeleteObject(bitmap));
-  EXPECT_EQ(WidthOf(bitmap), 4);
+  EXPECT_EQ(widthOf(bitmap), 4);
   SelectObject(dc, stock);
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_FALSE(DeleteObject(bitmap));
@@ -119,7 +119,7 @@ TEST(Handles, ASelectedBitmapCannotBeDeleted) {
 
 TEST(Handles, DeleteDcFreesTheDcButNotItsBitmap) {
   const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = NewBitmap();
+  const HBITMAP bitmap = newBitmap();
   SelectObject(dc, bitmap);
   gdi::Dib* pixels = gdi::DibOf(bitmap);
   EXPECT_TRUE(DeleteDC(dc));
@@ -132,17 +132,17 @@ TEST(Handles, DeleteDcFreesTheDcButNotItsBitmap) {
 
 TEST(Handles, TheStockBitmapIsNeverFreed) {
   const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = NewBitmap();
+  const HBITMAP bitmap = newBitmap();
   const HGDIOBJ stock = SelectObject(dc, bitmap);
   EXPECT_TRUE(DeleteObject(stock));  // succeeds, as on the platform, and does nothing
-  EXPECT_EQ(WidthOf(stock), 1);
+  EXPECT_EQ(widthOf(stock), 1);
   EXPECT_EQ(SelectObject(dc, stock), bitmap);
   EXPECT_TRUE(DeleteDC(dc));
   const HDC fresh = CreateCompatibleDC(nullptr);  // starts with the same stock bitmap
   EXPECT_EQ(SelectObject(fresh, bitmap), stock);
   EXPECT_EQ(SelectObject(fresh, stock), bitmap);
   EXPECT_TRUE(DeleteDC(fresh));
-  EXPECT_EQ(WidthOf(stock), 1);
+  EXPECT_EQ(widthOf(stock), 1);
   EXPECT_TRUE(DeleteObject(bitmap));
 }
 

@@ -11,7 +11,7 @@ namespace gdi {
 
 namespace {
 
-BITMAP DescribeBitmap(const BitmapObject& object) noexcept {
+BITMAP describeBitmap(const BitmapObject& object) noexcept {
   const Dib& dib = object.dib;
   BITMAP bm{};
   bm.bmType = 0;
@@ -81,7 +81,7 @@ int GetObject(HANDLE h, int c, void* pv) {
   constexpr int kSectionSize = sizeof(DIBSECTION);
   if (pv == nullptr) return object->dibSection ? kSectionSize : kBitmapSize;
   if (c < kBitmapSize) return 0;
-  const BITMAP bm = gdi::DescribeBitmap(*object);
+  const BITMAP bm = gdi::describeBitmap(*object);
   if (object->dibSection && c >= kSectionSize) {
     DIBSECTION ds{};
     ds.dsBm = bm;

@@ -12,12 +12,12 @@ namespace {
 constexpr std::uintptr_t kFirstKey = 0x10000;
 constexpr std::uintptr_t kKeyStep = 4;
 
-std::uintptr_t KeyOf(const void* handle) noexcept {
+std::uintptr_t keyOf(const void* handle) noexcept {
   return reinterpret_cast<std::uintptr_t>(handle);
 }
 
 template <class Handle>
-Handle HandleOf(std::uintptr_t key) noexcept {
+Handle handleOf(std::uintptr_t key) noexcept {
   return reinterpret_cast<Handle>(key);
 }
 
@@ -41,33 +41,33 @@ std::uintptr_t HandleTable::nextKey() noexcept {
 HBITMAP HandleTable::addBitmap(Dib dib, bool dibSection) {
   const std::uintptr_t key = nextKey();
   bitmaps_.try_emplace(key, BitmapObject{std::move(dib), dibSection, nullptr});
-  return HandleOf<HBITMAP>(key);
+  return handleOf<HBITMAP>(key);
 }
 
 HDC HandleTable::addDc() {
   const std::uintptr_t key = nextKey();
   dcs_.try_emplace(key, DcObject{stock_, BLACKONWHITE});
-  return HandleOf<HDC>(key);
+  return handleOf<HDC>(key);
 }
 
 HBRUSH HandleTable::addBrush(COLORREF colour) {
   const std::uintptr_t key = nextKey();
   brushes_.try_emplace(key, BrushObject{colour});
-  return HandleOf<HBRUSH>(key);
+  return handleOf<HBRUSH>(key);
 }
 
 BitmapObject* HandleTable::bitmap(const void* handle) noexcept {
-  const auto found = bitmaps_.find(KeyOf(handle));
+  const auto found = bitmaps_.find(keyOf(handle));
   return found == bitmaps_.end() ? nullptr : &found->second;
 }
 
 DcObject* HandleTable::dc(const void* handle) noexcept {
-  const auto found = dcs_.find(KeyOf(handle));
+  const auto found = dcs_.find(keyOf(handle));
   return found == dcs_.end() ? nullptr : &found->second;
 }
 
 BrushObject* HandleTable::brush(const void* handle) noexcept {
-  const auto found = brushes_.find(KeyOf(handle));
+  const auto found = brushes_.find(keyOf(handle));
   return found == brushes_.end() ? nullptr : &found->second;
 }
 
@@ -79,15 +79,15 @@ Dib* HandleTable::selectedDib(HDC dc) noexcept {
 }
 
 void HandleTable::removeBitmap(HBITMAP handle) noexcept {
-  if (handle != stock_) bitmaps_.erase(KeyOf(handle));
+  if (handle != stock_) bitmaps_.erase(keyOf(handle));
 }
 
 void HandleTable::removeDc(HDC handle) noexcept {
-  dcs_.erase(KeyOf(handle));
+  dcs_.erase(keyOf(handle));
 }
 
 void HandleTable::removeBrush(HBRUSH handle) noexcept {
-  brushes_.erase(KeyOf(handle));
+  brushes_.erase(keyOf(handle));
 }
 
 }  // namespace gdi

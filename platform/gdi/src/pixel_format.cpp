@@ -6,7 +6,7 @@ namespace gdi {
 
 namespace {
 
-bool SameColour(const RGBQUAD& a, const RGBQUAD& b) noexcept {
+bool sameColour(const RGBQUAD& a, const RGBQUAD& b) noexcept {
   return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed;
 }
 
@@ -45,7 +45,7 @@ PixelFormat FormatOf(const Dib& dib) noexcept {
 bool SameEncoding(const Dib& a, const Dib& b) noexcept {
   if (a.bitCount() != b.bitCount()) return false;
   if (a.bitCount() > 8) return MasksOf(a.format()) == MasksOf(b.format());
-  return std::ranges::equal(a.palette(), b.palette(), SameColour);
+  return std::ranges::equal(a.palette(), b.palette(), sameColour);
 }
 
 }  // namespace gdi
