@@ -49,7 +49,13 @@ constexpr RowKernel k24To32ForwardAvx2 = Plain<Copy24To32ForwardAvx2>;
 constexpr RowKernel k24To32ReversedAvx2 = Plain<Copy24To32ReversedAvx2>;
 constexpr RowKernel k32To32ReversedAvx2 = Plain<Copy32To32ReversedAvx2>;
 constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
+constexpr RowKernel k8To32ForwardAvx2 = Indexed8To32ForwardAvx2;
+constexpr RowKernel k16To32ForwardAvx2 = Masked16To32ForwardAvx2;
+constexpr RowKernel kM32To32ForwardAvx2 = Masked32To32ForwardAvx2;
 #else
+constexpr RowKernel k8To32ForwardAvx2 = nullptr;
+constexpr RowKernel k16To32ForwardAvx2 = nullptr;
+constexpr RowKernel kM32To32ForwardAvx2 = nullptr;
 constexpr RowKernel k16To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ForwardAvx2 = nullptr;
 constexpr RowKernel k24To32ReversedAvx2 = nullptr;
@@ -81,11 +87,12 @@ constexpr std::array kKernels{
     KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, nullptr, true},
     KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, nullptr, nullptr, true},
     KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, nullptr, true},
-    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, nullptr, true},
+    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, k8To32ForwardAvx2, true},
     KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, nullptr, true},
-    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, nullptr, true},
+    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, k16To32ForwardAvx2, true},
     KernelEntry{k16, k32, kRev, Masked16To32<true>, nullptr, nullptr, true},
-    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, nullptr, true},
+    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, kM32To32ForwardAvx2,
+                true},
     KernelEntry{kM32, k32, kRev, Masked32To32<true>, nullptr, nullptr, true},
 };
 
