@@ -49,10 +49,12 @@ constexpr RowKernel k24To32ForwardAvx2 = Plain<Copy24To32ForwardAvx2>;
 constexpr RowKernel k24To32ReversedAvx2 = Plain<Copy24To32ReversedAvx2>;
 constexpr RowKernel k32To32ReversedAvx2 = Plain<Copy32To32ReversedAvx2>;
 constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
+constexpr RowKernel k4To32ForwardSsse3 = Indexed4To32ForwardSsse3;
 constexpr RowKernel k8To32ForwardAvx2 = Indexed8To32ForwardAvx2;
 constexpr RowKernel k16To32ForwardAvx2 = Masked16To32ForwardAvx2;
 constexpr RowKernel kM32To32ForwardAvx2 = Masked32To32ForwardAvx2;
 #else
+constexpr RowKernel k4To32ForwardSsse3 = nullptr;
 constexpr RowKernel k8To32ForwardAvx2 = nullptr;
 constexpr RowKernel k16To32ForwardAvx2 = nullptr;
 constexpr RowKernel kM32To32ForwardAvx2 = nullptr;
@@ -85,7 +87,7 @@ constexpr std::array kKernels{
     KernelEntry{k8, k8, kRev, Plain<Copy8To8Reversed>, nullptr, nullptr, false},
     KernelEntry{k1, k32, kFwd, IndexedTo32<1, false>, nullptr, nullptr, true},
     KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, nullptr, true},
-    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, nullptr, nullptr, true},
+    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, k4To32ForwardSsse3, nullptr, true},
     KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, nullptr, true},
     KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, k8To32ForwardAvx2, true},
     KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, nullptr, true},

@@ -36,18 +36,19 @@ __attribute__((target("avx2"))) inline __m128i Four(const std::uint32_t* colours
 
 }  // namespace
 
-// Eight indices a load, their colours gathered by scalar loads into one 32-byte store: the
-// vector gather instruction is slower here than eight plain loads.
+// Sixteen indices a turn, their colours gathered by scalar loads into two 32-byte stores: the
+// vector gather instruction is slower here than plain loads, and a turn of eight leaves the
+// loads waiting on the loop.
 __attribute__((target("avx2"))) void Indexed8To32ForwardAvx2(
     const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
     const KernelContext& context) noexcept {
   const std::uint32_t* colours = context.lut[0].data();
   std::size_t k = 0;
-  for (; k + 8 <= count; k += 8) {
-    std::uint32_t low, high;
-    std::memcpy(&low, src + k, 4);
-    std::memcpy(&high, src + k + 4, 4);
-    Store(dst + 4 * k, _mm256_set_m128i(Four(colours, high), Four(colours, low)));
+  for (; k + 16 <= count; k += 16) {
+    std::uint32_t q[4];
+    std::memcpy(q, src + k, 16);
+    Store(dst + 4 * k, _mm256_set_m128i(Four(colours, q[1]), Four(colours, q[0])));
+    Store(dst + 4 * k + 32, _mm256_set_m128i(Four(colours, q[3]), Four(colours, q[2])));
   }
   IndexedTo32<8, false>(src + k, dst + 4 * k, count - k, context);
 }
