@@ -40,10 +40,10 @@ RandomCase Draw(std::mt19937& random) {
   c.srcHeight = between(1, 6);
   c.dstWidth = between(1, 70);
   c.dstHeight = between(1, 6);
-  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables, and the
-  // palette and 16-bit formats into 32 bits.
-  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8},
-                                            {1, 32},  {4, 32},  {8, 32},  {16, 32}};
+  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables, the
+  // palette and 16-bit formats into 32 bits, and 24 and 32 bits into an 8-bit palette.
+  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8}, {1, 32},
+                                            {4, 32},  {8, 32},  {16, 32}, {24, 8},  {32, 8}};
   std::tie(c.srcBits, c.dstBits) = kPairs[between(0, static_cast<int>(std::size(kPairs)) - 1)];
   c.srcTopDown = between(0, 1);
   c.dstTopDown = between(0, 1);
@@ -95,7 +95,7 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
       if (!generic) generic = dst.dib();
       EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
       // The tests' reference carries bytes, so it serves where the depths copy byte for byte.
-      if (c.srcBits >= 24 || c.srcBits == c.dstBits) {
+      if ((c.srcBits >= 24 && c.dstBits >= 24) || c.srcBits == c.dstBits) {
         EXPECT_EQ(gdi_test::Difference(expected, dst.dib()), "");
       }
     }
