@@ -8,7 +8,7 @@ namespace gdi {
 namespace {
 
 constexpr int kCoarseShift = 5;  // cells of 32 values a side: 8 x 8 x 8
-constexpr int kFineShift = 4;    // cells of 16: 16 x 16 x 16
+constexpr int kFineShift = 4;    // cells of 16: 16 x 16 x 16, as FineCell has them
 constexpr std::size_t kCoarseCells = std::size_t{1} << (3 * (8 - kCoarseShift));
 constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
 constexpr std::size_t kMostBlocks = 256 / 8;
@@ -105,16 +105,6 @@ void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
     for (std::size_t k = 0; k < 8; ++k) block.entry[k] = entry(8 * n + k);
   }
   blocks_[i] = static_cast<std::uint8_t>(blocks);
-}
-
-std::size_t InverseColourMap::FineCell(std::uint32_t colour) noexcept {
-  constexpr int kBits = 8 - kFineShift;
-  const int b = static_cast<int>(colour & 0xFF) >> kFineShift;
-  const int g = static_cast<int>(colour >> 8 & 0xFF) >> kFineShift;
-  const int r = static_cast<int>(colour >> 16 & 0xFF) >> kFineShift;
-  const auto i = static_cast<std::size_t>((r << kBits | g) << kBits | b);
-  if (blocks_[i] == 0) MakeFine(i, b, g, r);
-  return i;
 }
 
 std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {

@@ -39,7 +39,13 @@ class InverseColourMap {
 
  private:
   // The cell of a colour, made if it was not.
-  std::size_t FineCell(std::uint32_t colour) noexcept;
+  std::size_t FineCell(std::uint32_t colour) noexcept {
+    const std::uint32_t b = (colour & 0xFF) >> 4, g = (colour >> 8 & 0xFF) >> 4;
+    const std::uint32_t r = (colour >> 16 & 0xFF) >> 4;
+    const std::size_t i = (r << 4 | g) << 4 | b;  // 16 cells a side
+    if (blocks_[i] == 0) MakeFine(i, static_cast<int>(b), static_cast<int>(g), static_cast<int>(r));
+    return i;
+  }
   std::span<const std::uint8_t> CoarseList(int b, int g, int r) noexcept;
   void MakeFine(std::size_t i, int b, int g, int r) noexcept;
   std::size_t Keep(const int low[3], int side, std::span<const std::uint8_t> from,
