@@ -7,8 +7,10 @@ namespace gdi {
 
 namespace {
 
-constexpr int kCoarseShift = 5;  // cells of 32 values a side: 8 x 8 x 8
+constexpr int kTopShift = 6;     // cells of 64 values a side: 4 x 4 x 4
+constexpr int kCoarseShift = 5;  // cells of 32: 8 x 8 x 8
 constexpr int kFineShift = 4;    // cells of 16: 16 x 16 x 16, as FineCell has them
+constexpr std::size_t kTopCells = std::size_t{1} << (3 * (8 - kTopShift));
 constexpr std::size_t kCoarseCells = std::size_t{1} << (3 * (8 - kCoarseShift));
 constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
 constexpr std::size_t kMostBlocks = 256 / 8;
@@ -37,8 +39,10 @@ inline std::uint32_t Key(std::uint32_t entry, std::uint32_t colour) noexcept {
 InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
     : palette_(palette.first(std::min<std::size_t>(palette.size(), 256))),
       all_(palette_.size()),
-      coarseCount_(kCoarseCells),
-      coarseLists_(kCoarseCells * 256),
+      top_{kTopShift, std::vector<std::uint16_t>(kTopCells),
+           std::vector<std::uint8_t>(kTopCells * 256)},
+      coarse_{kCoarseShift, std::vector<std::uint16_t>(kCoarseCells),
+              std::vector<std::uint8_t>(kCoarseCells * 256)},
       blocks_(kFineCells),
       first_(new Block[kFineCells]),
       moreFirst_(kFineCells),
@@ -76,15 +80,20 @@ std::size_t InverseColourMap::Keep(const int low[3], int side, std::span<const s
   return kept;
 }
 
-std::span<const std::uint8_t> InverseColourMap::CoarseList(int b, int g, int r) noexcept {
-  constexpr int kBits = 8 - kCoarseShift;
-  const auto i = static_cast<std::size_t>((r << kBits | g) << kBits | b);
-  std::uint8_t* list = coarseLists_.data() + 256 * i;
-  if (coarseCount_[i] == 0) {
-    const int low[3] = {b << kCoarseShift, g << kCoarseShift, r << kCoarseShift};
-    coarseCount_[i] = static_cast<std::uint16_t>(Keep(low, 1 << kCoarseShift, all_, list));
+std::span<const std::uint8_t> InverseColourMap::List(ListLevel& level, int b, int g,
+                                                     int r) noexcept {
+  const int bits = 8 - level.shift;
+  const auto i = static_cast<std::size_t>((r << bits | g) << bits | b);
+  std::uint8_t* list = level.lists.data() + 256 * i;
+  if (level.count[i] == 0) {
+    constexpr int kUp = kTopShift - kCoarseShift;
+    const std::span<const std::uint8_t> from = &level == &top_
+                                                   ? std::span<const std::uint8_t>(all_)
+                                                   : List(top_, b >> kUp, g >> kUp, r >> kUp);
+    const int low[3] = {b << level.shift, g << level.shift, r << level.shift};
+    level.count[i] = static_cast<std::uint16_t>(Keep(low, 1 << level.shift, from, list));
   }
-  return {list, coarseCount_[i]};
+  return {list, level.count[i]};
 }
 
 void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
@@ -92,7 +101,7 @@ void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
   std::array<std::uint8_t, 256> kept;
   const int low[3] = {b << kFineShift, g << kFineShift, r << kFineShift};
   const std::size_t count =
-      Keep(low, 1 << kFineShift, CoarseList(b >> kDown, g >> kDown, r >> kDown), kept.data());
+      Keep(low, 1 << kFineShift, List(coarse_, b >> kDown, g >> kDown, r >> kDown), kept.data());
   const auto entry = [&](std::size_t k) {
     const RGBQUAD& q = palette_[kept[k < count ? k : 0]];
     return std::uint32_t{q.rgbBlue} | std::uint32_t{q.rgbGreen} << 8 |

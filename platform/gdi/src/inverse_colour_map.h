@@ -1,11 +1,11 @@
 // The nearest colour of a colour table, exactly (smallest squared RGB distance, ties to the
 // lowest index), without searching the whole table for every colour: the colour cube is cut
 // into cells, and each cell keeps the entries that can be nearest for some colour inside it.
-// Cells are made as colours reach them, first 8 x 8 x 8 coarse ones from the whole table, then
-// 16 x 16 x 16 fine ones from their coarse cell's entries, so a call pays only for the colours
-// it meets. A fine cell keeps its entries in blocks of eight, colour and index together, so a
-// search reads one block and no table (and a vector kernel searches a block at once); the
-// first blocks of all cells take 128 KiB. One map per copy.
+// Cells are made as colours reach them, each from the entries of the larger cell around it:
+// 4 x 4 x 4 from the whole table, then 8 x 8 x 8, then 16 x 16 x 16 fine ones, so a call pays
+// only for the colours it meets, and little for each cell. A fine cell keeps its entries in blocks
+// of eight, colour and index together, so a search reads one block and no table (and a vector
+// kernel searches a block at once); the first blocks of all cells take 128 KiB. One map per copy.
 #pragma once
 
 #include <array>
@@ -46,7 +46,14 @@ class InverseColourMap {
     if (blocks_[i] == 0) MakeFine(i, static_cast<int>(b), static_cast<int>(g), static_cast<int>(r));
     return i;
   }
-  std::span<const std::uint8_t> CoarseList(int b, int g, int r) noexcept;
+  // Cells of 2^shift values a side whose entries are kept as a list, 256 places a cell.
+  struct ListLevel {
+    int shift;
+    std::vector<std::uint16_t> count;  // 0: not made
+    std::vector<std::uint8_t> lists;
+  };
+  // The list of cell (b, g, r) of `level`, in its own cells, made if it was not.
+  std::span<const std::uint8_t> List(ListLevel& level, int b, int g, int r) noexcept;
   void MakeFine(std::size_t i, int b, int g, int r) noexcept;
   std::size_t Keep(const int low[3], int side, std::span<const std::uint8_t> from,
                    std::uint8_t* out) const noexcept;
@@ -55,13 +62,13 @@ class InverseColourMap {
   }
 
   std::span<const RGBQUAD> palette_;
-  std::vector<std::uint8_t> all_;           // 0 .. size-1
-  std::vector<std::uint16_t> coarseCount_;  // 0: not made
-  std::vector<std::uint8_t> coarseLists_;   // 256 a cell
-  std::vector<std::uint8_t> blocks_;        // per fine cell; 0: not made
-  std::unique_ptr<Block[]> first_;          // a fine cell's first block
-  std::vector<std::uint32_t> moreFirst_;    // where its further blocks start in more_
-  std::unique_ptr<Block[]> more_;           // room for every cell's longest list
+  std::vector<std::uint8_t> all_;  // 0 .. size-1
+  ListLevel top_;
+  ListLevel coarse_;
+  std::vector<std::uint8_t> blocks_;      // per fine cell; 0: not made
+  std::unique_ptr<Block[]> first_;        // a fine cell's first block
+  std::vector<std::uint32_t> moreFirst_;  // where its further blocks start in more_
+  std::unique_ptr<Block[]> more_;         // room for every cell's longest list
   std::size_t moreUsed_ = 0;
 };
 
