@@ -101,27 +101,41 @@ __attribute__((target("avx2"))) void Masked16To32ForwardAvx2(
 namespace {
 
 struct Lanes32 {
-  __m128i shift;
-  __m256i mask, factor, keep;
+  __m128i shift, drop;
+  __m256i mask, factor, place;
 };
 
-__attribute__((target("avx2"))) Lanes32 LanesOf(Widen32ByMultiply w) noexcept {
-  return {_mm_cvtsi32_si128(w.shift), _mm256_set1_epi32(static_cast<int>(w.mask)),
-          _mm256_set1_epi32(static_cast<int>(w.factor)),
-          _mm256_set1_epi32(static_cast<int>(w.keep))};
+// `place`: the output byte, 0 blue to 2 red; a byte shuffle moves the value there, which costs
+// no shift.
+__attribute__((target("avx2"))) Lanes32 LanesOf(Widen32ByMultiply w, int place) noexcept {
+  std::int8_t moves[32];
+  for (int i = 0; i < 32; ++i)
+    moves[i] = i % 4 == place ? static_cast<std::int8_t>(i / 4 * 4 % 16) : -128;
+  return {_mm_cvtsi32_si128(w.shift), _mm_cvtsi32_si128(w.drop),
+          _mm256_set1_epi32(static_cast<int>(w.mask)), _mm256_set1_epi32(w.factor),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(moves))};
 }
 
+// Narrow: some channel is below eight bits and needs its bits repeated.
+template <bool Narrow>
 __attribute__((target("avx2"))) inline __m256i Widen32(__m256i v, const Lanes32& c) noexcept {
-  const __m256i x = _mm256_and_si256(_mm256_srl_epi32(v, c.shift), c.mask);
-  return _mm256_and_si256(_mm256_mullo_epi32(x, c.factor), c.keep);
+  __m256i x = _mm256_and_si256(_mm256_srl_epi32(v, c.shift), c.mask);
+  if constexpr (Narrow) x = _mm256_srl_epi32(_mm256_mullo_epi16(x, c.factor), c.drop);
+  return _mm256_shuffle_epi8(x, c.place);
 }
 
-__attribute__((target("avx2"))) inline void Masked32Step(const std::uint8_t* s, std::uint8_t* d,
-                                                         const Lanes32 (&c)[3]) noexcept {
-  const __m256i p = Load(s);
-  const __m256i all =
-      _mm256_or_si256(_mm256_or_si256(Widen32(p, c[0]), Widen32(p, c[1])), Widen32(p, c[2]));
-  Store(d, _mm256_srli_epi32(all, 8));
+template <bool Narrow>
+__attribute__((target("avx2"))) void Masked32Run(const std::uint8_t* src, std::uint8_t* dst,
+                                                 std::size_t count,
+                                                 const Lanes32 (&c)[3]) noexcept {
+  const auto step = [&](std::size_t k) __attribute__((target("avx2"))) {
+    const __m256i p = Load(src + 4 * k);
+    Store(dst + 4 * k,
+          _mm256_or_si256(_mm256_or_si256(Widen32<Narrow>(p, c[0]), Widen32<Narrow>(p, c[1])),
+                          Widen32<Narrow>(p, c[2])));
+  };
+  for (std::size_t k = 0; k + 8 <= count; k += 8) step(k);
+  if (count % 8 != 0) step(count - 8);
 }
 
 }  // namespace
@@ -134,10 +148,13 @@ __attribute__((target("avx2"))) void Masked32To32ForwardAvx2(
     return;
   }
   const PixelChannels& ch = context.channels;
-  const Lanes32 c[3] = {LanesOf(Widen32Of(ch.blue, 0)), LanesOf(Widen32Of(ch.green, 1)),
-                        LanesOf(Widen32Of(ch.red, 2))};
-  for (std::size_t k = 0; k + 8 <= count; k += 8) Masked32Step(src + 4 * k, dst + 4 * k, c);
-  if (count % 8 != 0) Masked32Step(src + 4 * (count - 8), dst + 4 * (count - 8), c);
+  const Lanes32 c[3] = {LanesOf(Widen32Of(ch.blue), 0), LanesOf(Widen32Of(ch.green), 1),
+                        LanesOf(Widen32Of(ch.red), 2)};
+  if (ch.blue.width < 8 || ch.green.width < 8 || ch.red.width < 8) {
+    Masked32Run<true>(src, dst, count, c);
+  } else {
+    Masked32Run<false>(src, dst, count, c);
+  }
 }
 
 }  // namespace gdi

@@ -47,23 +47,21 @@ inline Widen16ByMultiply Widen16Of(Channel c) noexcept {
           static_cast<std::uint16_t>(r.factor << (c.width >= 8 ? 8 : c.width - r.drop))};
 }
 
-// In 32-bit lanes, for output byte `place` (0 blue, 1 green, 2 red): x = (pixel >> shift) &
-// mask is the channel, or its top eight bits; x * factor & keep is its widened value at bits
-// 8 * place + 8 and up (factor R * 2^(8 * place + 8 - drop), whose product stays below 2^32),
-// so the ORed channels shifted right by 8 are the colour.
+// In 32-bit lanes: x = (pixel >> shift) & mask is the channel, or its top eight bits; the
+// widened value is (x * factor) >> drop, factor 1 and drop 0 for a channel of eight bits or
+// more. x * R stays below 2^16, so a 16-bit multiplication gives it.
 struct Widen32ByMultiply {
   int shift = 0;
   std::uint32_t mask = 0;
-  std::uint32_t factor = 0;
-  std::uint32_t keep = 0;
+  std::uint16_t factor = 0;
+  int drop = 0;
 };
 
-inline Widen32ByMultiply Widen32Of(Channel c, int place) noexcept {
-  const int at = 8 * place + 8;
+inline Widen32ByMultiply Widen32Of(Channel c) noexcept {
   if (c.width == 0) return {};
-  if (c.width >= 8) return {c.shift + c.width - 8, 0xFF, 1u << at, 0xFFu << at};
+  if (c.width >= 8) return {c.shift + c.width - 8, 0xFF, 1, 0};
   const Replication r = ReplicationOf(c.width);
-  return {c.shift, (1u << c.width) - 1, r.factor << (at - r.drop), 0xFFu << at};
+  return {c.shift, (1u << c.width) - 1, static_cast<std::uint16_t>(r.factor), r.drop};
 }
 
 }  // namespace gdi
