@@ -390,11 +390,18 @@ namespace {
 // The inverse colour map against a search of the whole table: random tables, some with
 // repeated entries (ties go to the lowest index) and one of a single entry, and a picture of
 // random colours and the cube's corners.
+// Tables spread over the cube, with a tie, and one crowded into a corner, whose cells near it
+// keep long lists of candidates; on every path.
 TEST(StretchFormats, NearestColourMatchesAFullSearch) {
   std::mt19937 random(99);
+  std::vector<std::vector<RGBQUAD>> tables;
   for (const std::size_t size : {1, 2, 16, 200, 256}) {
-    std::vector<RGBQUAD> table = Table(size, static_cast<unsigned>(size));
-    if (size > 8) table[size / 2] = table[size / 3];  // a tie
+    tables.push_back(Table(size, static_cast<unsigned>(size)));
+    if (size > 8) tables.back()[size / 2] = tables.back()[size / 3];  // a tie
+  }
+  tables.push_back(Table(256, 5));
+  for (RGBQUAD& q : tables.back()) q = Quad(q.rgbRed % 24, q.rgbGreen % 24, q.rgbBlue % 24);
+  for (const std::vector<RGBQUAD>& table : tables) {
     const DibFormat format = DibFormat::Indexed(8, table);
     const Surface src(gdi::Dib(256, 64, DibFormat::Rgb(24), true));
     const Surface dst(gdi::Dib(256, 64, format, true));
@@ -404,14 +411,18 @@ TEST(StretchFormats, NearestColourMatchesAFullSearch) {
           src.dib(), corner, 0,
           (corner & 1 ? 0xFF : 0) | (corner & 2 ? 0xFF00 : 0) | (corner & 4 ? 0xFF0000 : 0));
     }
-    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 256; ++x) {
-        const std::uint32_t c = gdi_test::RawAt(src.dib(), x, y);
-        const Rgb colour{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                         static_cast<std::uint8_t>(c)};
-        ASSERT_EQ(gdi_test::RawAt(dst.dib(), x, y), gdi_test::RawFor(format, colour))
-            << "table of " << size << ", colour " << colour;
+    for (const Path path : gdi_test::kAllPaths) {
+      const gdi_test::PathScope scope(path);
+      FillRandom(dst.dib(), random);
+      ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const std::uint32_t c = gdi_test::RawAt(src.dib(), x, y);
+          const Rgb colour{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                           static_cast<std::uint8_t>(c)};
+          ASSERT_EQ(gdi_test::RawAt(dst.dib(), x, y), gdi_test::RawFor(format, colour))
+              << "table of " << table.size() << ", colour " << colour << ", " << PathName(path);
+        }
       }
     }
   }

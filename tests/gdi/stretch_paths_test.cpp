@@ -40,10 +40,10 @@ RandomCase Draw(std::mt19937& random) {
   c.srcHeight = between(1, 6);
   c.dstWidth = between(1, 70);
   c.dstHeight = between(1, 6);
-  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables, and the
-  // palette and 16-bit formats into 32 bits.
-  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8},
-                                            {1, 32},  {4, 32},  {8, 32},  {16, 32}};
+  // The pairs with row loops: 24 and 32 bits either way, 8 bits between equal tables, the
+  // palette and 16-bit formats into 32 bits, and 24 and 32 bits into an 8-bit palette.
+  constexpr std::pair<int, int> kPairs[] = {{24, 24}, {24, 32}, {32, 24}, {32, 32}, {8, 8}, {1, 32},
+                                            {4, 32},  {8, 32},  {16, 32}, {24, 8},  {32, 8}};
   std::tie(c.srcBits, c.dstBits) = kPairs[between(0, static_cast<int>(std::size(kPairs)) - 1)];
   c.srcTopDown = between(0, 1);
   c.dstTopDown = between(0, 1);
@@ -95,8 +95,71 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
       if (!generic) generic = dst.dib();
       EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
       // The tests' reference carries bytes, so it serves where the depths copy byte for byte.
-      if (c.srcBits >= 24 || c.srcBits == c.dstBits) {
+      if ((c.srcBits >= 24 && c.dstBits >= 24) || c.srcBits == c.dstBits) {
         EXPECT_EQ(gdi_test::Difference(expected, dst.dib()), "");
+      }
+    }
+  }
+}
+
+struct NamedSource {
+  const char* name;
+  gdi::DibFormat format;
+};
+
+// The converting kernels widen each mask's channels by their own arithmetic and read palettes
+// in steps of 8 to 32 pixels: every width of channel, channels at either end of the pixel, and
+// row lengths around each step, against the generic path.
+std::vector<NamedSource> ConvertingSources() {
+  using gdi::DibFormat;
+  std::vector<RGBQUAD> table(256);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 13), static_cast<BYTE>(i), 0};
+  }
+  std::vector<RGBQUAD> shortTable(table.begin(), table.begin() + 11);
+  return {
+      {"4/11", DibFormat::Indexed(4, shortTable)},
+      {"8/256", DibFormat::Indexed(8, table)},
+      {"8/11", DibFormat::Indexed(8, shortTable)},
+      {"16 555", DibFormat::Rgb(16)},
+      {"16 565", DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
+      {"16 565 blue high", DibFormat::Bitfields(16, 0x001F, 0x07E0, 0xF800)},
+      {"16 444", DibFormat::Bitfields(16, 0x0F00, 0x00F0, 0x000F)},
+      {"16 3-3-10", DibFormat::Bitfields(16, 0x0007, 0x0038, 0xFFC0)},
+      {"16 5-10-1", DibFormat::Bitfields(16, 0xF800, 0x07FE, 0x0001)},
+      {"16 2-7-7", DibFormat::Bitfields(16, 0xC000, 0x3F80, 0x007F)},
+      {"32 10-10-10", DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF)},
+      {"32 RGBX", DibFormat::Bitfields(32, 0xFF000000, 0x00FF0000, 0x0000FF00)},
+      {"32 16-8-8", DibFormat::Bitfields(32, 0xFFFF0000, 0x0000FF00, 0x000000FF)},
+      {"32 1-6-3", DibFormat::Bitfields(32, 0x80000000, 0x0000FC00, 0x00000007)},
+      {"32 5-6-5 low", DibFormat::Bitfields(32, 0xF800, 0x07E0, 0x001F)},
+  };
+}
+
+TEST(StretchPaths, ConvertingKernelsMatchTheGenericPath) {
+  std::mt19937 random(77);
+  for (const NamedSource& from : ConvertingSources()) {
+    for (const int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 70, 97}) {
+      const Surface src(gdi::Dib(width + 3, 2, from.format, false));
+      const Surface dst(gdi::Dib(width, 2, gdi::DibFormat::Rgb(32), true));
+      for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
+      std::vector<std::uint8_t> prefill(dst.dib().bits().size());
+      for (std::uint8_t& byte : prefill) byte = static_cast<std::uint8_t>(random());
+      for (const int xSrc : {0, 1, 3}) {
+        for (const bool mirrored : {false, true}) {
+          const Call call{
+              0, 0, width, 2, mirrored ? xSrc + width : xSrc, 0, mirrored ? -width : width, 2};
+          SCOPED_TRACE(testing::Message() << from.name << ", " << call);
+          std::optional<gdi::Dib> generic;
+          for (const Path path : gdi_test::kAllPaths) {
+            SCOPED_TRACE(PathName(path));
+            const gdi_test::PathScope scope(path);
+            std::ranges::copy(prefill, dst.dib().bits().begin());
+            ASSERT_TRUE(gdi_test::Stretch(dst, call, src));
+            if (!generic) generic = dst.dib();
+            EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
+          }
+        }
       }
     }
   }

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace gdi {
 
 namespace {
 
-constexpr int kCoarseShift = 5;  // cells of 32 values a side: 8 x 8 x 8
-constexpr int kFineShift = 3;    // cells of 8: 32 x 32 x 32
+constexpr int kTopShift = 6;     // cells of 64 values a side: 4 x 4 x 4
+constexpr int kCoarseShift = 5;  // cells of 32: 8 x 8 x 8
+constexpr int kFineShift = 4;    // cells of 16: 16 x 16 x 16, as FineCell has them
+constexpr std::size_t kTopCells = std::size_t{1} << (3 * (8 - kTopShift));
+constexpr std::size_t kCoarseCells = std::size_t{1} << (3 * (8 - kCoarseShift));
+constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
+constexpr std::size_t kMostBlocks = 256 / 8;
 
 std::array<int, 3> Channels(const RGBQUAD& q) noexcept {
   return {q.rgbBlue, q.rgbGreen, q.rgbRed};
@@ -21,24 +25,38 @@ int Distance(const std::array<int, 3>& a, const int b[3]) noexcept {
   return sum;
 }
 
+// The key of an entry for a colour: its distance above its index, so that the least key is the
+// nearest entry and, among equals, the lowest index.
+inline std::uint32_t Key(std::uint32_t entry, std::uint32_t colour) noexcept {
+  const int db = static_cast<int>(entry & 0xFF) - static_cast<int>(colour & 0xFF);
+  const int dg = static_cast<int>(entry >> 8 & 0xFF) - static_cast<int>(colour >> 8 & 0xFF);
+  const int dr = static_cast<int>(entry >> 16 & 0xFF) - static_cast<int>(colour >> 16 & 0xFF);
+  return static_cast<std::uint32_t>(db * db + dg * dg + dr * dr) << 8 | entry >> 24;
+}
+
 }  // namespace
 
 InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
     : palette_(palette.first(std::min<std::size_t>(palette.size(), 256))),
       all_(palette_.size()),
-      coarse_{std::vector<Cell>(std::size_t{1} << (3 * (8 - kCoarseShift))),
-              std::vector<std::uint32_t>(std::size_t{1} << (3 * (8 - kCoarseShift)))},
-      fine_{std::vector<Cell>(std::size_t{1} << (3 * (8 - kFineShift))),
-            std::vector<std::uint32_t>(std::size_t{1} << (3 * (8 - kFineShift)))} {
+      top_{kTopShift, std::vector<std::uint16_t>(kTopCells),
+           std::vector<std::uint8_t>(kTopCells * 256)},
+      coarse_{kCoarseShift, std::vector<std::uint16_t>(kCoarseCells),
+              std::vector<std::uint8_t>(kCoarseCells * 256)},
+      blocks_(kFineCells),
+      first_(new Block[kFineCells]),
+      moreFirst_(kFineCells),
+      more_(new Block[kFineCells * (kMostBlocks - 1)]) {
   for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<std::uint8_t>(i);
 }
 
 // Entry e can be nearest (or tied) somewhere in the box only if |p - e|^2 <= |p - e0|^2 for
 // some p in it, e0 being any entry: that difference is linear in p, |e|^2 - |e0|^2 -
 // 2 p.(e - e0), so its least value over the box is at a corner, picked channel by channel.
-// Entries with a positive least value are never nearest inside, and are left out.
-void InverseColourMap::Make(Level& level, std::size_t i, const int low[3], int side,
-                            std::span<const std::uint8_t> from) {
+// Entries with a positive least value are never nearest inside, and are left out. Writes the
+// others to `out` in index order; returns how many.
+std::size_t InverseColourMap::Keep(const int low[3], int side, std::span<const std::uint8_t> from,
+                                   std::uint8_t* out) const noexcept {
   int centre[3];
   for (int c = 0; c < 3; ++c) centre[c] = low[c] + side / 2;
   std::uint8_t nearest = from[0];
@@ -49,7 +67,7 @@ void InverseColourMap::Make(Level& level, std::size_t i, const int low[3], int s
   }
   const std::array<int, 3> e0 = Channels(palette_[nearest]);
   const int e0Square = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
-  const std::size_t first = candidates_.size();
+  std::size_t kept = 0;
   for (const std::uint8_t index : from) {
     const std::array<int, 3> e = Channels(palette_[index]);
     int least = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - e0Square;
@@ -57,73 +75,54 @@ void InverseColourMap::Make(Level& level, std::size_t i, const int low[3], int s
       const int towards = e[c] - e0[c];
       least -= 2 * towards * (towards > 0 ? low[c] + side - 1 : low[c]);
     }
-    if (least <= 0 || index == nearest) candidates_.push_back(index);
+    if (least <= 0 || index == nearest) out[kept++] = index;
   }
-  Cell& cell = level.cells[i];
-  cell.count = static_cast<std::uint16_t>(candidates_.size() - first);
-  for (std::size_t k = 0; k < 4; ++k) {
-    cell.four[k] = candidates_[first + (k < cell.count ? k : 0)];
-  }
-  level.first[i] = static_cast<std::uint32_t>(first);
+  return kept;
 }
 
-std::span<const std::uint8_t> InverseColourMap::Candidates(const Level& level,
-                                                           std::size_t i) const {
-  return std::span(candidates_).subspan(level.first[i], level.cells[i].count);
-}
-
-std::size_t InverseColourMap::CoarseCell(int b, int g, int r) {
-  constexpr int kBits = 8 - kCoarseShift;
-  const auto i = static_cast<std::size_t>((r << kBits | g) << kBits | b);
-  if (coarse_.cells[i].count == 0) {
-    const int low[3] = {b << kCoarseShift, g << kCoarseShift, r << kCoarseShift};
-    Make(coarse_, i, low, 1 << kCoarseShift, all_);
+std::span<const std::uint8_t> InverseColourMap::List(ListLevel& level, int b, int g,
+                                                     int r) noexcept {
+  const int bits = 8 - level.shift;
+  const auto i = static_cast<std::size_t>((r << bits | g) << bits | b);
+  std::uint8_t* list = level.lists.data() + 256 * i;
+  if (level.count[i] == 0) {
+    constexpr int kUp = kTopShift - kCoarseShift;
+    const std::span<const std::uint8_t> from = &level == &top_
+                                                   ? std::span<const std::uint8_t>(all_)
+                                                   : List(top_, b >> kUp, g >> kUp, r >> kUp);
+    const int low[3] = {b << level.shift, g << level.shift, r << level.shift};
+    level.count[i] = static_cast<std::uint16_t>(Keep(low, 1 << level.shift, from, list));
   }
-  return i;
+  return {list, level.count[i]};
 }
 
-void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) {
+void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
   constexpr int kDown = kCoarseShift - kFineShift;
-  const std::size_t parent = CoarseCell(b >> kDown, g >> kDown, r >> kDown);
-  // Copied out: making the fine cell appends to the same vector.
-  std::array<std::uint8_t, 256> from{};
-  const std::span<const std::uint8_t> list = Candidates(coarse_, parent);
-  std::ranges::copy(list, from.begin());
+  std::array<std::uint8_t, 256> kept;
   const int low[3] = {b << kFineShift, g << kFineShift, r << kFineShift};
-  Make(fine_, i, low, 1 << kFineShift, std::span(from).first(list.size()));
+  const std::size_t count =
+      Keep(low, 1 << kFineShift, List(coarse_, b >> kDown, g >> kDown, r >> kDown), kept.data());
+  const auto entry = [&](std::size_t k) {
+    const RGBQUAD& q = palette_[kept[k < count ? k : 0]];
+    return std::uint32_t{q.rgbBlue} | std::uint32_t{q.rgbGreen} << 8 |
+           std::uint32_t{q.rgbRed} << 16 | std::uint32_t{kept[k < count ? k : 0]} << 24;
+  };
+  const std::size_t blocks = (count + 7) / 8;
+  moreFirst_[i] = static_cast<std::uint32_t>(moreUsed_);
+  for (std::size_t n = 0; n < blocks; ++n) {
+    Block& block = n == 0 ? first_[i] : more_[moreUsed_++];
+    for (std::size_t k = 0; k < 8; ++k) block.entry[k] = entry(8 * n + k);
+  }
+  blocks_[i] = static_cast<std::uint8_t>(blocks);
 }
 
-std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) {
-  const int value[3] = {static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                        static_cast<int>(colour >> 16 & 0xFF)};
-  constexpr int kBits = 8 - kFineShift;
-  const int fb = value[0] >> kFineShift, fg = value[1] >> kFineShift, fr = value[2] >> kFineShift;
-  const auto i = static_cast<std::size_t>((fr << kBits | fg) << kBits | fb);
-  if (fine_.cells[i].count == 0) MakeFine(i, fb, fg, fr);
-  // Spelt out: the loop over channels, as a loop, costs a third of the search.
-  const auto distance = [&](std::uint32_t index) {
-    const RGBQUAD& q = palette_[index];
-    const int db = q.rgbBlue - value[0];
-    const int dg = q.rgbGreen - value[1];
-    const int dr = q.rgbRed - value[2];
-    return db * db + dg * dg + dr * dr;
-  };
-  const Cell& cell = fine_.cells[i];
-  // In index order, and `<` keeps the first of equals: ties go to the lowest index.
-  std::uint32_t best = cell.four[0];
-  int bestDistance = distance(best);
-  const auto consider = [&](std::uint32_t index) {
-    const int d = distance(index);
-    const bool nearer = d < bestDistance;
-    bestDistance = nearer ? d : bestDistance;
-    best = nearer ? index : best;
-  };
-  if (cell.count <= 4) {  // no branch on the colours: the padding repeats the first
-    for (std::size_t k = 1; k < 4; ++k) consider(cell.four[k]);
-  } else {
-    for (const std::uint8_t index : Candidates(fine_, i).subspan(1)) consider(index);
+std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
+  const std::size_t i = FineCell(colour);
+  std::uint32_t best = 0xFFFFFFFF;
+  for (std::size_t n = 0; n < blocks_[i]; ++n) {
+    for (const std::uint32_t entry : BlockOf(i, n).entry) best = std::min(best, Key(entry, colour));
   }
-  return best;
+  return best & 0xFF;
 }
 
 }  // namespace gdi

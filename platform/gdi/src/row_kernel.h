@@ -13,6 +13,8 @@
 
 namespace gdi {
 
+class InverseColourMap;
+
 enum class Direction : std::uint8_t { kForward, kReversed };
 
 // What a converting kernel needs besides the pixels, made once per call.
@@ -28,6 +30,8 @@ struct KernelContext {
   PixelChannels channels;
   // 1 and 4 bpp sources: the lowest pixel's place within the byte `src` points at.
   unsigned srcPhase = 0;
+  // 8 bpp palette destinations: the call's map of the destination's table.
+  InverseColourMap* map = nullptr;
 };
 
 // Copies `count` >= 0 pixels. Forward: destination pixel k takes source pixel k; reversed: it
@@ -40,6 +44,7 @@ struct KernelChoice {
   RowKernel kernel = nullptr;  // nullptr: the generic path serves
   bool usesLut = false;
   bool streams = false;  // EndStreaming() after the last row
+  bool usesMap = false;
 };
 
 // The kernel for a pair and direction: the best variant up to `level` that there is and the

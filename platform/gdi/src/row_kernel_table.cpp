@@ -3,6 +3,7 @@
 #include "row_kernel.h"
 #include "row_kernels_avx2.h"
 #include "row_kernels_lut.h"
+#include "row_kernels_nearest.h"
 #include "row_kernels_portable.h"
 #include "row_kernels_ssse3.h"
 
@@ -27,6 +28,7 @@ struct KernelEntry {
   RowKernel ssse3;  // nullptr: no such variant
   RowKernel avx2;
   bool usesLut;
+  bool usesMap = false;
 };
 
 constexpr PixelFormat k1 = PixelFormat::kIndexed1;
@@ -49,7 +51,15 @@ constexpr RowKernel k24To32ForwardAvx2 = Plain<Copy24To32ForwardAvx2>;
 constexpr RowKernel k24To32ReversedAvx2 = Plain<Copy24To32ReversedAvx2>;
 constexpr RowKernel k32To32ReversedAvx2 = Plain<Copy32To32ReversedAvx2>;
 constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
+constexpr RowKernel k4To32ForwardSsse3 = Indexed4To32ForwardSsse3;
+constexpr RowKernel k8To32ForwardAvx2 = Indexed8To32ForwardAvx2;
+constexpr RowKernel k16To32ForwardAvx2 = Masked16To32ForwardAvx2;
+constexpr RowKernel kM32To32ForwardAvx2 = Masked32To32ForwardAvx2;
 #else
+constexpr RowKernel k4To32ForwardSsse3 = nullptr;
+constexpr RowKernel k8To32ForwardAvx2 = nullptr;
+constexpr RowKernel k16To32ForwardAvx2 = nullptr;
+constexpr RowKernel kM32To32ForwardAvx2 = nullptr;
 constexpr RowKernel k16To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ForwardAvx2 = nullptr;
 constexpr RowKernel k24To32ReversedAvx2 = nullptr;
@@ -59,6 +69,14 @@ constexpr RowKernel k24To32ForwardSsse3 = nullptr;
 constexpr RowKernel k24To32ReversedSsse3 = nullptr;
 constexpr RowKernel k32To32ReversedSsse3 = nullptr;
 constexpr RowKernel k32To24ForwardSsse3 = nullptr;
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+template <int Bytes, bool Reversed>
+constexpr RowKernel NearestAvx2 = NearestTo8<Bytes, Reversed, true>;
+#else
+template <int Bytes, bool Reversed>
+constexpr RowKernel NearestAvx2 = nullptr;
 #endif
 
 constexpr std::array kKernels{
@@ -79,14 +97,23 @@ constexpr std::array kKernels{
     KernelEntry{k8, k8, kRev, Plain<Copy8To8Reversed>, nullptr, nullptr, false},
     KernelEntry{k1, k32, kFwd, IndexedTo32<1, false>, nullptr, nullptr, true},
     KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, nullptr, true},
-    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, nullptr, nullptr, true},
+    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, k4To32ForwardSsse3, nullptr, true},
     KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, nullptr, true},
-    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, nullptr, true},
+    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, k8To32ForwardAvx2, true},
     KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, nullptr, true},
-    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, nullptr, true},
+    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, k16To32ForwardAvx2, true},
     KernelEntry{k16, k32, kRev, Masked16To32<true>, nullptr, nullptr, true},
-    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, nullptr, true},
+    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, kM32To32ForwardAvx2,
+                true},
     KernelEntry{kM32, k32, kRev, Masked32To32<true>, nullptr, nullptr, true},
+    KernelEntry{k24, k8, kFwd, NearestTo8<3, false, false>, nullptr, NearestAvx2<3, false>, false,
+                true},
+    KernelEntry{k24, k8, kRev, NearestTo8<3, true, false>, nullptr, NearestAvx2<3, true>, false,
+                true},
+    KernelEntry{k32, k8, kFwd, NearestTo8<4, false, false>, nullptr, NearestAvx2<4, false>, false,
+                true},
+    KernelEntry{k32, k8, kRev, NearestTo8<4, true, false>, nullptr, NearestAvx2<4, true>, false,
+                true},
 };
 
 bool ProcessorRunsAvx2() noexcept {
@@ -147,12 +174,12 @@ KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction
   for (const KernelEntry& entry : kKernels) {
     if (entry.src != src || entry.dst != dst || entry.direction != direction) continue;
     if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && ProcessorRunsAvx2()) {
-      return {entry.avx2, entry.usesLut};
+      return {entry.avx2, entry.usesLut, false, entry.usesMap};
     }
     if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && ProcessorRunsSsse3()) {
-      return {entry.ssse3, entry.usesLut};
+      return {entry.ssse3, entry.usesLut, false, entry.usesMap};
     }
-    return {entry.portable, entry.usesLut};
+    return {entry.portable, entry.usesLut, false, entry.usesMap};
   }
   return {};
 }

@@ -32,9 +32,12 @@ inline std::size_t Last24Step(std::size_t count) noexcept {
   return count >= 11 ? count - 11 : 0;
 }
 
-// Pixels 0-3 of the step to lane 0, 4-7 to lane 1, as 12 bytes at the bottom of each.
+// Pixels 0-3 of the step to lane 0, 4-7 to lane 1, as 12 bytes at the bottom of each: two
+// 16-byte loads, inside the step's 32 bytes, cost less here than one load and a lane-crossing
+// permute.
 __attribute__((target("avx2"))) inline __m256i Lanes24(const std::uint8_t* s) noexcept {
-  return _mm256_permutevar8x32_epi32(Load(s), _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0));
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 12),
+                             reinterpret_cast<const __m128i*>(s));
 }
 
 }  // namespace
@@ -62,10 +65,15 @@ __attribute__((target("avx2"))) void Copy24To32ForwardAvx2(const std::uint8_t* s
   }
   if (k < last) Store(dst + 4 * k, _mm256_shuffle_epi8(Lanes24(src + 3 * k), spread));
   Store(dst + 4 * last, _mm256_shuffle_epi8(Lanes24(src + 3 * last), spread));
-  // Pixels after the last step's eight: fewer than 11 - 8 + 8 = 11, by the SSSE3 kernel's
-  // own last step or scalar loop.
-  const std::size_t done = last + kStep;
-  Copy24To32ForwardSsse3(src + 3 * done, dst + 4 * done, count - done);
+  // The run's last eight pixels, read as bytes 0-15 and 8-23 of their 24 so that nothing is
+  // read past the run: lane 1 finds its pixels 4 bytes further in.
+  const __m256i spreadEnd =
+      _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 4, 5, 6, -128,
+                       7, 8, 9, -128, 10, 11, 12, -128, 13, 14, 15, -128);
+  const std::uint8_t* end = src + 3 * (count - kStep);
+  const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(end + 8),
+                                        reinterpret_cast<const __m128i*>(end));
+  Store(dst + 4 * (count - kStep), _mm256_shuffle_epi8(v, spreadEnd));
 }
 
 // Destination pixel k takes source pixel count-1-k: a step at destination k reads the eight
@@ -80,13 +88,14 @@ __attribute__((target("avx2"))) void Copy24To32ReversedAvx2(const std::uint8_t* 
   const __m256i reverse =
       _mm256_setr_epi8(9, 10, 11, -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128, 9, 10, 11,
                        -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128);
-  const __m256i swap = _mm256_setr_epi32(3, 4, 5, 0, 0, 1, 2, 0);
   // Source steps start at count - 8 - k; they must leave 32 bytes: count - 8 - k <= count - 11,
-  // so k >= 3. Destination pixels 0-2 come from the last three source pixels.
+  // so k >= 3. Destination pixels 0-2 come from the end step below.
   const std::size_t first = 3;
   const std::size_t last = count - kStep;
   const auto step = [&](std::size_t k) __attribute__((target("avx2"))) {
-    const __m256i v = _mm256_permutevar8x32_epi32(Load(src + 3 * (count - kStep - k)), swap);
+    const std::uint8_t* s = src + 3 * (count - kStep - k);
+    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s),
+                                          reinterpret_cast<const __m128i*>(s + 12));
     Store(dst + 4 * k, _mm256_shuffle_epi8(v, reverse));
   };
   std::size_t k = first;
@@ -96,7 +105,15 @@ __attribute__((target("avx2"))) void Copy24To32ReversedAvx2(const std::uint8_t* 
   }
   if (k < last) step(k);
   step(last);
-  Copy24To32ReversedSsse3(src + 3 * (count - first), dst, first);
+  // Destination pixels 0-7 from the run's last eight, read as bytes 0-15 and 8-23 of their 24:
+  // lane 0 finds its pixels 4 bytes further in.
+  const __m256i reverseEnd =
+      _mm256_setr_epi8(13, 14, 15, -128, 10, 11, 12, -128, 7, 8, 9, -128, 4, 5, 6, -128, 9, 10, 11,
+                       -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128);
+  const std::uint8_t* end = src + 3 * (count - kStep);
+  const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(end),
+                                        reinterpret_cast<const __m128i*>(end + 8));
+  Store(dst, _mm256_shuffle_epi8(v, reverseEnd));
 }
 
 __attribute__((target("avx2"))) void Copy32To32ReversedAvx2(const std::uint8_t* src,

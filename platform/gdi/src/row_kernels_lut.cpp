@@ -60,10 +60,12 @@ void IndexedTo32(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
     for (; k + 8 <= count; k += 8) {
       std::uint64_t eight;  // one load for eight indices
       std::memcpy(&eight, src + k, 8);
-      for (unsigned j = 0; j < 8; j += 2) {
-        Store2(dst + 4 * (k + j), colours[eight >> (8 * j) & 0xFF],
-               colours[eight >> (8 * j + 8) & 0xFF]);
-      }
+      // Spelt out: as a loop, the compiler shifts by a register and keeps the loop.
+      std::uint8_t* d = dst + 4 * k;
+      Store2(d, colours[eight & 0xFF], colours[eight >> 8 & 0xFF]);
+      Store2(d + 8, colours[eight >> 16 & 0xFF], colours[eight >> 24 & 0xFF]);
+      Store2(d + 16, colours[eight >> 32 & 0xFF], colours[eight >> 40 & 0xFF]);
+      Store2(d + 24, colours[eight >> 48 & 0xFF], colours[eight >> 56]);
     }
   }
   if constexpr (Bits == 8) {

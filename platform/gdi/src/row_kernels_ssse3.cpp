@@ -6,6 +6,8 @@
 
 #include <tmmintrin.h>
 
+#include <cstring>
+
 #include "row_kernel.h"
 #include "row_kernels_lut.h"
 #include "row_kernels_portable.h"
@@ -203,6 +205,63 @@ __attribute__((target("ssse3"))) void Masked32To32ForwardSsse3(
     Store(dst + 4 * k, _mm_or_si128(bg, _mm_slli_epi32(Widen32(p, ops.red), 16)));
   }
   Masked32To32<false>(src + 4 * k, dst + 4 * k, count - k, context);
+}
+
+namespace {
+
+// The sixteen colours of a 4 bpp table as four 16-byte tables, one a byte of the colour, for
+// pshufb to look up sixteen indices at once.
+struct BytePlanes {
+  __m128i plane[4];
+};
+
+__attribute__((target("ssse3"))) BytePlanes PlanesOf(const std::uint32_t* colours) noexcept {
+  const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  __m128i q[4];  // q[i]: byte b of colours 4i..4i+3 in dword b
+  for (int i = 0; i < 4; ++i) {
+    q[i] = _mm_shuffle_epi8(Load(reinterpret_cast<const std::uint8_t*>(colours + 4 * i)), gather);
+  }
+  const __m128i low01 = _mm_unpacklo_epi32(q[0], q[1]), high01 = _mm_unpackhi_epi32(q[0], q[1]);
+  const __m128i low23 = _mm_unpacklo_epi32(q[2], q[3]), high23 = _mm_unpackhi_epi32(q[2], q[3]);
+  return {{_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+           _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)}};
+}
+
+// Sixteen pixels from eight bytes, the high nibble of each first.
+__attribute__((target("ssse3"))) inline void Indexed4Step(const std::uint8_t* s, std::uint8_t* d,
+                                                          const BytePlanes& p) noexcept {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+  const __m128i index = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble),
+                                          _mm_and_si128(bytes, nibble));
+  const __m128i b = _mm_shuffle_epi8(p.plane[0], index), g = _mm_shuffle_epi8(p.plane[1], index);
+  const __m128i r = _mm_shuffle_epi8(p.plane[2], index), x = _mm_shuffle_epi8(p.plane[3], index);
+  const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+  const __m128i rxLow = _mm_unpacklo_epi8(r, x), rxHigh = _mm_unpackhi_epi8(r, x);
+  Store(d, _mm_unpacklo_epi16(bgLow, rxLow));
+  Store(d + 16, _mm_unpackhi_epi16(bgLow, rxLow));
+  Store(d + 32, _mm_unpacklo_epi16(bgHigh, rxHigh));
+  Store(d + 48, _mm_unpackhi_epi16(bgHigh, rxHigh));
+}
+
+}  // namespace
+
+// A run starting in the low half of a byte takes that pixel alone; so does each pixel after the
+// last whole step.
+__attribute__((target("ssse3"))) void Indexed4To32ForwardSsse3(
+    const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+    const KernelContext& context) noexcept {
+  const std::uint32_t* colours = context.lut[0].data();
+  if (context.srcPhase != 0 && count > 0) {
+    std::memcpy(dst, &colours[src[0] & 0xF], 4);
+    ++src, dst += 4, --count;
+  }
+  const BytePlanes planes = PlanesOf(colours);
+  std::size_t k = 0;
+  for (; k + 16 <= count; k += 16) Indexed4Step(src + k / 2, dst + 4 * k, planes);
+  for (; k < count; ++k) {
+    std::memcpy(dst + 4 * k, &colours[src[k / 2] >> (k % 2 == 0 ? 4 : 0) & 0xF], 4);
+  }
 }
 
 }  // namespace gdi

@@ -20,6 +20,9 @@ void Masked16To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::s
                               const KernelContext& context) noexcept;
 void Masked32To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                               const KernelContext& context) noexcept;
+// 4 bpp through context.lut[0] into the display's 32 bits, forwards.
+void Indexed4To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                              const KernelContext& context) noexcept;
 void Copy32To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
                              std::size_t count) noexcept;
 

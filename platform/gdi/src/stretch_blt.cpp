@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "gdi/bitmap_access.h"
 #include "handle_table.h"
+#include "inverse_colour_map.h"
 #include "pixel_format.h"
 #include "row_kernel.h"
 #include "stretch_job.h"
@@ -49,7 +52,7 @@ bool Intersect(Extent a, Extent b) noexcept {
 
 // Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
 // destination row whose source row is that of the row before copies that row's bytes.
-void CopyWithKernel(const KernelChoice& choice, const CopyJob& job) {
+void CopyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
   const int srcBits = job.src.bitCount();
   const std::int64_t srcLow = SourceExtent(job.x).low * srcBits;
   const std::int64_t dstOffset = DestExtent(job.x).low * BytesPerPixel(FormatOf(job.dst));
@@ -58,6 +61,7 @@ void CopyWithKernel(const KernelChoice& choice, const CopyJob& job) {
   KernelContext context;
   context.srcPhase = static_cast<unsigned>(srcLow % 8 / srcBits);
   if (choice.usesLut) BuildLut(job.src, context);
+  context.map = map;
   const std::uint8_t* previousSource = nullptr;
   const std::uint8_t* previousRow = nullptr;
   for (std::int64_t j = job.y.range.begin; j < job.y.range.end; ++j) {
@@ -102,11 +106,28 @@ std::optional<Axis> ClippedAxis(const AxisCall& call, bool mirrored, int dstSize
   return Axis{map, range};
 }
 
+// The map of the destination's table for a kernel that needs one; nullptr when there is no
+// memory for it (the generic path then searches the whole table) or no table.
+std::unique_ptr<InverseColourMap> MapFor(const Dib& dst) noexcept {
+  if (dst.palette().empty()) return nullptr;
+  try {
+    return std::make_unique<InverseColourMap>(dst.palette());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void CopyFrom(const CopyJob& job) {
   if (gFastPaths) {
     if (const KernelChoice choice = KernelFor(job); choice.kernel != nullptr) {
-      CopyWithKernel(choice, job);
-      return;
+      if (!choice.usesMap) {
+        CopyWithKernel(choice, job, nullptr);
+        return;
+      }
+      if (const std::unique_ptr<InverseColourMap> map = MapFor(job.dst)) {
+        CopyWithKernel(choice, job, map.get());
+        return;
+      }
     }
     if (CopyScaled(job)) return;
   }
