@@ -51,34 +51,63 @@ void BM_MemcpyDestination(benchmark::State& state) {
 }
 
 #if defined(STRETCHBLT_HAVE_PIXMAN)
-// pixman's nearest-pixel scaling, r8g8b8 into x8r8g8b8, as it picks its fastest route.
-void BM_PixmanNearest(benchmark::State& state) {
-  const int size = Scaled(state.range(0));
-  const int srcStride = (kSource * 3 + 3) / 4 * 4;
-  std::vector<std::uint32_t> srcBits(static_cast<std::size_t>(srcStride) * kSource / 4, 0x5A3C1F);
-  std::vector<std::uint32_t> dstBits(static_cast<std::size_t>(size) * size);
-  pixman_image_t* src =
-      pixman_image_create_bits(PIXMAN_r8g8b8, kSource, kSource, srcBits.data(), srcStride);
-  pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, size, size, dstBits.data(), size * 4);
+// pixman's routes to the same nearest-pixel result, so that its best one stands beside ours:
+// 0, r8g8b8 scaled straight into x8r8g8b8; 1, r8g8b8 converted to x8r8g8b8 unscaled, then the
+// 8888 nearest scaling (its fast path); 2, that scaling alone, from a picture already in 32
+// bits (less work than ours: a floor under pixman's time, not the same job).
+const char* const kPixmanRoutes[] = {"24 scaled", "24 -> 32, then scaled", "32 scaled only"};
+
+struct PixmanImage {
+  PixmanImage(pixman_format_code_t format, int side, int stride)
+      : bits(static_cast<std::size_t>(stride) * side / 4, 0x5A3C1F),
+        image(pixman_image_create_bits(format, side, side, bits.data(), stride)) {}
+  ~PixmanImage() { pixman_image_unref(image); }
+  PixmanImage(const PixmanImage&) = delete;
+  PixmanImage& operator=(const PixmanImage&) = delete;
+  std::vector<std::uint32_t> bits;
+  pixman_image_t* image;
+};
+
+void setNearestScale(pixman_image_t* image, int size) {
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(kSource) / size),
                               pixman_double_to_fixed(double(kSource) / size));
-  pixman_image_set_transform(src, &transform);
-  pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_set_transform(image, &transform);
+  pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+}
+
+// Arguments: scale in percent, route.
+void BM_PixmanNearest(benchmark::State& state) {
+  const int size = Scaled(state.range(0));
+  const auto route = static_cast<int>(state.range(1));
+  const PixmanImage src24(PIXMAN_r8g8b8, kSource, (kSource * 3 + 3) / 4 * 4);
+  const PixmanImage src32(PIXMAN_x8r8g8b8, kSource, kSource * 4);
+  const PixmanImage dst(PIXMAN_x8r8g8b8, size, size * 4);
+  pixman_image_t* scaled = route == 0 ? src24.image : src32.image;
+  setNearestScale(scaled, size);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size, size);
+    if (route == 1) {
+      pixman_image_composite32(PIXMAN_OP_SRC, src24.image, nullptr, src32.image, 0, 0, 0, 0, 0, 0,
+                               kSource, kSource);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, scaled, nullptr, dst.image, 0, 0, 0, 0, 0, 0, size,
+                             size);
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
   state.SetItemsProcessed(state.iterations() * std::int64_t{size} * size);
-  state.SetLabel(std::to_string(kSource) + " -> " + std::to_string(size) + " pixman nearest");
+  state.SetLabel(std::to_string(kSource) + " -> " + std::to_string(size) + " pixman nearest, " +
+                 kPixmanRoutes[route]);
 }
 #endif
 
 void ScaleArgs(benchmark::internal::Benchmark* b) {
   for (const int scale : kScales) b->Args({scale});
+}
+
+void PixmanArgs(benchmark::internal::Benchmark* b) {
+  for (const int scale : kScales) {
+    for (int route = 0; route < 3; ++route) b->Args({scale, route});
+  }
 }
 
 void ScaleModeArgs(benchmark::internal::Benchmark* b) {
@@ -128,7 +157,7 @@ void BM_Memcpy256MiB(benchmark::State& state) {
 BENCHMARK(BM_MemcpyDestination)->Apply(ScaleArgs);
 BENCHMARK(BM_Stretch24To32)->Apply(ScaleModeArgs);
 #if defined(STRETCHBLT_HAVE_PIXMAN)
-BENCHMARK(BM_PixmanNearest)->Apply(ScaleArgs);
+BENCHMARK(BM_PixmanNearest)->Apply(PixmanArgs);
 #endif
 BENCHMARK(BM_CopyAfterHeapUse)->Arg(0)->Arg(1);
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond);
