@@ -39,18 +39,12 @@ __attribute__((target("avx2"))) inline __m256i Rows(__m256i top, __m256i bottom)
   return top;
 }
 
-// As shrink_x86::Means.
-template <bool kTwoRows>
-__attribute__((target("avx2"))) inline __m256i Means(__m256i top, __m256i bottom,
-                                                     __m256i pairs) noexcept {
-  const __m256i ones = _mm256_set1_epi8(1);
-  const __m256i sum = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top, pairs), ones);
-  if constexpr (!kTwoRows) {
-    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), 1);
-  }
-  const __m256i both =
-      _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom, pairs), ones));
-  return _mm256_srli_epi16(_mm256_add_epi16(both, _mm256_set1_epi16(2)), 2);
+// As shrink_x86::MeanOfFour.
+__attribute__((target("avx2"))) inline __m256i MeanOfFour(__m256i h1, __m256i h2,
+                                                          __m256i odd) noexcept {
+  const __m256i high =
+      _mm256_and_si256(_mm256_and_si256(odd, _mm256_xor_si256(h1, h2)), _mm256_set1_epi8(1));
+  return _mm256_sub_epi8(_mm256_avg_epu8(h1, h2), high);
 }
 
 // As shrink_x86::Combined.
@@ -59,9 +53,14 @@ __attribute__((target("avx2"))) inline __m256i Combined(__m256i top, __m256i bot
                                                         __m256i next) noexcept {
   if constexpr (kCombine == Combine::kNone) {
     return _mm256_shuffle_epi8(top, self);
+  } else if constexpr (kCombine == Combine::kAverage && kTwoRows) {
+    const __m256i mean = _mm256_avg_epu8(top, bottom);
+    const __m256i odd = _mm256_xor_si256(top, bottom);
+    return MeanOfFour(
+        _mm256_shuffle_epi8(mean, self), _mm256_shuffle_epi8(mean, next),
+        _mm256_or_si256(_mm256_shuffle_epi8(odd, self), _mm256_shuffle_epi8(odd, next)));
   } else if constexpr (kCombine == Combine::kAverage) {
-    return _mm256_packus_epi16(Means<kTwoRows>(top, bottom, _mm256_unpacklo_epi8(self, next)),
-                               Means<kTwoRows>(top, bottom, _mm256_unpackhi_epi8(self, next)));
+    return _mm256_avg_epu8(_mm256_shuffle_epi8(top, self), _mm256_shuffle_epi8(top, next));
   } else {
     const __m256i v = Rows<kCombine, kTwoRows>(top, bottom);
     return Op<kCombine>(_mm256_shuffle_epi8(v, self), _mm256_shuffle_epi8(v, next));
@@ -78,6 +77,31 @@ __attribute__((target("avx2"))) inline Halves HalvesAt(const std::uint8_t* p) no
   return {Load2(p, p + 24), Load2(p + 8, p + 32)};
 }
 
+// As shrink_x86::Means.
+template <bool kTwoRows>
+__attribute__((target("avx2"))) inline __m256i Means(__m256i top, __m256i bottom,
+                                                     __m256i pairs) noexcept {
+  const __m256i ones = _mm256_set1_epi8(1);
+  const __m256i sum = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top, pairs), ones);
+  if constexpr (!kTwoRows) {
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), 1);
+  }
+  const __m256i both =
+      _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom, pairs), ones));
+  return _mm256_srli_epi16(_mm256_add_epi16(both, _mm256_set1_epi16(2)), 2);
+}
+
+// As shrink_x86::WithNext.
+template <Combine kCombine, bool kTwoRows>
+__attribute__((target("avx2"))) inline __m256i WithNext(__m256i top, __m256i bottom) noexcept {
+  if constexpr (kCombine == Combine::kNone) {
+    return top;
+  } else {
+    const __m256i v = Rows<kCombine, kTwoRows>(top, bottom);
+    return Op<kCombine>(v, _mm256_srli_si256(v, 3));
+  }
+}
+
 // As shrink_x86::Halved.
 template <Combine kCombine, bool kTwoRows>
 __attribute__((target("avx2"))) inline __m256i Halved(Halves top, Halves bottom) noexcept {
@@ -85,16 +109,11 @@ __attribute__((target("avx2"))) inline __m256i Halved(Halves top, Halves bottom)
     return _mm256_packus_epi16(
         Means<kTwoRows>(top.low, bottom.low, Both(shrink_x86::PairsLow())),
         Means<kTwoRows>(top.high, bottom.high, Both(shrink_x86::PairsHigh())));
-  } else {
-    Halves v{Rows<kCombine, kTwoRows>(top.low, bottom.low),
-             Rows<kCombine, kTwoRows>(top.high, bottom.high)};
-    if constexpr (kCombine != Combine::kNone) {
-      v.low = Op<kCombine>(v.low, _mm256_srli_si256(v.low, 3));
-      v.high = Op<kCombine>(v.high, _mm256_srli_si256(v.high, 3));
-    }
-    return _mm256_or_si256(_mm256_shuffle_epi8(v.low, Both(shrink_x86::FirstsLow())),
-                           _mm256_shuffle_epi8(v.high, Both(shrink_x86::FirstsHigh())));
   }
+  return _mm256_or_si256(_mm256_shuffle_epi8(WithNext<kCombine, kTwoRows>(top.low, bottom.low),
+                                             Both(shrink_x86::FirstsLow())),
+                         _mm256_shuffle_epi8(WithNext<kCombine, kTwoRows>(top.high, bottom.high),
+                                             Both(shrink_x86::FirstsHigh())));
 }
 
 // Two lanes a turn, their masks side by side in one load; the fields in locals, as in the SSSE3

@@ -1,8 +1,7 @@
-// The shrinking loops in 128-bit registers. The mean of a group is (sum + 2) >> 2 over four
-// samples in 16 bits: each of the group's first and last row, each with its first and last
-// pixel (the same pixel twice for one column). A group of n in {2, 4} pixels thus counts each
-// 4 / n times, so the sum is 4 / n times the group's and (sum + 2) >> 2 is its mean rounded half
-// up, as the generic path has it; of one row, (sum + 1) >> 1 over two samples, likewise.
+// The shrinking loops in 128-bit registers. The mean of a group is that of four samples, each
+// of its first and last row with its first and last pixel (the same one twice for a group of
+// one column or row): a group of n in {1, 2, 4} pixels counts each 4 / n times, so their mean
+// rounded half up is the group's, as the generic path has it. Of one row it is that of two.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <tmmintrin.h>
