@@ -72,16 +72,16 @@ TEST(StretchShrink, RatiosFromOneToTwoFollowTheReference) {
   }
 }
 
-// Rows wider than one chunk of the row loops (512 destination pixels), halved or at 0.73, from
+// Rows wider than one chunk of the row loops (1024 destination pixels), halved or at 0.73, from
 // an even and an odd first column, forwards and mirrored.
 TEST(StretchShrink, RowsWiderThanAChunk) {
   std::mt19937 random(7303);
   const std::vector<ShrinkCase> cases = {
-      {1100, 4, 560, 2, {0, 0, 550, 2, 0, 0, 1100, 4}},
-      {1100, 4, 560, 2, {3, 0, 545, 2, 1, 0, 1090, 4}},
-      {1100, 3, 560, 2, {0, 0, 550, 2, 1100, 0, -1100, 3}},
-      {1100, 3, 820, 3, {0, 0, 803, 3, 0, 0, 1100, 3}},
-      {1100, 3, 820, 3, {810, 0, -803, 3, 1097, 0, -1097, 3}},
+      {2100, 4, 1060, 2, {0, 0, 1050, 2, 0, 0, 2100, 4}},
+      {2100, 4, 1060, 2, {3, 0, 1045, 2, 1, 0, 2090, 4}},
+      {2100, 3, 1060, 2, {0, 0, 1050, 2, 2100, 0, -2100, 3}},
+      {2100, 3, 1560, 3, {0, 0, 1533, 3, 0, 0, 2100, 3}},
+      {2100, 3, 1560, 3, {1540, 0, -1533, 3, 2097, 0, -2097, 3}},
   };
   for (const ShrinkCase& c : cases) ExpectEveryPathFollowsTheReference(c, random);
 }

@@ -13,7 +13,7 @@ namespace gdi {
 
 namespace {
 
-constexpr std::int64_t kChunk = 512;
+constexpr std::int64_t kChunk = 1024;
 static_assert(kChunk <= std::int64_t{kMaxLanes}, "a lane holds at least one pixel");
 
 // floor((sum + n / 2) / n), the mean rounded half up, by a reciprocal instead of a division

@@ -21,7 +21,7 @@ namespace gdi {
 // A lane holds at most this many destination pixels, and a chunk of the row loops at most
 // kMaxLanes lanes.
 inline constexpr std::size_t kLanePixels = 4;
-inline constexpr std::size_t kMaxLanes = 512;
+inline constexpr std::size_t kMaxLanes = 1024;
 
 // The first and last source row of a group, both at the row's first byte.
 struct SourceRows {
