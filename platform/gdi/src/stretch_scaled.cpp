@@ -7,12 +7,14 @@
 #include "pixel_reader.h"
 #include "pixel_writer.h"
 #include "stretch_job.h"
+#include "stretch_shrink.h"
 
 namespace gdi {
 
 namespace {
 
-constexpr std::int64_t kChunk = 512;
+constexpr std::int64_t kChunk = 1024;
+static_assert(kChunk <= std::int64_t{kMaxLanes}, "a lane holds at least one pixel");
 
 // floor((sum + n / 2) / n), the mean rounded half up, by a reciprocal instead of a division
 // per channel. With a = sum + n / 2 = qn + r, (a + 1/2) / n = q + (r + 1/2) / n lies at least
@@ -32,6 +34,15 @@ struct Columns {
   std::uint32_t begin[kChunk];  // source columns [begin, end) of each index
   std::uint32_t end[kChunk];
 };
+
+// What the vector loops of stretch_shrink.h need for a chunk; only 24 into 32 bits has them.
+struct VectorPlan {
+  ShrinkKernels kernels;
+  Halving halving;
+  ShrinkLanes lanes;
+  bool usable = false;
+};
+struct NoPlan {};
 
 template <PixelFormat From, PixelFormat To>
 class ScaledRows {
@@ -53,18 +64,35 @@ class ScaledRows {
         columns_.end[k] = static_cast<std::uint32_t>(span.end);
         columns_.widest = std::max(columns_.widest, columns_.end[k] - columns_.begin[k]);
       }
+      if constexpr (kVectors) PlanVectors();
       Rows();
     }
   }
 
  private:
   static constexpr int kBytes = BytesPerPixel(To);
+  static constexpr bool kVectors = From == PixelFormat::kBgr24 && To == PixelFormat::kBgrx32;
+
+  // Halving where the chunk's groups are pairs in order, else lanes where they fit.
+  void PlanVectors() noexcept {
+    plan_.usable = false;
+    plan_.kernels = FindShrinkKernels(job_.combine, GetSimdLevel());
+    if (plan_.kernels.lanes[0] == nullptr || columns_.widest > 2) return;
+    const RunGroups groups{
+        columns_.begin,         columns_.end, static_cast<std::size_t>(columns_.count),
+        job_.x.map.dstStep < 0, job_.combine, job_.src.width()};
+    plan_.halving = HalvingOf(groups);
+    plan_.lanes.count = 0;
+    if (plan_.halving.count == 0) BuildLanes(groups, plan_.lanes);
+    plan_.usable = plan_.halving.count != 0 || plan_.lanes.count != 0;
+  }
 
   void Rows() noexcept {
     const std::int64_t a = DestCoordinate(job_.x.map, columns_.first);
     const std::int64_t b = DestCoordinate(job_.x.map, columns_.first + columns_.count - 1);
     const auto byteLow = static_cast<std::size_t>(std::min(a, b) * kBytes);
     const auto bytes = static_cast<std::size_t>(columns_.count * kBytes);
+    runByte_ = byteLow;
     CoordinateSpan previous{-1, -1};
     const std::uint8_t* previousRow = nullptr;
     for (std::int64_t j = job_.y.range.begin; j < job_.y.range.end; ++j) {
@@ -81,17 +109,61 @@ class ScaledRows {
   }
 
   void Row(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    if constexpr (kVectors) {
+      if (plan_.usable && ys.end - ys.begin <= 2) {
+        VectorRow(ys, d);
+        return;
+      }
+    }
     const bool small = ys.end - ys.begin <= 2 && columns_.widest <= 2;
-    if (job_.combine == Combine::kNone) {
-      Nearest(job_.src.uncheckedRow(static_cast<int>(ys.begin)), d);
-    } else if (small && job_.combine != Combine::kAverage) {
-      job_.combine == Combine::kAnd ? FoldSmall<true>(ys, d) : FoldSmall<false>(ys, d);
-    } else if (small && !raw_) {
-      AverageSmall(ys, d);
+    if (job_.combine == Combine::kNone || (small && (job_.combine != Combine::kAverage || !raw_))) {
+      SmallRow(ys, d, 0, columns_.count);
     } else if (job_.combine == Combine::kAverage) {
       Average(ys, d);
     } else {
       Fold(ys, d);
+    }
+  }
+
+  // Indices [begin, end) of a row where nothing combines, or whose groups are at most 2 x 2
+  // (the mean: of a converting copy).
+  void SmallRow(CoordinateSpan ys, std::uint8_t* d, std::int64_t begin, std::int64_t end) noexcept {
+    if (job_.combine == Combine::kNone) {
+      Nearest(job_.src.uncheckedRow(static_cast<int>(ys.begin)), d, begin, end);
+    } else if (job_.combine == Combine::kAverage) {
+      AverageSmall(ys, d, begin, end);
+    } else if (job_.combine == Combine::kAnd) {
+      FoldSmall<true>(ys, d, begin, end);
+    } else {
+      FoldSmall<false>(ys, d, begin, end);
+    }
+  }
+
+  // The vector loop, then the scalar one for the pixels it leaves at either end of the run
+  // (destination pixels [first, end) of the run are its; index k is pixel k unless reversed).
+  void VectorRow(CoordinateSpan ys, std::uint8_t* d) noexcept {
+    const std::uint8_t* top = job_.src.uncheckedRow(static_cast<int>(ys.begin));
+    const std::uint8_t* bottom = job_.src.uncheckedRow(static_cast<int>(ys.end - 1));
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    const bool twoRows = ys.end - ys.begin == 2;
+    if (plan_.halving.count != 0) {
+      const std::size_t offset = 3 * std::size_t{plan_.halving.column};
+      plan_.kernels.halving[twoRows]({top + offset, bottom + offset}, d + runByte_,
+                                     plan_.halving.count);
+      end = static_cast<std::int64_t>(plan_.halving.count);
+    } else {
+      plan_.kernels.lanes[twoRows]({top, bottom}, d + runByte_, plan_.lanes);
+      first = static_cast<std::int64_t>(plan_.lanes.first);
+      end = static_cast<std::int64_t>(plan_.lanes.end);
+    }
+    const std::int64_t count = columns_.count;
+    if (job_.x.map.dstStep < 0) {
+      SmallRow(ys, d, 0, count - end);
+      SmallRow(ys, d, count - first, count);
+    } else {
+      SmallRow(ys, d, 0, first);
+      SmallRow(ys, d, end, count);
     }
   }
 
@@ -110,39 +182,41 @@ class ScaledRows {
   // What the small loops keep in locals: stores through byte pointers may alias any member, so
   // members read in a loop are read again after every store.
   struct Walk {
-    std::int64_t count;
+    std::int64_t begin;
+    std::int64_t end;
     std::int64_t dx;  // of index 0
     int step;
     bool raw;
   };
-  Walk WalkOf() const noexcept {
-    return {columns_.count, DestCoordinate(job_.x.map, columns_.first), job_.x.map.dstStep, raw_};
+  Walk WalkOf(std::int64_t begin, std::int64_t end) const noexcept {
+    return {begin, end, DestCoordinate(job_.x.map, columns_.first), job_.x.map.dstStep, raw_};
   }
 
-  void Nearest(const std::uint8_t* s, std::uint8_t* d) noexcept {
+  void Nearest(const std::uint8_t* s, std::uint8_t* d, std::int64_t begin,
+               std::int64_t end) noexcept {
     const std::int64_t dx = DestCoordinate(job_.x.map, columns_.first);
     if (job_.x.map.dstStep > 0) {
-      NearestRun<1>(s, d, dx);
+      NearestRun<1>(s, d, dx, begin, end);
     } else {
-      NearestRun<-1>(s, d, dx);
+      NearestRun<-1>(s, d, dx, begin, end);
     }
   }
 
   // The direction and the raw-or-colour choice outside the loop, so that it stays a few loads
   // and a store a pixel.
   template <int Step>
-  void NearestRun(const std::uint8_t* s, std::uint8_t* d, std::int64_t dx) noexcept {
-    const std::int64_t count = columns_.count;  // a local: see Walk
+  void NearestRun(const std::uint8_t* s, std::uint8_t* d, std::int64_t dx, std::int64_t first,
+                  std::int64_t end) noexcept {
     const std::uint32_t* begin = columns_.begin;
     if constexpr (From == To) {
       if (raw_) {
-        for (std::int64_t k = 0; k < count; ++k) {
+        for (std::int64_t k = first; k < end; ++k) {
           WriteRaw<To>(d, dx + Step * k, ReadRaw<From>(s, begin[k]));
         }
         return;
       }
     }
-    for (std::int64_t k = 0; k < count; ++k) {
+    for (std::int64_t k = first; k < end; ++k) {
       const std::uint32_t colour = reader_.template ColourOfRaw<From>(ReadRaw<From>(s, begin[k]));
       writer_.template Colour<To>(d, dx + Step * k, colour);
     }
@@ -163,11 +237,12 @@ class ScaledRows {
   // column cover each, AND and OR take a pixel twice without harm, and each destination pixel
   // is written as soon as it is known.
   template <bool kAnd>
-  void FoldSmall(CoordinateSpan ys, std::uint8_t* d) noexcept {
+  void FoldSmall(CoordinateSpan ys, std::uint8_t* d, std::int64_t begin,
+                 std::int64_t end) noexcept {
     const std::uint8_t* top = job_.src.uncheckedRow(static_cast<int>(ys.begin));
     const std::uint8_t* bottom = job_.src.uncheckedRow(static_cast<int>(ys.end - 1));
-    const Walk w = WalkOf();
-    for (std::int64_t k = 0; k < w.count; ++k) {
+    const Walk w = WalkOf(begin, end);
+    for (std::int64_t k = w.begin; k < w.end; ++k) {
       const std::uint32_t b = columns_.begin[k];
       const std::uint32_t e = columns_.end[k] - 1;
       const std::uint32_t upper = Op<kAnd>(ReadRaw<From>(top, b), ReadRaw<From>(top, e));
@@ -181,13 +256,14 @@ class ScaledRows {
   // plus half the count, all three channels at once (a channel's sum stays below 2^11, far from
   // the next one 21 bits up). A converting copy writes a mean of one as it writes that pixel,
   // so it serves for groups of one too.
-  void AverageSmall(CoordinateSpan ys, std::uint8_t* d) noexcept {
+  void AverageSmall(CoordinateSpan ys, std::uint8_t* d, std::int64_t begin,
+                    std::int64_t end) noexcept {
     const std::uint8_t* top = job_.src.uncheckedRow(static_cast<int>(ys.begin));
     const std::uint8_t* bottom = job_.src.uncheckedRow(static_cast<int>(ys.end - 1));
     const std::uint64_t twoRows = ys.end - ys.begin - 1;
     constexpr std::uint64_t kEachChannel = 1 | std::uint64_t{1} << 21 | std::uint64_t{1} << 42;
-    const Walk w = WalkOf();
-    for (std::int64_t k = 0; k < w.count; ++k) {
+    const Walk w = WalkOf(begin, end);
+    for (std::int64_t k = w.begin; k < w.end; ++k) {
       const std::uint32_t b = columns_.begin[k];
       const std::uint32_t e = columns_.end[k] - 1;
       const std::uint64_t twoColumns = e - b;
@@ -307,6 +383,8 @@ class ScaledRows {
   PixelWriter writer_;
   bool raw_;
   Columns columns_;
+  std::size_t runByte_ = 0;  // of the chunk's lowest destination pixel in a row
+  [[no_unique_address]] std::conditional_t<kVectors, VectorPlan, NoPlan> plan_;
   std::uint32_t fold_[kChunk];
   std::uint64_t sum_[3][kChunk];
 };
