@@ -100,17 +100,17 @@ void BM_PixmanNearest(benchmark::State& state) {
 }
 #endif
 
-void ScaleArgs(benchmark::internal::Benchmark* b) {
+void scaleArgs(benchmark::internal::Benchmark* b) {
   for (const int scale : kScales) b->Args({scale});
 }
 
-void PixmanArgs(benchmark::internal::Benchmark* b) {
+void pixmanArgs(benchmark::internal::Benchmark* b) {
   for (const int scale : kScales) {
     for (int route = 0; route < 3; ++route) b->Args({scale, route});
   }
 }
 
-void ScaleModeArgs(benchmark::internal::Benchmark* b) {
+void scaleModeArgs(benchmark::internal::Benchmark* b) {
   for (const int scale : kScales) {
     for (int mode = BLACKONWHITE; mode <= HALFTONE; ++mode) b->Args({scale, mode});
   }
@@ -154,10 +154,10 @@ void BM_Memcpy256MiB(benchmark::State& state) {
   bench::MemcpyLoop(state, std::size_t{256} << 20);
 }
 
-BENCHMARK(BM_MemcpyDestination)->Apply(ScaleArgs);
-BENCHMARK(BM_Stretch24To32)->Apply(ScaleModeArgs);
+BENCHMARK(BM_MemcpyDestination)->Apply(scaleArgs);
+BENCHMARK(BM_Stretch24To32)->Apply(scaleModeArgs);
 #if defined(STRETCHBLT_HAVE_PIXMAN)
-BENCHMARK(BM_PixmanNearest)->Apply(PixmanArgs);
+BENCHMARK(BM_PixmanNearest)->Apply(pixmanArgs);
 #endif
 BENCHMARK(BM_CopyAfterHeapUse)->Arg(0)->Arg(1);
 BENCHMARK(BM_Memcpy256MiB)->Unit(benchmark::kMillisecond);

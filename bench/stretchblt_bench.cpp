@@ -16,7 +16,7 @@ namespace {
 
 using bench::Surface;
 
-void SelectPath(std::int64_t path) {
+void selectPath(std::int64_t path) {
   gdi::SetFastPathsEnabled(path != 0);
   gdi::SetSimdEnabled(path == 2);
 }
@@ -29,36 +29,36 @@ const char* const kCopyNames[] = {"straight", "mirror_y", "mirror_x", "mirror_xy
 struct SourceRect {
   int x, y, w, h;
 };
-SourceRect SourceFor(std::int64_t copy, int w, int h) {
+SourceRect sourceFor(std::int64_t copy, int w, int h) {
   const bool flipX = copy == 2 || copy == 3;
   const bool flipY = copy == 1 || copy == 3;
   return {flipX ? w : 0, flipY ? h : 0, flipX ? -w : w, flipY ? -h : h};
 }
 
-void RunCopies(benchmark::State& state, int srcWidth, int srcHeight, int width, int height) {
+void runCopies(benchmark::State& state, int srcWidth, int srcHeight, int width, int height) {
   const std::int64_t copy = state.range(0);
-  SelectPath(state.range(1));
+  selectPath(state.range(1));
   const Surface src(gdi::Dib(srcWidth, srcHeight, 24, false));
   const Surface dst(gdi::Dib(width, height, 32, true));
-  const SourceRect r = SourceFor(copy, width, height);
+  const SourceRect r = sourceFor(copy, width, height);
   for (auto _ : state) {
     StretchBlt(dst.dc(), 0, 0, width, height, src.dc(), r.x, r.y, r.w, r.h, SRCCOPY);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t{width} * height * 4);
   state.SetLabel(std::string(kCopyNames[copy]) + " " + kPathNames[state.range(1)]);
-  SelectPath(2);
+  selectPath(2);
 }
 
 // 271 x 42 picture, 273 x 57 panes: the uncovered strips stay as they are.
 void BM_ProgramCall(benchmark::State& state) {
-  RunCopies(state, 271, 42, 273, 57);
+  runCopies(state, 271, 42, 273, 57);
 }
 
 constexpr int kLarge = 4096;
 
 void BM_Large24To32(benchmark::State& state) {
-  RunCopies(state, kLarge, kLarge, kLarge, kLarge);
+  runCopies(state, kLarge, kLarge, kLarge, kLarge);
 }
 
 // The yardstick: copying the 64 MiB destination itself.
@@ -66,7 +66,7 @@ void BM_Memcpy64MiB(benchmark::State& state) {
   bench::MemcpyLoop(state, std::size_t{kLarge} * kLarge * 4);
 }
 
-std::vector<RGBQUAD> Table256() {
+std::vector<RGBQUAD> table256() {
   std::vector<RGBQUAD> table(256);
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 13), static_cast<BYTE>(i), 0};
@@ -74,8 +74,8 @@ std::vector<RGBQUAD> Table256() {
   return table;
 }
 
-std::vector<RGBQUAD> Table16() {
-  std::vector<RGBQUAD> table = Table256();
+std::vector<RGBQUAD> table16() {
+  std::vector<RGBQUAD> table = table256();
   table.resize(16);
   return table;
 }
@@ -86,15 +86,15 @@ struct FormatPair {
   gdi::DibFormat to;
 };
 
-const std::vector<FormatPair>& FormatPairs() {
+const std::vector<FormatPair>& formatPairs() {
   static const std::vector<FormatPair> pairs = {
-      {"8->8 equal tables", gdi::DibFormat::Indexed(8, Table256()),
-       gdi::DibFormat::Indexed(8, Table256())},
-      {"8->32", gdi::DibFormat::Indexed(8, Table256()), gdi::DibFormat::Rgb(32)},
+      {"8->8 equal tables", gdi::DibFormat::Indexed(8, table256()),
+       gdi::DibFormat::Indexed(8, table256())},
+      {"8->32", gdi::DibFormat::Indexed(8, table256()), gdi::DibFormat::Rgb(32)},
       {"1->32", gdi::DibFormat::Indexed(1, {{0, 0, 0, 0}, {255, 255, 255, 0}}),
        gdi::DibFormat::Rgb(32)},
       {"565->32", gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F), gdi::DibFormat::Rgb(32)},
-      {"4->32", gdi::DibFormat::Indexed(4, Table16()), gdi::DibFormat::Rgb(32)},
+      {"4->32", gdi::DibFormat::Indexed(4, table16()), gdi::DibFormat::Rgb(32)},
       {"555->32", gdi::DibFormat::Rgb(16), gdi::DibFormat::Rgb(32)},
       {"32 bitfields 10-10-10->32",
        gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF), gdi::DibFormat::Rgb(32)},
@@ -102,15 +102,15 @@ const std::vector<FormatPair>& FormatPairs() {
       {"32->32", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(32)},
       {"32->24", gdi::DibFormat::Rgb(32), gdi::DibFormat::Rgb(24)},
       {"32->565", gdi::DibFormat::Rgb(32), gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
-      {"24->8 nearest", gdi::DibFormat::Rgb(24), gdi::DibFormat::Indexed(8, Table256())},
+      {"24->8 nearest", gdi::DibFormat::Rgb(24), gdi::DibFormat::Indexed(8, table256())},
   };
   return pairs;
 }
 
 void BM_Formats(benchmark::State& state) {
   constexpr int kSize = 1024;
-  const FormatPair& pair = FormatPairs()[static_cast<std::size_t>(state.range(0))];
-  SelectPath(state.range(1));
+  const FormatPair& pair = formatPairs()[static_cast<std::size_t>(state.range(0))];
+  selectPath(state.range(1));
   const Surface src(gdi::Dib(kSize, kSize, pair.from, false));
   const Surface dst(gdi::Dib(kSize, kSize, pair.to, true));
   for (auto _ : state) {
@@ -119,7 +119,7 @@ void BM_Formats(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{kSize} * kSize);
   state.SetLabel(std::string(pair.name) + " " + kPathNames[state.range(1)]);
-  SelectPath(2);
+  selectPath(2);
 }
 
 BENCHMARK(BM_ProgramCall)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}});

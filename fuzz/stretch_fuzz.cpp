@@ -29,7 +29,7 @@ class Input {
   std::size_t next_ = 0;
 };
 
-gdi::DibFormat FormatFrom(std::uint8_t choice) {
+gdi::DibFormat formatFrom(std::uint8_t choice) {
   std::vector<RGBQUAD> table(1 + choice % 200);
   for (std::size_t i = 0; i < table.size(); ++i) {
     table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 3), static_cast<BYTE>(i), 0};
@@ -58,7 +58,7 @@ gdi::DibFormat FormatFrom(std::uint8_t choice) {
 }
 
 // A small coordinate most of the time, any int otherwise.
-int Coordinate(Input& in) {
+int coordinateOf(Input& in) {
   const std::uint8_t kind = in.byte();
   if (kind < 200) return static_cast<int>(kind % 80) - 40;
   return in.integer();
@@ -90,14 +90,14 @@ class Surface {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
-  const gdi::DibFormat from = FormatFrom(in.byte());
-  const gdi::DibFormat to = FormatFrom(in.byte());
+  const gdi::DibFormat from = formatFrom(in.byte());
+  const gdi::DibFormat to = formatFrom(in.byte());
   const std::uint8_t layout = in.byte();
   const Surface src(gdi::Dib(1 + in.byte() % 48, 1 + in.byte() % 12, from, (layout & 1) != 0));
   const Surface dst(gdi::Dib(1 + in.byte() % 48, 1 + in.byte() % 12, to, (layout & 2) != 0));
   SetStretchBltMode(dst.dc(), BLACKONWHITE + (layout >> 2) % 4);
   int call[8];
-  for (int& value : call) value = Coordinate(in);
+  for (int& value : call) value = coordinateOf(in);
   for (std::uint8_t& byte : src.dib().bits()) byte = in.byte();
   for (std::uint8_t& byte : dst.dib().bits()) byte = in.byte();
   const std::vector<std::uint8_t> before(dst.dib().bits().begin(), dst.dib().bits().end());

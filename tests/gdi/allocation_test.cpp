@@ -14,20 +14,20 @@ bool gCounting = false;
 int gAllocations = 0;
 int gFrees = 0;
 
-void* Allocate(std::size_t size) {
+void* allocate(std::size_t size) {
   if (gCounting) ++gAllocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   if (gCounting) ++gAllocations;
   const auto a = static_cast<std::size_t>(alignment);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
 
-void Free(void* p) noexcept {
+void freeCounted(void* p) noexcept {
   if (gCounting && p != nullptr) ++gFrees;
   std::free(p);
 }
@@ -48,40 +48,40 @@ class AllocationCount {
 }  // namespace
 
 void* operator new(std::size_t size) {
-  return Allocate(size);
+  return allocate(size);
 }
 void* operator new[](std::size_t size) {
-  return Allocate(size);
+  return allocate(size);
 }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-  return AllocateAligned(size, alignment);
+  return allocateAligned(size, alignment);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return AllocateAligned(size, alignment);
+  return allocateAligned(size, alignment);
 }
 void operator delete(void* p) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete[](void* p) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  Free(p);
+  freeCounted(p);
 }
 
 namespace {

@@ -19,7 +19,7 @@ struct Case {
 };
 
 // Every format pair, row order and path on a 5 x 4 source and a marked 6 x 5 destination.
-void ExpectAsTheRulesSay(const std::vector<Case>& cases) {
+void expectAsTheRulesSay(const std::vector<Case>& cases) {
   for (const Path path : gdi_test::kAllPaths) {
     const gdi_test::PathScope scope(path);
     for (const int srcBits : {24, 32}) {
@@ -41,7 +41,7 @@ void ExpectAsTheRulesSay(const std::vector<Case>& cases) {
 }
 
 TEST(StretchClipping, DestinationOverhangsEachEdge) {
-  ExpectAsTheRulesSay({
+  expectAsTheRulesSay({
       {"left", {-2, 0, 5, 4, 0, 0, 5, 4}},
       {"right", {3, 0, 5, 4, 0, 0, 5, 4}},
       {"top", {0, -3, 5, 4, 0, 0, 5, 4}},
@@ -61,7 +61,7 @@ TEST(StretchClipping, DestinationOverhangsEachEdge) {
 // The destination pixels whose source is missing keep their value and nothing shifts: a mirrored
 // copy stays against the far edge.
 TEST(StretchClipping, SourceOverhangsEachEdge) {
-  ExpectAsTheRulesSay({
+  expectAsTheRulesSay({
       {"left", {0, 0, 5, 4, -2, 0, 5, 4}},
       {"right", {0, 0, 5, 4, 2, 0, 5, 4}},
       {"top", {0, 0, 5, 4, 0, -1, 5, 4}},
@@ -79,7 +79,7 @@ TEST(StretchClipping, SourceOverhangsEachEdge) {
 }
 
 TEST(StretchClipping, ExtremeOriginsAndExtentsAreSafe) {
-  ExpectAsTheRulesSay({
+  expectAsTheRulesSay({
       {"huge enlargement", {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 5, 4}},
       {"huge enlargement ending inside", {INT_MIN + 3, INT_MIN + 2, INT_MAX, INT_MAX, 0, 0, 5, 4}},
       {"huge shrink", {0, 0, 6, 5, INT_MIN, INT_MIN, INT_MAX, INT_MAX}},

@@ -18,16 +18,16 @@ using gdi_test::Path;
 using gdi_test::Rgb;
 using gdi_test::Surface;
 
-RGBQUAD Quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+RGBQUAD quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return {b, g, r, 0};
 }
 
 // `count` colours spread over the cube, the same for the same seed.
-std::vector<RGBQUAD> Table(std::size_t count, unsigned seed) {
+std::vector<RGBQUAD> paletteTable(std::size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<RGBQUAD> table(count);
   for (RGBQUAD& q : table) {
-    q = Quad(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+    q = quad(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
              static_cast<std::uint8_t>(random()));
   }
   return table;
@@ -40,12 +40,12 @@ struct NamedFormat {
 
 // Tables shorter than 2^bpp, so random pixels hold indices past the end; two 8 bpp formats with
 // different tables, so palette to palette goes through the colour.
-std::vector<NamedFormat> AllFormats() {
+std::vector<NamedFormat> allFormats() {
   return {
-      {"1", DibFormat::Indexed(1, {Quad(0x10, 0x20, 0x30), Quad(0xF0, 0xE0, 0xD0)})},
-      {"4/12", DibFormat::Indexed(4, Table(12, 4))},
-      {"8/200", DibFormat::Indexed(8, Table(200, 8))},
-      {"8/256 other", DibFormat::Indexed(8, Table(256, 9))},
+      {"1", DibFormat::Indexed(1, {quad(0x10, 0x20, 0x30), quad(0xF0, 0xE0, 0xD0)})},
+      {"4/12", DibFormat::Indexed(4, paletteTable(12, 4))},
+      {"8/200", DibFormat::Indexed(8, paletteTable(200, 8))},
+      {"8/256 other", DibFormat::Indexed(8, paletteTable(256, 9))},
       {"16 555", DibFormat::Rgb(16)},
       {"16 565", DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
       {"24", DibFormat::Rgb(24)},
@@ -56,8 +56,8 @@ std::vector<NamedFormat> AllFormats() {
 
 // What the destination holds after the copy in stretch mode `mode`, worked out pixel by pixel
 // with the tests' codec: AND and OR combine raw values (indices, words), HALFTONE colours.
-gdi::Dib Expected(const gdi::Dib& src, const gdi::Dib& before, const Call& call,
-                  int mode = BLACKONWHITE) {
+gdi::Dib expectedColour(const gdi::Dib& src, const gdi::Dib& before, const Call& call,
+                        int mode = BLACKONWHITE) {
   gdi::Dib result = before;
   const bool raw = gdi_test::CopiesRaw(src.format(), result.format());
   const auto colourOf = [&](std::uint32_t value) {
@@ -87,7 +87,7 @@ gdi::Dib Expected(const gdi::Dib& src, const gdi::Dib& before, const Call& call,
   return result;
 }
 
-void FillRandom(gdi::Dib& dib, std::mt19937& random) {
+void fillRandom(gdi::Dib& dib, std::mt19937& random) {
   for (std::uint8_t& byte : dib.bits()) byte = static_cast<std::uint8_t>(random());
 }
 
@@ -108,7 +108,7 @@ TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
     calls.push_back({{8, 0, 5, 2, 10, 0, -11, 3}, m.mode});
     calls.push_back({{9, 3, 4, 1, 0, 0, 11, 3}, m.mode});
   }
-  const std::vector<NamedFormat> formats = AllFormats();
+  const std::vector<NamedFormat> formats = allFormats();
   std::mt19937 random(1234);
   for (const NamedFormat& from : formats) {
     for (const NamedFormat& to : formats) {
@@ -116,11 +116,11 @@ TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
         for (const bool dstTopDown : {false, true}) {
           const Surface src(gdi::Dib(11, 3, from.format, srcTopDown));
           const Surface dst(gdi::Dib(13, 4, to.format, dstTopDown));
-          FillRandom(src.dib(), random);  // padding too: it must never be read
+          fillRandom(src.dib(), random);  // padding too: it must never be read
           for (const auto& [call, mode] : calls) {
-            FillRandom(dst.dib(), random);
+            fillRandom(dst.dib(), random);
             const gdi::Dib before = dst.dib();
-            const gdi::Dib expected = Expected(src.dib(), before, call, mode);
+            const gdi::Dib expected = expectedColour(src.dib(), before, call, mode);
             SetStretchBltMode(dst.dc(), mode);
             for (const Path path : gdi_test::kAllPaths) {
               SCOPED_TRACE(testing::Message()
@@ -140,7 +140,7 @@ TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
 }
 
 // One 24 bpp pixel copied into a one-pixel bitmap of `format`; returns the raw value written.
-std::uint32_t CopyColourInto(const DibFormat& format, Rgb colour) {
+std::uint32_t copyColourInto(const DibFormat& format, Rgb colour) {
   const Surface src(gdi::Dib(1, 1, DibFormat::Rgb(24), false));
   const Surface dst(gdi::Dib(1, 1, format, false));
   gdi_test::SetRawAt(src.dib(), 0, 0, colour.b | colour.g << 8 | colour.r << 16);
@@ -154,7 +154,7 @@ struct ReadBack {
   Rgb got;
 };
 
-ReadBack ColourFrom(const DibFormat& format, std::uint32_t raw) {
+ReadBack colourFrom(const DibFormat& format, std::uint32_t raw) {
   const Surface src(gdi::Dib(1, 1, format, false));
   const Surface dst(gdi::Dib(1, 1, DibFormat::Rgb(24), false));
   gdi_test::SetRawAt(src.dib(), 0, 0, raw);
@@ -177,25 +177,25 @@ struct Nearest {
 TEST(StretchFormats, PaletteDestinationsTakeTheNearestColour) {
   const Rgb grey{0x10, 0x10, 0x10};
   const std::vector<Nearest> cases = {
-      {"a tie goes to the lower index", grey, {Quad(0x20, 0x10, 0x10), Quad(0x00, 0x10, 0x10)}, 0},
-      {"whichever colour it holds", grey, {Quad(0x00, 0x10, 0x10), Quad(0x20, 0x10, 0x10)}, 0},
-      {"a tie across channels", grey, {Quad(0x10, 0x10, 0x20), Quad(0x10, 0x20, 0x10)}, 0},
+      {"a tie goes to the lower index", grey, {quad(0x20, 0x10, 0x10), quad(0x00, 0x10, 0x10)}, 0},
+      {"whichever colour it holds", grey, {quad(0x00, 0x10, 0x10), quad(0x20, 0x10, 0x10)}, 0},
+      {"a tie across channels", grey, {quad(0x10, 0x10, 0x20), quad(0x10, 0x20, 0x10)}, 0},
       {"an exact match further on",
        grey,
-       {Quad(0x11, 0x10, 0x10), Quad(0x10, 0x11, 0x10), Quad(0x10, 0x10, 0x10)},
+       {quad(0x11, 0x10, 0x10), quad(0x10, 0x11, 0x10), quad(0x10, 0x10, 0x10)},
        2},
       {"duplicates: the first",
        grey,
-       {Quad(0, 0, 0), Quad(0x10, 0x10, 0x10), Quad(0x10, 0x10, 0x10)},
+       {quad(0, 0, 0), quad(0x10, 0x10, 0x10), quad(0x10, 0x10, 0x10)},
        1},
       // Squared distances: 900 against 675; summed differences would pick entry 0.
-      {"squares, not sums", {100, 100, 100}, {Quad(130, 100, 100), Quad(115, 115, 115)}, 1},
-      {"a one-entry table", {0xFF, 0xFF, 0xFF}, {Quad(0, 0, 0)}, 0},
+      {"squares, not sums", {100, 100, 100}, {quad(130, 100, 100), quad(115, 115, 115)}, 1},
+      {"a one-entry table", {0xFF, 0xFF, 0xFF}, {quad(0, 0, 0)}, 0},
   };
   for (const Nearest& c : cases) {
     for (const int bitCount : {4, 8}) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << bitCount << " bpp");
-      EXPECT_EQ(CopyColourInto(DibFormat::Indexed(bitCount, c.table), c.colour), c.index);
+      EXPECT_EQ(copyColourInto(DibFormat::Indexed(bitCount, c.table), c.colour), c.index);
     }
   }
 }
@@ -208,18 +208,18 @@ struct Literal {
 };
 
 TEST(StretchFormats, IndicesPastTheTableAreBlack) {
-  const std::vector<RGBQUAD> white = {Quad(0xFF, 0xFF, 0xFF)};
+  const std::vector<RGBQUAD> white = {quad(0xFF, 0xFF, 0xFF)};
   const std::vector<Literal> cases = {
       {"1 bpp, index 1 of 1", DibFormat::Indexed(1, white), 1, {0, 0, 0}},
       {"1 bpp, index 0 of 1", DibFormat::Indexed(1, white), 0, {0xFF, 0xFF, 0xFF}},
-      {"4 bpp, index 3 of 3", DibFormat::Indexed(4, Table(3, 1)), 3, {0, 0, 0}},
-      {"4 bpp, index 15 of 3", DibFormat::Indexed(4, Table(3, 1)), 15, {0, 0, 0}},
-      {"8 bpp, index 200 of 200", DibFormat::Indexed(8, Table(200, 2)), 200, {0, 0, 0}},
+      {"4 bpp, index 3 of 3", DibFormat::Indexed(4, paletteTable(3, 1)), 3, {0, 0, 0}},
+      {"4 bpp, index 15 of 3", DibFormat::Indexed(4, paletteTable(3, 1)), 15, {0, 0, 0}},
+      {"8 bpp, index 200 of 200", DibFormat::Indexed(8, paletteTable(200, 2)), 200, {0, 0, 0}},
       {"8 bpp, index 255 of 1", DibFormat::Indexed(8, white), 255, {0, 0, 0}},
   };
   for (const Literal& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadBack back = ColourFrom(c.format, c.raw);
+    const ReadBack back = colourFrom(c.format, c.raw);
     EXPECT_EQ(back.copied, c.colour);
     EXPECT_EQ(back.got, c.colour);
   }
@@ -251,7 +251,7 @@ TEST(StretchFormats, ChannelsWidenByRepeatingTheirTopBits) {
   };
   for (const Literal& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadBack back = ColourFrom(c.format, c.raw);
+    const ReadBack back = colourFrom(c.format, c.raw);
     EXPECT_EQ(back.copied, c.colour);
     EXPECT_EQ(back.got, c.colour);
   }
@@ -278,7 +278,7 @@ TEST(StretchFormats, ChannelsNarrowToTheirTopBits) {
   };
   for (const Literal& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CopyColourInto(c.format, c.colour), c.raw);
+    EXPECT_EQ(copyColourInto(c.format, c.colour), c.raw);
   }
 }
 
@@ -294,7 +294,7 @@ struct Exact {
 TEST(StretchFormats, EqualFormatsCopyRawValues) {
   const DibFormat rgb565 = DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F);
   const DibFormat rgbx = DibFormat::Bitfields(32, 0xFF000000, 0x00FF0000, 0x0000FF00);
-  const std::vector<RGBQUAD> reds = {Quad(0xFF, 0, 0), Quad(0xFF, 0, 0), Quad(0, 0, 0xFF)};
+  const std::vector<RGBQUAD> reds = {quad(0xFF, 0, 0), quad(0xFF, 0, 0), quad(0, 0, 0xFF)};
   const std::vector<RGBQUAD> twoReds = {reds[0], reds[1]};
   std::vector<RGBQUAD> redsReserved = reds;
   redsReserved[1].rgbReserved = 0x77;
@@ -320,9 +320,9 @@ TEST(StretchFormats, EqualFormatsCopyRawValues) {
       {"reserved bytes are no colour", DibFormat::Indexed(8, reds),
        DibFormat::Indexed(8, redsReserved), 1, 1},
       {"other tables go through the colour", DibFormat::Indexed(8, reds),
-       DibFormat::Indexed(8, {Quad(0, 0, 0xFF), Quad(0xFF, 0, 0)}), 2, 0},
+       DibFormat::Indexed(8, {quad(0, 0, 0xFF), quad(0xFF, 0, 0)}), 2, 0},
       {"tables of one size, other colours", DibFormat::Indexed(8, reds),
-       DibFormat::Indexed(8, {Quad(0, 0, 0xFF), Quad(0xFF, 0, 0), Quad(0xFF, 0, 0)}), 2, 0},
+       DibFormat::Indexed(8, {quad(0, 0, 0xFF), quad(0xFF, 0, 0), quad(0xFF, 0, 0)}), 2, 0},
       {"other depths too", DibFormat::Indexed(4, reds), DibFormat::Indexed(8, reds), 1, 0},
       {"1 to 1, equal tables", DibFormat::Indexed(1, twoReds), DibFormat::Indexed(1, twoReds), 1,
        1},
@@ -353,7 +353,7 @@ TEST(StretchFormats, EqualFormatsCopyRawValues) {
 // pixel becomes 0, every padding bit stays 1, straight and mirrored, through the raw copy and
 // through the colour (a black 24 bpp source with white padding).
 TEST(StretchFormats, SubByteRowPaddingIsNeitherReadNorWritten) {
-  const std::vector<RGBQUAD> blackWhite = {Quad(0, 0, 0), Quad(0xFF, 0xFF, 0xFF)};
+  const std::vector<RGBQUAD> blackWhite = {quad(0, 0, 0), quad(0xFF, 0xFF, 0xFF)};
   for (const int bitCount : {1, 4}) {
     for (const int width : {1, 3, 7, 13, 33}) {
       for (const bool sameFormat : {true, false}) {
@@ -396,16 +396,16 @@ TEST(StretchFormats, NearestColourMatchesAFullSearch) {
   std::mt19937 random(99);
   std::vector<std::vector<RGBQUAD>> tables;
   for (const std::size_t size : {1, 2, 16, 200, 256}) {
-    tables.push_back(Table(size, static_cast<unsigned>(size)));
+    tables.push_back(paletteTable(size, static_cast<unsigned>(size)));
     if (size > 8) tables.back()[size / 2] = tables.back()[size / 3];  // a tie
   }
-  tables.push_back(Table(256, 5));
-  for (RGBQUAD& q : tables.back()) q = Quad(q.rgbRed % 24, q.rgbGreen % 24, q.rgbBlue % 24);
+  tables.push_back(paletteTable(256, 5));
+  for (RGBQUAD& q : tables.back()) q = quad(q.rgbRed % 24, q.rgbGreen % 24, q.rgbBlue % 24);
   for (const std::vector<RGBQUAD>& table : tables) {
     const DibFormat format = DibFormat::Indexed(8, table);
     const Surface src(gdi::Dib(256, 64, DibFormat::Rgb(24), true));
     const Surface dst(gdi::Dib(256, 64, format, true));
-    FillRandom(src.dib(), random);
+    fillRandom(src.dib(), random);
     for (int corner = 0; corner < 8; ++corner) {
       gdi_test::SetRawAt(
           src.dib(), corner, 0,
@@ -413,7 +413,7 @@ TEST(StretchFormats, NearestColourMatchesAFullSearch) {
     }
     for (const Path path : gdi_test::kAllPaths) {
       const gdi_test::PathScope scope(path);
-      FillRandom(dst.dib(), random);
+      fillRandom(dst.dib(), random);
       ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));
       for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 256; ++x) {

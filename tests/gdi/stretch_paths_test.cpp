@@ -27,7 +27,7 @@ struct RandomCase {
 // Rows of up to 70 pixels, so the 16-pixel SIMD steps run with every tail length; mostly equal
 // extents, since those are what the kernels take. A run starts near the edge it grows away from,
 // so that most calls copy many pixels and some overhang.
-RandomCase Draw(std::mt19937& random) {
+RandomCase draw(std::mt19937& random) {
   const auto between = [&](int lo, int hi) {
     return std::uniform_int_distribution(lo, hi)(random);
   };
@@ -61,7 +61,7 @@ RandomCase Draw(std::mt19937& random) {
 
 // 8 bpp bitmaps share one table, so their copies carry indices; the 4 bpp table is short, so
 // some indices lie past it.
-gdi::DibFormat FormatFor(int bitCount) {
+gdi::DibFormat formatFor(int bitCount) {
   if (bitCount == 16) return gdi::DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F);
   if (bitCount > 8) return gdi::DibFormat::Rgb(bitCount);
   std::vector<RGBQUAD> table(bitCount == 4 ? 11 : std::size_t{1} << bitCount);
@@ -74,12 +74,12 @@ gdi::DibFormat FormatFor(int bitCount) {
 TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
   std::mt19937 random(20240611);
   for (int n = 0; n < 600; ++n) {
-    const RandomCase c = Draw(random);
+    const RandomCase c = draw(random);
     SCOPED_TRACE(testing::Message() << "case " << n << ": " << c.call << ", " << c.srcWidth << "x"
                                     << c.srcHeight << "@" << c.srcBits << " to " << c.dstWidth
                                     << "x" << c.dstHeight << "@" << c.dstBits);
-    const Surface src(gdi::Dib(c.srcWidth, c.srcHeight, FormatFor(c.srcBits), c.srcTopDown));
-    const Surface dst(gdi::Dib(c.dstWidth, c.dstHeight, FormatFor(c.dstBits), c.dstTopDown));
+    const Surface src(gdi::Dib(c.srcWidth, c.srcHeight, formatFor(c.srcBits), c.srcTopDown));
+    const Surface dst(gdi::Dib(c.dstWidth, c.dstHeight, formatFor(c.dstBits), c.dstTopDown));
     for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
     std::vector<std::uint8_t> prefill(dst.dib().bits().size());
     for (std::uint8_t& byte : prefill) byte = static_cast<std::uint8_t>(random());
@@ -110,7 +110,7 @@ struct NamedSource {
 // The converting kernels widen each mask's channels by their own arithmetic and read palettes
 // in steps of 8 to 32 pixels: every width of channel, channels at either end of the pixel, and
 // row lengths around each step, against the generic path.
-std::vector<NamedSource> ConvertingSources() {
+std::vector<NamedSource> convertingSources() {
   using gdi::DibFormat;
   std::vector<RGBQUAD> table(256);
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -138,7 +138,7 @@ std::vector<NamedSource> ConvertingSources() {
 
 TEST(StretchPaths, ConvertingKernelsMatchTheGenericPath) {
   std::mt19937 random(77);
-  for (const NamedSource& from : ConvertingSources()) {
+  for (const NamedSource& from : convertingSources()) {
     for (const int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 70, 97}) {
       const Surface src(gdi::Dib(width + 3, 2, from.format, false));
       const Surface dst(gdi::Dib(width, 2, gdi::DibFormat::Rgb(32), true));

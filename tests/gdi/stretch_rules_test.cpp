@@ -92,7 +92,7 @@ TEST_P(SignTable, EveryCombinationOfExtentSigns) {
   }
 }
 
-std::string SetupName(const testing::TestParamInfo<Setup>& info) {
+std::string setupName(const testing::TestParamInfo<Setup>& info) {
   const auto [srcBits, dstBits, srcTopDown, dstTopDown, path] = info.param;
   return std::to_string(srcBits) + (srcTopDown ? "td" : "bu") + "_to_" + std::to_string(dstBits) +
          (dstTopDown ? "td" : "bu") + "_" + PathName(path);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(AllLayouts, SignTable,
                          testing::Combine(testing::Values(24, 32), testing::Values(24, 32),
                                           testing::Bool(), testing::Bool(),
                                           testing::ValuesIn(gdi_test::kAllPaths)),
-                         SetupName);
+                         setupName);
 
 TEST(StretchRules, ZeroExtentsCopyNothingAndSucceed) {
   const Call cases[] = {{0, 0, 0, 4, 0, 0, 5, 4},

@@ -20,7 +20,7 @@ struct ShrinkCase {
   Call call;
 };
 
-void ExpectEveryPathFollowsTheReference(const ShrinkCase& c, std::mt19937& random) {
+void expectEveryPathFollowsTheReference(const ShrinkCase& c, std::mt19937& random) {
   const Surface src(c.srcWidth, c.srcHeight, 24, random() % 2 == 0);
   const Surface dst(c.dstWidth, c.dstHeight, 32, random() % 2 == 0);
   for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
@@ -43,7 +43,7 @@ void ExpectEveryPathFollowsTheReference(const ShrinkCase& c, std::mt19937& rando
 
 // A source extent and a destination extent from half of it (exactly half, for an even one, half of
 // the time) to all of it, with random signs.
-std::pair<int, int> Extents(std::mt19937& random, int most) {
+std::pair<int, int> extents(std::mt19937& random, int most) {
   const auto between = [&](int lo, int hi) {
     return std::uniform_int_distribution(lo, hi)(random);
   };
@@ -60,15 +60,15 @@ TEST(StretchShrink, RatiosFromOneToTwoFollowTheReference) {
   };
   for (int n = 0; n < 300; ++n) {
     ShrinkCase c{between(8, 130), between(1, 6), between(8, 130), between(1, 6), {}};
-    const auto [wDest, wSrc] = Extents(random, c.srcWidth + 6);
-    const auto [hDest, hSrc] = Extents(random, c.srcHeight + 2);
+    const auto [wDest, wSrc] = extents(random, c.srcWidth + 6);
+    const auto [hDest, hSrc] = extents(random, c.srcHeight + 2);
     const auto origin = [&](int extent, int size) {
       return extent > 0 ? between(-4, 4) : between(size - 4, size + 4);
     };
     c.call = {origin(wDest, c.dstWidth), origin(hDest, c.dstHeight), wDest, hDest,
               origin(wSrc, c.srcWidth),  origin(hSrc, c.srcHeight),  wSrc,  hSrc};
     SCOPED_TRACE(testing::Message() << "case " << n);
-    ExpectEveryPathFollowsTheReference(c, random);
+    expectEveryPathFollowsTheReference(c, random);
   }
 }
 
@@ -83,7 +83,7 @@ TEST(StretchShrink, RowsWiderThanAChunk) {
       {2100, 3, 1560, 3, {0, 0, 1533, 3, 0, 0, 2100, 3}},
       {2100, 3, 1560, 3, {1540, 0, -1533, 3, 2097, 0, -2097, 3}},
   };
-  for (const ShrinkCase& c : cases) ExpectEveryPathFollowsTheReference(c, random);
+  for (const ShrinkCase& c : cases) expectEveryPathFollowsTheReference(c, random);
 }
 
 }  // namespace

@@ -56,21 +56,21 @@ PathScope::~PathScope() {
 namespace {
 
 template <class DibType>
-auto* PixelPointer(DibType& dib, int x, int y) {
+auto* pixelPointer(DibType& dib, int x, int y) {
   return dib.row(y) + static_cast<std::size_t>(x) * (dib.bitCount() / 8);
 }
 
 }  // namespace
 
 std::uint32_t PixelAt(const gdi::Dib& dib, int x, int y) {
-  const std::uint8_t* p = PixelPointer(dib, x, y);
+  const std::uint8_t* p = pixelPointer(dib, x, y);
   std::uint32_t value = 0;
   for (int b = dib.bitCount() / 8 - 1; b >= 0; --b) value = value << 8 | p[b];
   return value;
 }
 
 void SetPixelAt(gdi::Dib& dib, int x, int y, std::uint32_t bgrx) {
-  std::uint8_t* p = PixelPointer(dib, x, y);
+  std::uint8_t* p = pixelPointer(dib, x, y);
   const int bytes = dib.bitCount() / 8;
   for (int b = 0; b < bytes; ++b) p[b] = static_cast<std::uint8_t>(bgrx >> (8 * b));
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::align_val_t kPage{4096};
 
-std::uint8_t* AllocatePages(std::size_t size) {
+std::uint8_t* allocatePages(std::size_t size) {
   if (size == 0) return nullptr;
   auto* p = static_cast<std::uint8_t*>(::operator new(size + kPageBufferSlack, kPage));
   std::memset(p + size, 0, kPageBufferSlack);
@@ -31,12 +31,12 @@ void PageBuffer::Free::operator()(std::uint8_t* p) const noexcept {
   ::operator delete(p, kPage);
 }
 
-PageBuffer::PageBuffer(std::size_t size) : data_(AllocatePages(size)), size_(size) {
+PageBuffer::PageBuffer(std::size_t size) : data_(allocatePages(size)), size_(size) {
   if (size != 0) std::memset(data_.get(), 0, size);
 }
 
 PageBuffer::PageBuffer(const PageBuffer& other)
-    : data_(AllocatePages(other.size_)), size_(other.size_) {
+    : data_(allocatePages(other.size_)), size_(other.size_) {
   if (size_ != 0) std::memcpy(data_.get(), other.data_.get(), size_);
 }
 

@@ -15,11 +15,11 @@ constexpr std::size_t kCoarseCells = std::size_t{1} << (3 * (8 - kCoarseShift));
 constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
 constexpr std::size_t kMostBlocks = 256 / 8;
 
-std::array<int, 3> Channels(const RGBQUAD& q) noexcept {
+std::array<int, 3> channels(const RGBQUAD& q) noexcept {
   return {q.rgbBlue, q.rgbGreen, q.rgbRed};
 }
 
-int Distance(const std::array<int, 3>& a, const int b[3]) noexcept {
+int squaredDistance(const std::array<int, 3>& a, const int b[3]) noexcept {
   int sum = 0;
   for (int c = 0; c < 3; ++c) sum += (a[c] - b[c]) * (a[c] - b[c]);
   return sum;
@@ -27,7 +27,7 @@ int Distance(const std::array<int, 3>& a, const int b[3]) noexcept {
 
 // The key of an entry for a colour: its distance above its index, so that the least key is the
 // nearest entry and, among equals, the lowest index.
-inline std::uint32_t Key(std::uint32_t entry, std::uint32_t colour) noexcept {
+inline std::uint32_t searchKey(std::uint32_t entry, std::uint32_t colour) noexcept {
   const int db = static_cast<int>(entry & 0xFF) - static_cast<int>(colour & 0xFF);
   const int dg = static_cast<int>(entry >> 8 & 0xFF) - static_cast<int>(colour >> 8 & 0xFF);
   const int dr = static_cast<int>(entry >> 16 & 0xFF) - static_cast<int>(colour >> 16 & 0xFF);
@@ -60,16 +60,16 @@ std::size_t InverseColourMap::Keep(const int low[3], int side, std::span<const s
   int centre[3];
   for (int c = 0; c < 3; ++c) centre[c] = low[c] + side / 2;
   std::uint8_t nearest = from[0];
-  int nearestDistance = Distance(Channels(palette_[from[0]]), centre);
+  int nearestDistance = squaredDistance(channels(palette_[from[0]]), centre);
   for (const std::uint8_t index : from) {
-    const int d = Distance(Channels(palette_[index]), centre);
+    const int d = squaredDistance(channels(palette_[index]), centre);
     if (d < nearestDistance) nearestDistance = d, nearest = index;
   }
-  const std::array<int, 3> e0 = Channels(palette_[nearest]);
+  const std::array<int, 3> e0 = channels(palette_[nearest]);
   const int e0Square = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
   std::size_t kept = 0;
   for (const std::uint8_t index : from) {
-    const std::array<int, 3> e = Channels(palette_[index]);
+    const std::array<int, 3> e = channels(palette_[index]);
     int least = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - e0Square;
     for (int c = 0; c < 3; ++c) {
       const int towards = e[c] - e0[c];
@@ -120,7 +120,8 @@ std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
   const std::size_t i = FineCell(colour);
   std::uint32_t best = 0xFFFFFFFF;
   for (std::size_t n = 0; n < blocks_[i]; ++n) {
-    for (const std::uint32_t entry : BlockOf(i, n).entry) best = std::min(best, Key(entry, colour));
+    for (const std::uint32_t entry : BlockOf(i, n).entry)
+      best = std::min(best, searchKey(entry, colour));
   }
   return best & 0xFF;
 }

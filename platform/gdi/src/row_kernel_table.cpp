@@ -15,7 +15,7 @@ using PlainKernel = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t) no
 
 // A kernel that needs no context, in the table's shape.
 template <PlainKernel F>
-void Plain(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+void plain(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
            const KernelContext&) noexcept {
   F(src, dst, count);
 }
@@ -42,14 +42,14 @@ constexpr Direction kFwd = Direction::kForward;
 constexpr Direction kRev = Direction::kReversed;
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr RowKernel k24To32ForwardSsse3 = Plain<Copy24To32ForwardSsse3>;
-constexpr RowKernel k24To32ReversedSsse3 = Plain<Copy24To32ReversedSsse3>;
-constexpr RowKernel k32To32ReversedSsse3 = Plain<Copy32To32ReversedSsse3>;
-constexpr RowKernel k32To24ForwardSsse3 = Plain<Copy32To24ForwardSsse3>;
+constexpr RowKernel k24To32ForwardSsse3 = plain<Copy24To32ForwardSsse3>;
+constexpr RowKernel k24To32ReversedSsse3 = plain<Copy24To32ReversedSsse3>;
+constexpr RowKernel k32To32ReversedSsse3 = plain<Copy32To32ReversedSsse3>;
+constexpr RowKernel k32To24ForwardSsse3 = plain<Copy32To24ForwardSsse3>;
 constexpr RowKernel k16To32ForwardSsse3 = Masked16To32ForwardSsse3;
-constexpr RowKernel k24To32ForwardAvx2 = Plain<Copy24To32ForwardAvx2>;
-constexpr RowKernel k24To32ReversedAvx2 = Plain<Copy24To32ReversedAvx2>;
-constexpr RowKernel k32To32ReversedAvx2 = Plain<Copy32To32ReversedAvx2>;
+constexpr RowKernel k24To32ForwardAvx2 = plain<Copy24To32ForwardAvx2>;
+constexpr RowKernel k24To32ReversedAvx2 = plain<Copy24To32ReversedAvx2>;
+constexpr RowKernel k32To32ReversedAvx2 = plain<Copy32To32ReversedAvx2>;
 constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
 constexpr RowKernel k4To32ForwardSsse3 = Indexed4To32ForwardSsse3;
 constexpr RowKernel k8To32ForwardAvx2 = Indexed8To32ForwardAvx2;
@@ -80,21 +80,21 @@ constexpr RowKernel NearestAvx2 = nullptr;
 #endif
 
 constexpr std::array kKernels{
-    KernelEntry{k24, k32, kFwd, Plain<Copy24To32Forward>, k24To32ForwardSsse3, k24To32ForwardAvx2,
+    KernelEntry{k24, k32, kFwd, plain<Copy24To32Forward>, k24To32ForwardSsse3, k24To32ForwardAvx2,
                 false},
-    KernelEntry{k24, k32, kRev, Plain<Copy24To32Reversed>, k24To32ReversedSsse3,
+    KernelEntry{k24, k32, kRev, plain<Copy24To32Reversed>, k24To32ReversedSsse3,
                 k24To32ReversedAvx2, false},
     // memcpy is as fast as it gets
-    KernelEntry{k32, k32, kFwd, Plain<Copy32To32Forward>, nullptr, nullptr, false},
-    KernelEntry{k32, k32, kRev, Plain<Copy32To32Reversed>, k32To32ReversedSsse3,
+    KernelEntry{k32, k32, kFwd, plain<Copy32To32Forward>, nullptr, nullptr, false},
+    KernelEntry{k32, k32, kRev, plain<Copy32To32Reversed>, k32To32ReversedSsse3,
                 k32To32ReversedAvx2, false},
-    KernelEntry{k32, k24, kFwd, Plain<Copy32To24Forward>, k32To24ForwardSsse3, nullptr, false},
-    KernelEntry{k32, k24, kRev, Plain<Copy32To24Reversed>, nullptr, nullptr, false},
-    KernelEntry{k24, k24, kFwd, Plain<Copy24To24Forward>, nullptr, nullptr, false},
-    KernelEntry{k24, k24, kRev, Plain<Copy24To24Reversed>, nullptr, nullptr, false},
+    KernelEntry{k32, k24, kFwd, plain<Copy32To24Forward>, k32To24ForwardSsse3, nullptr, false},
+    KernelEntry{k32, k24, kRev, plain<Copy32To24Reversed>, nullptr, nullptr, false},
+    KernelEntry{k24, k24, kFwd, plain<Copy24To24Forward>, nullptr, nullptr, false},
+    KernelEntry{k24, k24, kRev, plain<Copy24To24Reversed>, nullptr, nullptr, false},
     // equal tables only: see KernelFor
-    KernelEntry{k8, k8, kFwd, Plain<Copy8To8Forward>, nullptr, nullptr, false},
-    KernelEntry{k8, k8, kRev, Plain<Copy8To8Reversed>, nullptr, nullptr, false},
+    KernelEntry{k8, k8, kFwd, plain<Copy8To8Forward>, nullptr, nullptr, false},
+    KernelEntry{k8, k8, kRev, plain<Copy8To8Reversed>, nullptr, nullptr, false},
     KernelEntry{k1, k32, kFwd, IndexedTo32<1, false>, nullptr, nullptr, true},
     KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, nullptr, true},
     KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, k4To32ForwardSsse3, nullptr, true},
@@ -116,7 +116,7 @@ constexpr std::array kKernels{
                 true},
 };
 
-bool ProcessorRunsAvx2() noexcept {
+bool processorRunsAvx2() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool runs = CpuHasAvx2();
   return runs;
@@ -125,7 +125,7 @@ bool ProcessorRunsAvx2() noexcept {
 #endif
 }
 
-bool ProcessorRunsSsse3() noexcept {
+bool processorRunsSsse3() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool runs = CpuHasSsse3();
   return runs;
@@ -143,10 +143,10 @@ struct StreamingEntry {
 
 #if defined(__x86_64__) || defined(__i386__)
 constexpr std::array kStreaming{
-    StreamingEntry{k24, k32, kFwd, Plain<Copy24To32ForwardStreamAvx2>},
-    StreamingEntry{k24, k32, kRev, Plain<Copy24To32ReversedStreamAvx2>},
-    StreamingEntry{k32, k32, kFwd, Plain<Copy32To32ForwardStreamAvx2>},
-    StreamingEntry{k32, k32, kRev, Plain<Copy32To32ReversedStreamAvx2>},
+    StreamingEntry{k24, k32, kFwd, plain<Copy24To32ForwardStreamAvx2>},
+    StreamingEntry{k24, k32, kRev, plain<Copy24To32ReversedStreamAvx2>},
+    StreamingEntry{k32, k32, kFwd, plain<Copy32To32ForwardStreamAvx2>},
+    StreamingEntry{k32, k32, kRev, plain<Copy32To32ReversedStreamAvx2>},
 };
 #else
 constexpr std::array<StreamingEntry, 0> kStreaming{};
@@ -156,7 +156,7 @@ constexpr std::array<StreamingEntry, 0> kStreaming{};
 
 RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
                               SimdLevel level) noexcept {
-  if (level < SimdLevel::kAvx2 || !ProcessorRunsAvx2()) return nullptr;
+  if (level < SimdLevel::kAvx2 || !processorRunsAvx2()) return nullptr;
   for (const StreamingEntry& entry : kStreaming) {
     if (entry.src == src && entry.dst == dst && entry.direction == direction) return entry.avx2;
   }
@@ -173,10 +173,10 @@ KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction
                            SimdLevel level) noexcept {
   for (const KernelEntry& entry : kKernels) {
     if (entry.src != src || entry.dst != dst || entry.direction != direction) continue;
-    if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && ProcessorRunsAvx2()) {
+    if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && processorRunsAvx2()) {
       return {entry.avx2, entry.usesLut, false, entry.usesMap};
     }
-    if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && ProcessorRunsSsse3()) {
+    if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && processorRunsSsse3()) {
       return {entry.ssse3, entry.usesLut, false, entry.usesMap};
     }
     return {entry.portable, entry.usesLut, false, entry.usesMap};

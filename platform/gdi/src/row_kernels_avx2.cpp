@@ -27,7 +27,7 @@ __attribute__((target("avx2"))) inline void Store(std::uint8_t* p, __m256i v) no
 
 // The places a 24-bit step starts: 0, 8, ... while 32 bytes fit in the run's 3 * count, then
 // the last such place. Returns the number of places, 0 for a run too short.
-inline std::size_t Last24Step(std::size_t count) noexcept {
+inline std::size_t last24Step(std::size_t count) noexcept {
   // 3k + 32 <= 3 * count  <=>  k <= count - 32/3, so k <= count - 11.
   return count >= 11 ? count - 11 : 0;
 }
@@ -57,7 +57,7 @@ __attribute__((target("avx2"))) void Copy24To32ForwardAvx2(const std::uint8_t* s
   const __m256i spread =
       _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 0, 1, 2, -128,
                        3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
-  const std::size_t last = Last24Step(count);
+  const std::size_t last = last24Step(count);
   std::size_t k = 0;
   for (; k + kStep < last; k += 2 * kStep) {  // two steps a turn: half the loop's own work
     Store(dst + 4 * k, _mm256_shuffle_epi8(Lanes24(src + 3 * k), spread));
@@ -146,13 +146,13 @@ __attribute__((target("avx2"))) inline void Stream(std::uint8_t* p, __m256i v) n
 // A mirrored row reads its source backwards, which the hardware's prefetch follows too late
 // for memory-bound copies: ask for the line 1 KiB further down. (The address is worked out as
 // an integer: it may lie before the bitmap, which a prefetch does not mind.)
-inline void PrefetchBehind(const std::uint8_t* p) noexcept {
+inline void prefetchBehind(const std::uint8_t* p) noexcept {
   const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - 1024;
   _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
 }
 
 // Destination pixels before the first 32-byte boundary: streaming stores need aligned lines.
-inline std::size_t Unaligned(const std::uint8_t* dst, std::size_t count) noexcept {
+inline std::size_t unaligned(const std::uint8_t* dst, std::size_t count) noexcept {
   const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % 32;
   const std::size_t pixels = misalignment == 0 ? 0 : (32 - misalignment) / 4;
   return pixels < count ? pixels : count;
@@ -164,7 +164,7 @@ inline std::size_t Unaligned(const std::uint8_t* dst, std::size_t count) noexcep
 __attribute__((target("avx2"))) void Copy24To32ForwardStreamAvx2(const std::uint8_t* src,
                                                                  std::uint8_t* dst,
                                                                  std::size_t count) noexcept {
-  const std::size_t head = Unaligned(dst, count);
+  const std::size_t head = unaligned(dst, count);
   if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0 || count < head + 11 + kStep) {
     Copy24To32ForwardAvx2(src, dst, count);
     return;
@@ -185,7 +185,7 @@ __attribute__((target("avx2"))) void Copy24To32ReversedStreamAvx2(const std::uin
                                                                   std::size_t count) noexcept {
   // Leaves at least three destination pixels after the streamed ones, as the reversed kernel's
   // 32-byte loads need.
-  const std::size_t head = Unaligned(dst, count);
+  const std::size_t head = unaligned(dst, count);
   if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0 || count < head + 3 + kStep) {
     Copy24To32ReversedAvx2(src, dst, count);
     return;
@@ -201,7 +201,7 @@ __attribute__((target("avx2"))) void Copy24To32ReversedStreamAvx2(const std::uin
   }
   for (; k + kStep <= count; k += kStep) {
     const std::uint8_t* s = src + 3 * (count - kStep - k);
-    PrefetchBehind(s);
+    prefetchBehind(s);
     const __m256i v = _mm256_permutevar8x32_epi32(Load(s), swap);
     Stream(dst + 4 * k, _mm256_shuffle_epi8(v, reverse));
   }
@@ -211,7 +211,7 @@ __attribute__((target("avx2"))) void Copy24To32ReversedStreamAvx2(const std::uin
 __attribute__((target("avx2"))) void Copy32To32ForwardStreamAvx2(const std::uint8_t* src,
                                                                  std::uint8_t* dst,
                                                                  std::size_t count) noexcept {
-  const std::size_t head = Unaligned(dst, count);
+  const std::size_t head = unaligned(dst, count);
   if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0) {
     Copy32To32Forward(src, dst, count);
     return;
@@ -225,7 +225,7 @@ __attribute__((target("avx2"))) void Copy32To32ForwardStreamAvx2(const std::uint
 __attribute__((target("avx2"))) void Copy32To32ReversedStreamAvx2(const std::uint8_t* src,
                                                                   std::uint8_t* dst,
                                                                   std::size_t count) noexcept {
-  const std::size_t head = Unaligned(dst, count);
+  const std::size_t head = unaligned(dst, count);
   if (reinterpret_cast<std::uintptr_t>(dst) % 4 != 0) {
     Copy32To32Reversed(src, dst, count);
     return;
@@ -235,7 +235,7 @@ __attribute__((target("avx2"))) void Copy32To32ReversedStreamAvx2(const std::uin
   std::size_t k = head;
   for (; k + kStep <= count; k += kStep) {
     const std::uint8_t* s = src + 4 * (count - kStep - k);
-    PrefetchBehind(s);
+    prefetchBehind(s);
     Stream(dst + 4 * k, _mm256_permutevar8x32_epi32(Load(s), reverse));
   }
   Copy32To32Reversed(src, dst + 4 * k, count - k);

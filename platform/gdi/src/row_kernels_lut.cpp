@@ -8,13 +8,13 @@ namespace gdi {
 
 namespace {
 
-inline void Store32(std::uint8_t* d, std::uint32_t value) noexcept {
+inline void store32(std::uint8_t* d, std::uint32_t value) noexcept {
   std::memcpy(d, &value, 4);
 }
 
 // Source pixel k of the run for destination pixel k.
 template <bool Reversed>
-inline std::size_t From(std::size_t k, std::size_t count) noexcept {
+inline std::size_t from(std::size_t k, std::size_t count) noexcept {
   return Reversed ? count - 1 - k : k;
 }
 
@@ -70,18 +70,18 @@ void IndexedTo32(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   }
   if constexpr (Bits == 8) {
     for (; k + 2 <= count; k += 2) {
-      Store2(dst + 4 * k, colours[src[From<Reversed>(k, count)]],
-             colours[src[From<Reversed>(k + 1, count)]]);
+      Store2(dst + 4 * k, colours[src[from<Reversed>(k, count)]],
+             colours[src[from<Reversed>(k + 1, count)]]);
     }
   } else if constexpr (!Reversed) {
     constexpr std::size_t kGroup = Bits == 4 ? 2 : 4;
     for (; k < count && (phase + k) % kGroup != 0; ++k) {
-      Store32(dst + 4 * k, colours[IndexAt<Bits>(src, phase + k)]);
+      store32(dst + 4 * k, colours[IndexAt<Bits>(src, phase + k)]);
     }
     k += PackedForward<Bits>(src, phase + k, dst + 4 * k, count - k, context);
   }
   for (; k < count; ++k) {
-    Store32(dst + 4 * k, colours[IndexAt<Bits>(src, phase + From<Reversed>(k, count))]);
+    store32(dst + 4 * k, colours[IndexAt<Bits>(src, phase + from<Reversed>(k, count))]);
   }
 }
 
@@ -91,12 +91,12 @@ void Masked16To32(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   const std::uint32_t* low = context.lut[0].data();
   const std::uint32_t* high = context.lut[1].data();
   const auto colour = [&](std::size_t k) {
-    const std::uint8_t* s = src + 2 * From<Reversed>(k, count);
+    const std::uint8_t* s = src + 2 * from<Reversed>(k, count);
     return low[s[0]] | high[s[1]];
   };
   std::size_t k = 0;
   for (; k + 2 <= count; k += 2) Store2(dst + 4 * k, colour(k), colour(k + 1));
-  if (k < count) Store32(dst + 4 * k, colour(k));
+  if (k < count) store32(dst + 4 * k, colour(k));
 }
 
 template <bool Reversed>
@@ -104,8 +104,8 @@ void Masked32To32(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                   const KernelContext& context) noexcept {
   const auto& lut = context.lut;
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint8_t* s = src + 4 * From<Reversed>(k, count);
-    Store32(dst + 4 * k, lut[0][s[0]] | lut[1][s[1]] | lut[2][s[2]] | lut[3][s[3]]);
+    const std::uint8_t* s = src + 4 * from<Reversed>(k, count);
+    store32(dst + 4 * k, lut[0][s[0]] | lut[1][s[1]] | lut[2][s[2]] | lut[3][s[3]]);
   }
 }
 
@@ -140,7 +140,7 @@ void Copy32To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
 
 namespace {
 
-void BuildPacked(int bitCount, KernelContext& context) noexcept {
+void buildPacked(int bitCount, KernelContext& context) noexcept {
   const auto& colours = context.lut[0];
   if (bitCount == 4) {
     for (unsigned b = 0; b < 256; ++b) {
@@ -166,7 +166,7 @@ void BuildLut(const Dib& src, KernelContext& context) noexcept {
       }
     }
   });
-  BuildPacked(src.bitCount(), context);
+  buildPacked(src.bitCount(), context);
   context.channels = ChannelsOf(src.format());
 }
 

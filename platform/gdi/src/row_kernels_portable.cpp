@@ -6,7 +6,7 @@ namespace gdi {
 
 namespace {
 
-void Put24As32(const std::uint8_t* s, std::uint8_t* d) noexcept {
+void put24As32(const std::uint8_t* s, std::uint8_t* d) noexcept {
   d[0] = s[0];
   d[1] = s[1];
   d[2] = s[2];
@@ -16,11 +16,11 @@ void Put24As32(const std::uint8_t* s, std::uint8_t* d) noexcept {
 }  // namespace
 
 void Copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
-  for (std::size_t k = 0; k < count; ++k) Put24As32(src + 3 * k, dst + 4 * k);
+  for (std::size_t k = 0; k < count; ++k) put24As32(src + 3 * k, dst + 4 * k);
 }
 
 void Copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
-  for (std::size_t k = 0; k < count; ++k) Put24As32(src + 3 * (count - 1 - k), dst + 4 * k);
+  for (std::size_t k = 0; k < count; ++k) put24As32(src + 3 * (count - 1 - k), dst + 4 * k);
 }
 
 void Copy32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {

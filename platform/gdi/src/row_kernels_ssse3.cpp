@@ -21,7 +21,7 @@ constexpr std::size_t kStep = 16;
 // The step after k. A row of 16 pixels or more ends with one step at count - 16, which overlaps
 // the step before and writes the same values again, so no pixel is left to the scalar loop;
 // only shorter rows are.
-inline std::size_t NextStep(std::size_t k, std::size_t count) noexcept {
+inline std::size_t nextStep(std::size_t k, std::size_t count) noexcept {
   k += kStep;
   return k < count && k + kStep > count ? count - kStep : k;
 }
@@ -50,7 +50,7 @@ __attribute__((target("ssse3"))) void Copy24To32ForwardSsse3(const std::uint8_t*
   const __m128i spread =
       _mm_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128);
   std::size_t k = 0;
-  for (; k + kStep <= count; k = NextStep(k, count)) {
+  for (; k + kStep <= count; k = nextStep(k, count)) {
     const std::uint8_t* s = src + 3 * k;
     std::uint8_t* d = dst + 4 * k;
     const __m128i a = Load(s);
@@ -72,7 +72,7 @@ __attribute__((target("ssse3"))) void Copy24To32ReversedSsse3(const std::uint8_t
   const __m128i reverse =
       _mm_setr_epi8(9, 10, 11, -128, 6, 7, 8, -128, 3, 4, 5, -128, 0, 1, 2, -128);
   std::size_t k = 0;
-  for (; k + kStep <= count; k = NextStep(k, count)) {
+  for (; k + kStep <= count; k = nextStep(k, count)) {
     const std::uint8_t* s = src + 3 * (count - k - kStep);
     std::uint8_t* d = dst + 4 * k;
     const __m128i a = Load(s);
@@ -91,7 +91,7 @@ __attribute__((target("ssse3"))) void Copy32To32ReversedSsse3(const std::uint8_t
                                                               std::size_t count) noexcept {
   const __m128i reverse = _mm_setr_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
   std::size_t k = 0;
-  for (; k + kStep <= count; k = NextStep(k, count)) {
+  for (; k + kStep <= count; k = nextStep(k, count)) {
     const std::uint8_t* s = src + 4 * (count - k - kStep);
     std::uint8_t* d = dst + 4 * k;
     Store(d, _mm_shuffle_epi8(Load(s + 48), reverse));
@@ -110,7 +110,7 @@ __attribute__((target("ssse3"))) void Copy32To24ForwardSsse3(const std::uint8_t*
   const __m128i pack =
       _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
   std::size_t k = 0;
-  for (; k + kStep <= count; k = NextStep(k, count)) {
+  for (; k + kStep <= count; k = nextStep(k, count)) {
     const std::uint8_t* s = src + 4 * k;
     std::uint8_t* d = dst + 3 * k;
     const __m128i a = _mm_shuffle_epi8(Load(s), pack);

@@ -29,33 +29,33 @@ struct Extent {
   std::int64_t high;
 };
 
-Extent Between(std::int64_t a, std::int64_t b) noexcept {
+Extent isBetween(std::int64_t a, std::int64_t b) noexcept {
   return {std::min(a, b), std::max(a, b)};
 }
 
-Extent DestExtent(const Axis& a) noexcept {
-  return Between(DestCoordinate(a.map, a.range.begin), DestCoordinate(a.map, a.range.end - 1));
+Extent destExtent(const Axis& a) noexcept {
+  return isBetween(DestCoordinate(a.map, a.range.begin), DestCoordinate(a.map, a.range.end - 1));
 }
 
 // Every source pixel the clipped axis reads, whole groups included.
-Extent SourceExtent(const Axis& a) noexcept {
+Extent sourceExtent(const Axis& a) noexcept {
   const PositionRange first = SourceGroup(a.map, a.range.begin, false);
   const PositionRange last = SourceGroup(a.map, a.range.end - 1, false);
-  const Extent low = Between(SourceAt(a.map, first.first), SourceAt(a.map, first.end - 1));
-  const Extent high = Between(SourceAt(a.map, last.first), SourceAt(a.map, last.end - 1));
+  const Extent low = isBetween(SourceAt(a.map, first.first), SourceAt(a.map, first.end - 1));
+  const Extent high = isBetween(SourceAt(a.map, last.first), SourceAt(a.map, last.end - 1));
   return {std::min(low.low, high.low), std::max(low.high, high.high)};
 }
 
-bool Intersect(Extent a, Extent b) noexcept {
+bool intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
 // Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
 // destination row whose source row is that of the row before copies that row's bytes.
-void CopyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
+void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
   const int srcBits = job.src.bitCount();
-  const std::int64_t srcLow = SourceExtent(job.x).low * srcBits;
-  const std::int64_t dstOffset = DestExtent(job.x).low * BytesPerPixel(FormatOf(job.dst));
+  const std::int64_t srcLow = sourceExtent(job.x).low * srcBits;
+  const std::int64_t dstOffset = destExtent(job.x).low * BytesPerPixel(FormatOf(job.dst));
   const auto count = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
   const std::size_t bytes = count * static_cast<std::size_t>(BytesPerPixel(FormatOf(job.dst)));
   KernelContext context;
@@ -81,7 +81,7 @@ void CopyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
 // pixels mean the same (for palettes: equal tables). Kernels take every destination row from one
 // source row, so they serve where nothing combines.
-KernelChoice KernelFor(const CopyJob& job) noexcept {
+KernelChoice kernelFor(const CopyJob& job) noexcept {
   if (job.x.map.srcCount != job.x.map.dstCount || job.combine != Combine::kNone) return {};
   const PixelFormat from = FormatOf(job.src);
   const PixelFormat to = FormatOf(job.dst);
@@ -99,7 +99,7 @@ KernelChoice KernelFor(const CopyJob& job) noexcept {
   return FindRowKernel(from, to, direction, gSimd);
 }
 
-std::optional<Axis> ClippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) {
+std::optional<Axis> clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) {
   const AxisMap map = MapAxis(call, mirrored);
   const IndexRange range = ClipAxis(map, dstSize, srcSize);
   if (range.empty()) return std::nullopt;
@@ -108,7 +108,7 @@ std::optional<Axis> ClippedAxis(const AxisCall& call, bool mirrored, int dstSize
 
 // The map of the destination's table for a kernel that needs one; nullptr when there is no
 // memory for it (the generic path then searches the whole table) or no table.
-std::unique_ptr<InverseColourMap> MapFor(const Dib& dst) noexcept {
+std::unique_ptr<InverseColourMap> mapFor(const Dib& dst) noexcept {
   if (dst.palette().empty()) return nullptr;
   try {
     return std::make_unique<InverseColourMap>(dst.palette());
@@ -117,15 +117,15 @@ std::unique_ptr<InverseColourMap> MapFor(const Dib& dst) noexcept {
   }
 }
 
-void CopyFrom(const CopyJob& job) {
+void copyFrom(const CopyJob& job) {
   if (gFastPaths) {
-    if (const KernelChoice choice = KernelFor(job); choice.kernel != nullptr) {
+    if (const KernelChoice choice = kernelFor(job); choice.kernel != nullptr) {
       if (!choice.usesMap) {
-        CopyWithKernel(choice, job, nullptr);
+        copyWithKernel(choice, job, nullptr);
         return;
       }
-      if (const std::unique_ptr<InverseColourMap> map = MapFor(job.dst)) {
-        CopyWithKernel(choice, job, map.get());
+      if (const std::unique_ptr<InverseColourMap> map = mapFor(job.dst)) {
+        copyWithKernel(choice, job, map.get());
         return;
       }
     }
@@ -136,20 +136,20 @@ void CopyFrom(const CopyJob& job) {
 
 void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst, int mode) {
   const bool mirrored = MirrorsAnyAxis(xCall, yCall);
-  const auto x = ClippedAxis(xCall, mirrored, dst.width(), src.width());
-  const auto y = ClippedAxis(yCall, mirrored, dst.height(), src.height());
+  const auto x = clippedAxis(xCall, mirrored, dst.width(), src.width());
+  const auto y = clippedAxis(yCall, mirrored, dst.height(), src.height());
   if (!x || !y) return;
   const Combine combine = CombineFor(mode, *x, *y);
-  const bool overlapping = &src == &dst && Intersect(DestExtent(*x), SourceExtent(*x)) &&
-                           Intersect(DestExtent(*y), SourceExtent(*y));
+  const bool overlapping = &src == &dst && intersect(destExtent(*x), sourceExtent(*x)) &&
+                           intersect(destExtent(*y), sourceExtent(*y));
   if (!overlapping) {
-    CopyFrom({*x, *y, combine, src, dst});
+    copyFrom({*x, *y, combine, src, dst});
     return;
   }
   // An untouched copy of the source, so that the copy never reads what it has already written;
   // it lives for this call only.
   const Dib untouched = src;
-  CopyFrom({*x, *y, combine, untouched, dst});
+  copyFrom({*x, *y, combine, untouched, dst});
 }
 
 }  // namespace

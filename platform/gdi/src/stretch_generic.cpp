@@ -15,7 +15,7 @@ struct Group {
 };
 
 template <PixelFormat From>
-std::uint32_t FoldRaw(const Dib& src, const Group& g, Combine combine) noexcept {
+std::uint32_t foldRaw(const Dib& src, const Group& g, Combine combine) noexcept {
   std::uint32_t value = combine == Combine::kAnd ? 0xFFFFFFFF : 0;
   for (std::int64_t sy = g.y.begin; sy < g.y.end; ++sy) {
     const std::uint8_t* row = src.uncheckedRow(static_cast<int>(sy));
@@ -29,7 +29,7 @@ std::uint32_t FoldRaw(const Dib& src, const Group& g, Combine combine) noexcept 
 
 // Each channel's mean, rounded half up.
 template <PixelFormat From>
-std::uint32_t MeanColour(const PixelReader& reader, const Dib& src, const Group& g) noexcept {
+std::uint32_t meanColour(const PixelReader& reader, const Dib& src, const Group& g) noexcept {
   std::uint64_t sum[3] = {0, 0, 0};
   for (std::int64_t sy = g.y.begin; sy < g.y.end; ++sy) {
     const std::uint8_t* row = src.uncheckedRow(static_cast<int>(sy));
@@ -48,7 +48,7 @@ std::uint32_t MeanColour(const PixelReader& reader, const Dib& src, const Group&
 // Equal formats carry raw values, so the copy stays exact; any other pair goes through the
 // colour. The combining modes work on raw values too (indices, 16-bit words), then convert.
 template <PixelFormat From, PixelFormat To>
-void CopyGenericAs(const CopyJob& job) {
+void copyGenericAs(const CopyJob& job) {
   const PixelReader reader(job.src);
   PixelWriter writer(job.dst);
   const bool raw = From == To && SameEncoding(job.src, job.dst);
@@ -68,9 +68,9 @@ void CopyGenericAs(const CopyJob& job) {
       if (g.single()) {
         put(d, dx, ReadRaw<From>(job.src.uncheckedRow(static_cast<int>(ys.begin)), g.x.begin));
       } else if (job.combine == Combine::kAverage) {
-        writer.Colour<To>(d, dx, MeanColour<From>(reader, job.src, g));
+        writer.Colour<To>(d, dx, meanColour<From>(reader, job.src, g));
       } else {
-        put(d, dx, FoldRaw<From>(job.src, g, job.combine));
+        put(d, dx, foldRaw<From>(job.src, g, job.combine));
       }
     }
   }
@@ -94,7 +94,7 @@ Combine CombineFor(int stretchMode, const Axis& x, const Axis& y) noexcept {
 
 void CopyGeneric(const CopyJob& job) {
   VisitFormat(FormatOf(job.src), [&](auto from) {
-    VisitFormat(FormatOf(job.dst), [&](auto to) { CopyGenericAs<from(), to()>(job); });
+    VisitFormat(FormatOf(job.dst), [&](auto to) { copyGenericAs<from(), to()>(job); });
   });
 }
 

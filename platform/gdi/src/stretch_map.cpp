@@ -14,7 +14,7 @@ struct Run {
 
 // Without a mirror a negative extent is normalised: it covers origin+extent ... origin-1,
 // walked forwards. With a mirror anywhere it covers origin, origin-1, ..., origin+extent+1.
-Run CoveredRun(int origin, int extent, bool mirrored) noexcept {
+Run coveredRun(int origin, int extent, bool mirrored) noexcept {
   const std::int64_t o = origin;
   const std::int64_t e = extent;
   if (e > 0) return {o, e, 1};
@@ -26,7 +26,7 @@ Run CoveredRun(int origin, int extent, bool mirrored) noexcept {
 // Position floor((2i + 1) m / (2n)) >= P first holds at i = ceil((2nP - m) / (2m)); the mapping
 // itself then settles the last step, so the rounding lives in SourcePosition alone. 2nP
 // reaches 2^63, hence the 128-bit product.
-std::int64_t FirstAtLeast(const AxisMap& map, IndexRange range, std::int64_t position) noexcept {
+std::int64_t firstAtLeast(const AxisMap& map, IndexRange range, std::int64_t position) noexcept {
   __extension__ using Wide = __int128;
   const Wide numerator = 2 * Wide{map.dstCount} * position - map.srcCount;
   const Wide denominator = 2 * Wide{map.srcCount};
@@ -38,7 +38,7 @@ std::int64_t FirstAtLeast(const AxisMap& map, IndexRange range, std::int64_t pos
   return i;
 }
 
-IndexRange DestInside(const AxisMap& map, int dstSize) noexcept {
+IndexRange destInside(const AxisMap& map, int dstSize) noexcept {
   // dstStart + dstStep * i in [0, dstSize), solved for i.
   const std::int64_t begin = map.dstStep > 0 ? -map.dstStart : map.dstStart - dstSize + 1;
   return {std::max<std::int64_t>(begin, 0), std::min(begin + dstSize, map.dstCount)};
@@ -51,8 +51,8 @@ bool MirrorsAnyAxis(const AxisCall& x, const AxisCall& y) noexcept {
 }
 
 AxisMap MapAxis(const AxisCall& call, bool mirrored) noexcept {
-  const Run dst = CoveredRun(call.dstOrigin, call.dstExtent, mirrored);
-  const Run src = CoveredRun(call.srcOrigin, call.srcExtent, mirrored);
+  const Run dst = coveredRun(call.dstOrigin, call.dstExtent, mirrored);
+  const Run src = coveredRun(call.srcOrigin, call.srcExtent, mirrored);
   const bool dropsLast = call.dstExtent == 1 && call.srcExtent > 1;
   return {dst.start, dst.count, dst.step, src.start, src.count, src.step, dropsLast};
 }
@@ -85,12 +85,12 @@ PositionRange SourceGroup(const AxisMap& map, std::int64_t i, bool combining) no
 }
 
 IndexRange ClipAxis(const AxisMap& map, int dstSize, int srcSize) noexcept {
-  const IndexRange inside = DestInside(map, dstSize);
+  const IndexRange inside = destInside(map, dstSize);
   if (inside.empty()) return inside;
   // Along the run the source position grows, so the indices whose source coordinate lies in
   // [0, srcSize) are those whose position lies in [low, low + srcSize).
   const std::int64_t low = map.srcStep > 0 ? -map.srcStart : map.srcStart - srcSize + 1;
-  return {FirstAtLeast(map, inside, low), FirstAtLeast(map, inside, low + srcSize)};
+  return {firstAtLeast(map, inside, low), firstAtLeast(map, inside, low + srcSize)};
 }
 
 }  // namespace gdi

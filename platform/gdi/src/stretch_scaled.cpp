@@ -20,7 +20,7 @@ static_assert(kChunk <= std::int64_t{kMaxLanes}, "a lane holds at least one pixe
 // per channel. With a = sum + n / 2 = qn + r, (a + 1/2) / n = q + (r + 1/2) / n lies at least
 // 1/(2n) from either integer, while the product's error is below 2^-40 (the quotient is a mean,
 // at most 256): so its floor is q exactly, for any n below 2^39, and ours stay below 2^32.
-inline std::uint64_t RoundedMean(std::uint64_t sum, std::uint64_t n, double inverse) noexcept {
+inline std::uint64_t roundedMean(std::uint64_t sum, std::uint64_t n, double inverse) noexcept {
   const auto a = static_cast<std::int64_t>(sum + n / 2);  // signed: cheaper to convert
   return static_cast<std::uint64_t>(
       static_cast<std::int64_t>((static_cast<double>(a) + 0.5) * inverse));
@@ -332,7 +332,7 @@ class ScaledRows {
       }
       std::uint32_t mean = 0;
       for (int c = 0; c < 3; ++c) {
-        mean |= static_cast<std::uint32_t>(RoundedMean(sum_[c][k], n, inverse)) << (8 * c);
+        mean |= static_cast<std::uint32_t>(roundedMean(sum_[c][k], n, inverse)) << (8 * c);
       }
       writer_.template Colour<To>(d, DestCoordinate(job_.x.map, columns_.first + k), mean);
     }

@@ -20,7 +20,7 @@ struct Group {
   std::uint32_t end;
 };
 
-Group GroupAt(const RunGroups& groups, std::size_t q) noexcept {
+Group groupAt(const RunGroups& groups, std::size_t q) noexcept {
   const std::size_t k = groups.reversed ? groups.count - 1 - q : q;
   const std::uint32_t begin = groups.begin[k];
   return {begin, groups.combine == Combine::kNone ? begin + 1 : groups.end[k]};
@@ -28,14 +28,14 @@ Group GroupAt(const RunGroups& groups, std::size_t q) noexcept {
 
 // The masks of one lane: slot s picks the three bytes of its group's first and last pixel,
 // relative to the lane's first byte, and zero for the fourth.
-void FillLane(const RunGroups& groups, std::size_t q, std::size_t n, std::uint32_t low,
+void fillLane(const RunGroups& groups, std::size_t q, std::size_t n, std::uint32_t low,
               ShrinkLanes& lanes) noexcept {
   const std::size_t w = lanes.count++;
   lanes.spot[w] = Spot(3 * low, static_cast<std::uint32_t>(q));
   lanes.self[w].fill(kZero);
   lanes.next[w].fill(kZero);
   for (std::size_t s = 0; s < n; ++s) {
-    const Group g = GroupAt(groups, q + s);
+    const Group g = groupAt(groups, q + s);
     for (std::uint32_t c = 0; c < 3; ++c) {
       lanes.self[w][4 * s + c] = static_cast<std::uint8_t>(3 * (g.begin - low) + c);
       lanes.next[w][4 * s + c] = static_cast<std::uint8_t>(3 * (g.end - 1 - low) + c);
@@ -43,15 +43,15 @@ void FillLane(const RunGroups& groups, std::size_t q, std::size_t n, std::uint32
   }
 }
 
-bool NarrowGroups(const RunGroups& groups) noexcept {
+bool narrowGroups(const RunGroups& groups) noexcept {
   for (std::size_t q = 0; q < groups.count; ++q) {
-    const Group g = GroupAt(groups, q);
+    const Group g = groupAt(groups, q);
     if (g.end <= g.begin || g.end - g.begin > 2) return false;
   }
   return true;
 }
 
-bool ProcessorRunsSsse3() noexcept {
+bool processorRunsSsse3() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
   static const bool runs = CpuHasSsse3();
   return runs;
@@ -61,7 +61,7 @@ bool ProcessorRunsSsse3() noexcept {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-bool ProcessorRunsAvx2() noexcept {
+bool processorRunsAvx2() noexcept {
   static const bool runs = CpuHasAvx2();
   return runs;
 }
@@ -73,7 +73,7 @@ Halving HalvingOf(const RunGroups& groups) noexcept {
   if (groups.reversed || groups.count < kLanePixels) return {};
   const std::uint32_t column = groups.begin[0];
   for (std::size_t q = 0; q < groups.count; ++q) {
-    const Group g = GroupAt(groups, q);
+    const Group g = groupAt(groups, q);
     if (g.begin != column + 2 * q) return {};
     if (groups.combine != Combine::kNone && g.end != g.begin + 2) return {};
   }
@@ -93,14 +93,14 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
   lanes.count = 0;
   lanes.first = 0;
   lanes.end = 0;
-  if (!NarrowGroups(groups)) return;
+  if (!narrowGroups(groups)) return;
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(groups.srcWidth);
   std::size_t q = 0;
   while (q + kLanePixels <= groups.count && lanes.count < kMaxLanes) {
-    Group lane = GroupAt(groups, q);
+    Group lane = groupAt(groups, q);
     std::size_t n = 1;
     for (; n < kLanePixels; ++n) {
-      const Group g = GroupAt(groups, q + n);
+      const Group g = groupAt(groups, q + n);
       const Group wider{std::min(lane.begin, g.begin), std::max(lane.end, g.end)};
       if (wider.end - wider.begin > kLaneColumns) break;
       lane = wider;
@@ -110,7 +110,7 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
       ++q;
       continue;
     }
-    FillLane(groups, q, n, lane.begin, lanes);
+    fillLane(groups, q, n, lane.begin, lanes);
     q += n;
   }
   if (lanes.count == 0) return;
@@ -119,9 +119,9 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
 }
 
 ShrinkKernels FindShrinkKernels(Combine combine, SimdLevel level) noexcept {
-  if (level < SimdLevel::kSsse3 || !ProcessorRunsSsse3()) return {};
+  if (level < SimdLevel::kSsse3 || !processorRunsSsse3()) return {};
 #if defined(__x86_64__) || defined(__i386__)
-  if (level >= SimdLevel::kAvx2 && ProcessorRunsAvx2()) return Avx2ShrinkKernels(combine);
+  if (level >= SimdLevel::kAvx2 && processorRunsAvx2()) return Avx2ShrinkKernels(combine);
   return Ssse3ShrinkKernels(combine);
 #else
   return {};

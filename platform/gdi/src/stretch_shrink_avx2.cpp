@@ -162,7 +162,7 @@ __attribute__((target("avx2"))) void HalvingAvx2(SourceRows rows, std::uint8_t* 
 }
 
 template <Combine kCombine>
-ShrinkKernels KernelsFor() noexcept {
+ShrinkKernels kernelsFor() noexcept {
   ShrinkKernels kernels;
   kernels.lanes[0] = LanesAvx2<kCombine, false>;
   kernels.lanes[1] = LanesAvx2<kCombine, true>;
@@ -176,13 +176,13 @@ ShrinkKernels KernelsFor() noexcept {
 ShrinkKernels Avx2ShrinkKernels(Combine combine) noexcept {
   switch (combine) {
     case Combine::kNone:
-      return KernelsFor<Combine::kNone>();
+      return kernelsFor<Combine::kNone>();
     case Combine::kAnd:
-      return KernelsFor<Combine::kAnd>();
+      return kernelsFor<Combine::kAnd>();
     case Combine::kOr:
-      return KernelsFor<Combine::kOr>();
+      return kernelsFor<Combine::kOr>();
     case Combine::kAverage:
-      return KernelsFor<Combine::kAverage>();
+      return kernelsFor<Combine::kAverage>();
   }
   return {};
 }

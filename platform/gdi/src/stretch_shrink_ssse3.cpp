@@ -45,7 +45,7 @@ __attribute__((target("ssse3"))) void HalvingSsse3(SourceRows rows, std::uint8_t
 }
 
 template <Combine kCombine>
-ShrinkKernels KernelsFor() noexcept {
+ShrinkKernels kernelsFor() noexcept {
   ShrinkKernels kernels;
   kernels.lanes[0] = LanesSsse3<kCombine, false>;
   kernels.lanes[1] = LanesSsse3<kCombine, true>;
@@ -59,13 +59,13 @@ ShrinkKernels KernelsFor() noexcept {
 ShrinkKernels Ssse3ShrinkKernels(Combine combine) noexcept {
   switch (combine) {
     case Combine::kNone:
-      return KernelsFor<Combine::kNone>();
+      return kernelsFor<Combine::kNone>();
     case Combine::kAnd:
-      return KernelsFor<Combine::kAnd>();
+      return kernelsFor<Combine::kAnd>();
     case Combine::kOr:
-      return KernelsFor<Combine::kOr>();
+      return kernelsFor<Combine::kOr>();
     case Combine::kAverage:
-      return KernelsFor<Combine::kAverage>();
+      return kernelsFor<Combine::kAverage>();
   }
   return {};
 }
