@@ -1,5 +1,6 @@
 #include <array>
 
+#include "cpu_features.h"
 #include "row_kernel.h"
 #include "row_kernels_avx2.h"
 #include "row_kernels_lut.h"
@@ -116,24 +117,6 @@ constexpr std::array kKernels{
                 true},
 };
 
-bool processorRunsAvx2() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool runs = CpuHasAvx2();
-  return runs;
-#else
-  return false;
-#endif
-}
-
-bool processorRunsSsse3() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool runs = CpuHasSsse3();
-  return runs;
-#else
-  return false;
-#endif
-}
-
 struct StreamingEntry {
   PixelFormat src;
   PixelFormat dst;
@@ -156,7 +139,7 @@ constexpr std::array<StreamingEntry, 0> kStreaming{};
 
 RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
                               SimdLevel level) noexcept {
-  if (level < SimdLevel::kAvx2 || !processorRunsAvx2()) return nullptr;
+  if (level < SimdLevel::kAvx2 || !ProcessorRunsAvx2()) return nullptr;
   for (const StreamingEntry& entry : kStreaming) {
     if (entry.src == src && entry.dst == dst && entry.direction == direction) return entry.avx2;
   }
@@ -173,10 +156,10 @@ KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction
                            SimdLevel level) noexcept {
   for (const KernelEntry& entry : kKernels) {
     if (entry.src != src || entry.dst != dst || entry.direction != direction) continue;
-    if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && processorRunsAvx2()) {
+    if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && ProcessorRunsAvx2()) {
       return {entry.avx2, entry.usesLut, false, entry.usesMap};
     }
-    if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && processorRunsSsse3()) {
+    if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && ProcessorRunsSsse3()) {
       return {entry.ssse3, entry.usesLut, false, entry.usesMap};
     }
     return {entry.portable, entry.usesLut, false, entry.usesMap};

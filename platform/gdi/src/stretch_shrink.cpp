@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cpu_features.h"
 #if defined(__x86_64__) || defined(__i386__)
 #include "row_kernels_avx2.h"
 #include "row_kernels_ssse3.h"
@@ -50,22 +51,6 @@ bool narrowGroups(const RunGroups& groups) noexcept {
   }
   return true;
 }
-
-bool processorRunsSsse3() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool runs = CpuHasSsse3();
-  return runs;
-#else
-  return false;
-#endif
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-bool processorRunsAvx2() noexcept {
-  static const bool runs = CpuHasAvx2();
-  return runs;
-}
-#endif
 
 }  // namespace
 
@@ -119,9 +104,9 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
 }
 
 ShrinkKernels FindShrinkKernels(Combine combine, SimdLevel level) noexcept {
-  if (level < SimdLevel::kSsse3 || !processorRunsSsse3()) return {};
+  if (level < SimdLevel::kSsse3 || !ProcessorRunsSsse3()) return {};
 #if defined(__x86_64__) || defined(__i386__)
-  if (level >= SimdLevel::kAvx2 && processorRunsAvx2()) return Avx2ShrinkKernels(combine);
+  if (level >= SimdLevel::kAvx2 && ProcessorRunsAvx2()) return Avx2ShrinkKernels(combine);
   return Ssse3ShrinkKernels(combine);
 #else
   return {};

@@ -174,17 +174,8 @@ ShrinkKernels kernelsFor() noexcept {
 }  // namespace
 
 ShrinkKernels Avx2ShrinkKernels(Combine combine) noexcept {
-  switch (combine) {
-    case Combine::kNone:
-      return kernelsFor<Combine::kNone>();
-    case Combine::kAnd:
-      return kernelsFor<Combine::kAnd>();
-    case Combine::kOr:
-      return kernelsFor<Combine::kOr>();
-    case Combine::kAverage:
-      return kernelsFor<Combine::kAverage>();
-  }
-  return {};
+  return shrink_x86::KernelsForCombine(combine,
+                                       []<Combine kCombine>() { return kernelsFor<kCombine>(); });
 }
 
 }  // namespace gdi

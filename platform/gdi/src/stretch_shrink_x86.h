@@ -8,8 +8,26 @@
 #include <cstdint>
 
 #include "stretch_job.h"
+#include "stretch_shrink.h"
 
 namespace gdi::shrink_x86 {
+
+// `make.template operator()<kCombine>()` for the run-time `combine`: one instruction set's
+// kernels, instantiated for what the copy combines.
+template <class Make>
+ShrinkKernels KernelsForCombine(Combine combine, Make make) noexcept {
+  switch (combine) {
+    case Combine::kNone:
+      return make.template operator()<Combine::kNone>();
+    case Combine::kAnd:
+      return make.template operator()<Combine::kAnd>();
+    case Combine::kOr:
+      return make.template operator()<Combine::kOr>();
+    case Combine::kAverage:
+      return make.template operator()<Combine::kAverage>();
+  }
+  return {};
+}
 
 __attribute__((target("ssse3"))) inline __m128i Load(const std::uint8_t* p) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
