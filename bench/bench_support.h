@@ -13,32 +13,15 @@ namespace bench {
 
 // A memory DC with a bitmap of its own selected, every byte noise (few neighbouring pixels
 // share a colour); frees both.
-class Surface {
+class Surface : public gdi::DibSurface {
  public:
-  explicit Surface(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {
+  explicit Surface(gdi::Dib dib) : DibSurface(std::move(dib)) {
     std::uint32_t noise = 12345;
-    for (std::uint8_t& byte : gdi::DibOf(bitmap_)->bits()) {
+    for (std::uint8_t& byte : this->dib().bits()) {
       noise = noise * 1103515245 + 12345;
       byte = static_cast<std::uint8_t>(noise >> 16);
     }
   }
-  ~Surface() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  HDC dc() const noexcept { return dc_; }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
 };
 
 // memcpy of `bytes` between two buffers of their own, as the yardstick; items are 4-byte

@@ -64,27 +64,7 @@ int coordinateOf(Input& in) {
   return in.integer();
 }
 
-class Surface {
- public:
-  explicit Surface(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {}
-  ~Surface() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-  HDC dc() const { return dc_; }
-  gdi::Dib& dib() const { return *gdi::DibOf(bitmap_); }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};
+using Surface = gdi::DibSurface;
 
 }  // namespace
 

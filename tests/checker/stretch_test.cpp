@@ -10,27 +10,7 @@
 namespace {
 
 // A memory DC holding a bitmap made from `dib`; frees both.
-class SourceDc {
- public:
-  explicit SourceDc(gdi::Dib dib)
-      : dc_(CreateCompatibleDC(nullptr)),
-        bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-        previous_(SelectObject(dc_, bitmap_)) {}
-  ~SourceDc() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  SourceDc(const SourceDc&) = delete;
-  SourceDc& operator=(const SourceDc&) = delete;
-  HDC dc() const { return dc_; }
-  const gdi::Dib& dib() const { return *gdi::DibOf(bitmap_); }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
-};
+using SourceDc = gdi::DibSurface;
 
 TEST(StretchReference, OneRowByHand) {
   gdi::Dib row(4, 1, 24, true);

@@ -7,22 +7,6 @@
 
 namespace gdi_test {
 
-Surface::Surface(int width, int height, int bitCount, bool topDown)
-    : dc_(CreateCompatibleDC(nullptr)),
-      bitmap_(gdi::CreateBitmapFromDib(gdi::Dib(width, height, bitCount, topDown))),
-      previous_(SelectObject(dc_, bitmap_)) {}
-
-Surface::Surface(gdi::Dib dib)
-    : dc_(CreateCompatibleDC(nullptr)),
-      bitmap_(gdi::CreateBitmapFromDib(std::move(dib))),
-      previous_(SelectObject(dc_, bitmap_)) {}
-
-Surface::~Surface() {
-  SelectObject(dc_, previous_);
-  DeleteObject(bitmap_);
-  DeleteDC(dc_);
-}
-
 const char* PathName(Path path) {
   switch (path) {
     case Path::kGeneric:

@@ -14,22 +14,11 @@
 namespace gdi_test {
 
 // A memory DC with a bitmap of its own selected; frees both.
-class Surface {
+class Surface : public gdi::DibSurface {
  public:
-  Surface(int width, int height, int bitCount, bool topDown);
-  explicit Surface(gdi::Dib dib);
-  ~Surface();
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
-
-  HDC dc() const noexcept { return dc_; }
-  HBITMAP bitmap() const noexcept { return bitmap_; }
-  gdi::Dib& dib() const noexcept { return *gdi::DibOf(bitmap_); }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ previous_;
+  Surface(int width, int height, int bitCount, bool topDown)
+      : DibSurface(gdi::Dib(width, height, bitCount, topDown)) {}
+  using DibSurface::DibSurface;
 };
 
 // The generic per-pixel path, then the row loops: portable, up to SSSE3, up to AVX2 (each where

@@ -2,6 +2,8 @@
 // bitmap read from a file, reaching a bitmap's pixels, and the switch for the copy's fast paths.
 #pragma once
 
+#include <utility>
+
 #include "gdi/dib.h"
 #include "gdi/gdi.h"
 
@@ -14,6 +16,32 @@ HBITMAP CreateBitmapFromDib(Dib dib);
 // Valid until the bitmap is deleted.
 Dib* DibOf(HBITMAP bitmap) noexcept;
 const Dib* DibOf(HDC dc) noexcept;  // the bitmap selected into a DC
+
+// A memory DC with a bitmap made from `dib` selected into it, for code that draws on a bitmap
+// of its own; frees both.
+class DibSurface {
+ public:
+  explicit DibSurface(Dib dib)
+      : dc_(CreateCompatibleDC(nullptr)),
+        bitmap_(CreateBitmapFromDib(std::move(dib))),
+        previous_(SelectObject(dc_, bitmap_)) {}
+  ~DibSurface() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+
+  HDC dc() const noexcept { return dc_; }
+  HBITMAP bitmap() const noexcept { return bitmap_; }
+  Dib& dib() const noexcept { return *DibOf(bitmap_); }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+};
 
 // The copy uses row loops for the format pairs that matter; tests switch them off to compare
 // against the generic per-pixel path. On by default.
