@@ -29,17 +29,16 @@ gdi::Dib stretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize
   const HDC dc = CreateCompatibleDC(nullptr);
   const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, size.width, size.height);
   const HGDIOBJ previous = SelectObject(dc, bitmap);
-  gdi::Dib* pixels = gdi::DibOf(bitmap);
-  for (std::uint8_t& byte : pixels->bits()) byte = 0xFF;
-  for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) pixels->row(y)[4 * x + 3] = 0;
-  }
+  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  const RECT whole{0, 0, size.width, size.height};
+  FillRect(dc, &whole, white);
+  DeleteObject(white);
   SetStretchBltMode(dc, mode);
   const bool flipX = c.mirror == Mirror::Horizontal || c.mirror == Mirror::Both;
   const bool flipY = c.mirror == Mirror::Vertical || c.mirror == Mirror::Both;
   StretchBlt(dc, 0, 0, size.width, size.height, sourceDc, flipX ? w : 0, flipY ? h : 0,
              flipX ? -w : w, flipY ? -h : h, SRCCOPY);
-  gdi::Dib result = *pixels;
+  gdi::Dib result = *gdi::DibOf(bitmap);
   SelectObject(dc, previous);
   DeleteObject(bitmap);
   DeleteDC(dc);
