@@ -11,12 +11,12 @@ namespace check {
 
 namespace {
 
-int parseDimension(std::string_view digits, std::string_view whole) {
+int parseDimension(std::string_view digits, std::string_view whole, std::string_view option) {
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 ||
       value > gdi::kMaxDimension) {
-    throw UsageError("--pane " + std::string(whole) +
+    throw UsageError(std::string(option) + " " + std::string(whole) +
                      ": expected WxH, two whole numbers from 1 to " +
                      std::to_string(gdi::kMaxDimension));
   }
@@ -66,11 +66,7 @@ void setSaveDir(Options& options, std::string_view dir) {
 }
 
 void setStretch(Options& options, std::string_view value) {
-  try {
-    options.stretch = ParsePaneSize(value);
-  } catch (const UsageError& error) {
-    throw UsageError("--stretch" + std::string(error.what()).substr(std::string("--pane").size()));
-  }
+  options.stretch = ParsePaneSize(value, "--stretch");
 }
 
 void setStretchMode(Options& options, std::string_view value) {
@@ -133,18 +129,19 @@ bool readOption(Options& options, Reader& reader, std::string_view text,
 
 }  // namespace
 
-PaneSize ParsePaneSize(std::string_view text) {
+PaneSize ParsePaneSize(std::string_view text, std::string_view option) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) {
-    throw UsageError("--pane " + std::string(text) + ": expected WxH, e.g. 273x57");
+    throw UsageError(std::string(option) + " " + std::string(text) + ": expected WxH, e.g. 273x57");
   }
-  const PaneSize size{parseDimension(text.substr(0, x), text),
-                      parseDimension(text.substr(x + 1), text)};
+  const PaneSize size{parseDimension(text.substr(0, x), text, option),
+                      parseDimension(text.substr(x + 1), text, option)};
   try {
     gdi::DibImageBytes(size.width, size.height, 32);
   } catch (const std::length_error&) {
-    throw UsageError("--pane " + std::string(text) + ": a pane's bitmap would pass " +
-                     std::to_string(gdi::kMaxImageBytes >> 20) + " MiB");
+    throw UsageError(std::string(option) + " " + std::string(text) +
+                     ": a pane's bitmap would pass " + std::to_string(gdi::kMaxImageBytes >> 20) +
+                     " MiB");
   }
   return size;
 }

@@ -38,8 +38,8 @@ class UsageError : public std::runtime_error {
 Options ParseOptions(std::span<const std::string_view> arguments);
 
 // "W x H" as "WxH": two positive integers, each at most gdi::kMaxDimension, whose 32 bpp
-// bitmap stays within gdi::kMaxImageBytes. Throws UsageError naming the text.
-PaneSize ParsePaneSize(std::string_view text);
+// bitmap stays within gdi::kMaxImageBytes. Throws UsageError naming `option` and the text.
+PaneSize ParsePaneSize(std::string_view text, std::string_view option = "--pane");
 
 // One line: the synopsis. And the whole --help text, which ends with a newline.
 std::string UsageLine(std::string_view program);

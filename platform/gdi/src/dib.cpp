@@ -40,13 +40,8 @@ PageBuffer::PageBuffer(const PageBuffer& other)
   if (size_ != 0) std::memcpy(data_.get(), other.data_.get(), size_);
 }
 
-// Keeps its own pages when the sizes agree, so that a repeated copy allocates nothing.
 PageBuffer& PageBuffer::operator=(const PageBuffer& other) {
-  if (this == &other) return *this;
-  if (size_ != other.size_)
-    *this = PageBuffer(other);
-  else if (size_ != 0)
-    std::memcpy(data_.get(), other.data_.get(), size_);
+  if (this != &other) *this = PageBuffer(other);
   return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace gdi {
 
@@ -124,6 +125,16 @@ std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
       best = std::min(best, searchKey(entry, colour));
   }
   return best & 0xFF;
+}
+
+std::unique_ptr<InverseColourMap> TryMakeInverseColourMap(
+    std::span<const RGBQUAD> palette) noexcept {
+  if (palette.empty()) return nullptr;
+  try {
+    return std::make_unique<InverseColourMap>(palette);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 }  // namespace gdi

@@ -72,4 +72,9 @@ class InverseColourMap {
   std::size_t moreUsed_ = 0;
 };
 
+// The map of `palette`; nullptr for an empty table or when there is no memory for it (callers
+// then search the whole table).
+std::unique_ptr<InverseColourMap> TryMakeInverseColourMap(
+    std::span<const RGBQUAD> palette) noexcept;
+
 }  // namespace gdi

@@ -1,20 +1,19 @@
 #include "pixel_writer.h"
 
-#include <new>
-
 namespace gdi {
 
 std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
   if (colour == lastColour_) return lastIndex_;
   lastColour_ = colour;
-  try {
-    if (!map_ && !noMap_) map_ = std::make_shared<InverseColourMap>(palette_);
-    if (map_) return lastIndex_ = map_->Nearest(colour);
-  } catch (const std::bad_alloc&) {
-    map_.reset();
-    noMap_ = true;
+  if (!searched_) {
+    searched_ = true;
+    return lastIndex_ = SearchTable(colour);
   }
-  return lastIndex_ = SearchTable(colour);
+  if (!triedMap_) {
+    triedMap_ = true;
+    map_ = TryMakeInverseColourMap(palette_);
+  }
+  return lastIndex_ = map_ ? map_->Nearest(colour) : SearchTable(colour);
 }
 
 std::uint32_t PixelWriter::SearchTable(std::uint32_t colour) const noexcept {

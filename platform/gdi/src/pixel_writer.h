@@ -43,8 +43,9 @@ class PixelWriter {
 
  private:
   // Smallest squared RGB distance, ties to the lowest index. Neighbouring pixels often share a
-  // colour, so the last answer is kept; others ask the inverse colour map, made with the first
-  // one (or, when there is no memory for it, search the whole table).
+  // colour, so the last answer is kept. The first colour (all a fill needs) is found by a search
+  // of the table; later ones ask the inverse colour map, made with the second (or, when there is
+  // no memory for it, search the table too).
   std::uint32_t NearestIndex(std::uint32_t colour) noexcept;
   std::uint32_t SearchTable(std::uint32_t colour) const noexcept;
 
@@ -53,8 +54,9 @@ class PixelWriter {
   PixelChannels channels_;
   std::uint32_t lastColour_ = 0xFFFFFFFF;  // no colour has a fourth byte
   std::uint32_t lastIndex_ = 0;
-  std::shared_ptr<InverseColourMap> map_;  // shared by copies of the writer
-  bool noMap_ = false;
+  std::unique_ptr<InverseColourMap> map_;
+  bool searched_ = false;
+  bool triedMap_ = false;
 };
 
 }  // namespace gdi

@@ -109,12 +109,7 @@ std::optional<Axis> clippedAxis(const AxisCall& call, bool mirrored, int dstSize
 // The map of the destination's table for a kernel that needs one; nullptr when there is no
 // memory for it (the generic path then searches the whole table) or no table.
 std::unique_ptr<InverseColourMap> mapFor(const Dib& dst) noexcept {
-  if (dst.palette().empty()) return nullptr;
-  try {
-    return std::make_unique<InverseColourMap>(dst.palette());
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return TryMakeInverseColourMap(dst.palette());
 }
 
 void copyFrom(const CopyJob& job) {

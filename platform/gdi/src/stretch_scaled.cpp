@@ -350,7 +350,7 @@ class ScaledRows {
   // columns, summed without a branch on their width.
   template <bool kPacked, bool kPairs>
   void SumRows(CoordinateSpan ys) noexcept {
-    std::memset(kPacked ? sum_[0] : sum_[0], 0, kPacked ? sizeof sum_[0] : sizeof sum_);
+    std::memset(sum_, 0, kPacked ? sizeof sum_[0] : sizeof sum_);
     for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
       const std::uint8_t* s = job_.src.uncheckedRow(static_cast<int>(sy));
       for (std::int64_t k = 0; k < columns_.count; ++k) {
