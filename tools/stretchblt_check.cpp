@@ -118,14 +118,15 @@ bool flushOutput() {
 
 int run(const check::Options& options) {
   // The picture is read before anything starts, so that a bad file stops the run at once.
-  std::unique_ptr<vcl::TBitmap> picture;
+  check::LoadedPicture picture;
   if (options.picture) picture = check::LoadPicture(*options.picture);
   if (options.saveDir) startOffscreen();
   createForm();
-  check::PrepareForm(*Form1, std::move(picture), options.pane);
+  check::PrepareForm(*Form1, std::move(picture.bitmap), options.pane);
   check::RunResult result;
   try {
-    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "");
+    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "",
+                              std::move(picture.compression));
   } catch (const std::exception& error) {
     std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
     return 1;

@@ -28,8 +28,15 @@ class InputError : public std::runtime_error {
 // it over, is refused although the core could read it.)
 inline constexpr std::uintmax_t kMaxFileBytes = gdi::kMaxImageBytes;
 
+// A picture read from a file, and the compression of the file's rows ("RLE8", "RLE4", or empty
+// when they were stored as they are), which the decoded bitmap no longer tells.
+struct LoadedPicture {
+  std::unique_ptr<vcl::TBitmap> bitmap;
+  std::string compression;
+};
+
 // Reads a BMP file into a bitmap through TBitmap::LoadFromBmp. Throws InputError.
-std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file);
+LoadedPicture LoadPicture(const std::filesystem::path& file);
 
 // Puts `picture` (when given) in the source pane in place of the stored one, and makes all
 // five panes `pane` in size (when given), keeping their places.
@@ -41,6 +48,7 @@ struct SourceInfo {
   bool topDown = false;
   int width = 0;
   int height = 0;
+  std::string compression;  // the file's rows', as LoadedPicture has it
 };
 
 // "8 bpp, colour table of 256", "16 bpp BI_BITFIELDS 5-6-5", "32 bpp BI_RGB", ...
@@ -54,7 +62,8 @@ struct RunResult {
 };
 
 // Clicks the buttons and compares (CheckForm), describing the source pane's picture as it was
-// before the clicks. `file` names where the picture came from.
-RunResult RunChecks(TForm1& form, std::string file);
+// before the clicks. `file` names where the picture came from, `compression` how its rows were
+// stored (LoadedPicture's).
+RunResult RunChecks(TForm1& form, std::string file, std::string compression = {});
 
 }  // namespace check
