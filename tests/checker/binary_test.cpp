@@ -30,13 +30,6 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Binary : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +49,8 @@ class Binary : public testing::Test {
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " >'" + out + "' 2>'" + (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "out"),
+            checker_test::Contents(dir / "err")};
   }
 
   fs::path dir;
@@ -148,15 +142,6 @@ TEST_F(Binary, AFolderThatCannotBeMadeIsAnErrorNamingIt) {
 
 // ---- --save is all or nothing: on status 2 the folder holds what it held before.
 
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
-}
-
 // The later Image4.png cannot be written where a folder has its name: nothing new stays, not
 // the source.png written before it, and an earlier run's file keeps its bytes.
 TEST_F(Binary, AFolderInTheWayOfALaterFileLeavesNothingNew) {
@@ -170,8 +155,8 @@ TEST_F(Binary, AFolderInTheWayOfALaterFileLeavesNothingNew) {
             std::string::npos)
       << outcome.err;
   EXPECT_TRUE(outcome.out.empty()) << outcome.out;
-  EXPECT_EQ(entries(saved), (std::vector<std::string>{"Image2.png", "Image4.png"}));
-  EXPECT_EQ(slurp(saved / "Image2.png"), "earlier run");
+  EXPECT_EQ(checker_test::Entries(saved), (std::vector<std::string>{"Image2.png", "Image4.png"}));
+  EXPECT_EQ(checker_test::Contents(saved / "Image2.png"), "earlier run");
 }
 
 // A disk that fills up part way, as a limit on the size of any file the checker writes (the
@@ -322,13 +307,14 @@ TEST_F(Binary, ARunWaitsForTheFoldersLock) {
   }
   ::usleep(300'000);
   EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the run did not wait";
-  EXPECT_TRUE(entries(saved).empty());
+  EXPECT_TRUE(checker_test::Entries(saved).empty());
   ::close(held);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(entries(saved), (std::vector<std::string>{"Image2.png", "Image3.png", "Image4.png",
-                                                      "Image5.png", "source.png", "window.png"}));
+  EXPECT_EQ(checker_test::Entries(saved),
+            (std::vector<std::string>{"Image2.png", "Image3.png", "Image4.png", "Image5.png",
+                                      "source.png", "window.png"}));
 }
 
 TEST_F(Binary, StoredPictureWithoutArgumentsIsRight) {

@@ -16,22 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
-}
-
 // A 1 x 1 white picture.
 check::OutputPicture white(std::string name) {
   return {std::move(name),
@@ -45,8 +29,8 @@ struct StagedFolderTest : testing::Test {
   }
   // The folder as the run found it: the earlier a.png alone, with its bytes.
   void expectAsBefore() const {
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"a.png"});
-    EXPECT_EQ(contents(dir / "a.png"), "old");
+    EXPECT_EQ(checker_test::Entries(dir), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(checker_test::Contents(dir / "a.png"), "old");
   }
   fs::path dir;
 };
@@ -78,8 +62,8 @@ TEST_F(StagedFolderTest, FinishKeepsTheNewSetAlone) {
     folder.Commit();
     folder.Finish();
   }
-  EXPECT_EQ(entries(dir), (std::vector<std::string>{"a.png", "b.png"}));
-  EXPECT_NE(contents(dir / "a.png"), "old");
+  EXPECT_EQ(checker_test::Entries(dir), (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_NE(checker_test::Contents(dir / "a.png"), "old");
 }
 
 // The run is a child process that signals itself mid-save or after the commit; it must end by

@@ -140,12 +140,19 @@ std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize clien
     needs.push_back({"the stretched target", bitmapBytes(size) + lists});
   }
   if (options.saveDir) {
-    // Qt's backing store, its grab, the grab's conversion and our bitmap of it; and the painter's
-    // display-format copy of a source it cannot draw as it is.
-    std::uint64_t window = 4 * bitmapBytes(client);
-    const bool drawnAsIs = source != nullptr && source->format().compression == BI_RGB &&
-                           (source->bitCount() == 24 || source->bitCount() == 32);
-    if (source != nullptr && !drawnAsIs) window += bitmapBytes({source->width(), source->height()});
+    // Qt's backing store, its grab, the grab's conversion and our bitmap of it; the painter's
+    // copy of what it draws of a pane (the whole pane, as it clips to the pane alone); and for a
+    // source it cannot draw as it is, the display-format copy the bitmap makes and hands over,
+    // when that stays within the core's limit (past it none is made and nothing drawn).
+    std::uint64_t window = 4 * bitmapBytes(client) + bitmapBytes(pane);
+    const bool drawnAsIs =
+        source == nullptr || (source->format().compression == BI_RGB &&
+                              (source->bitCount() == 24 || source->bitCount() == 32));
+    if (!drawnAsIs) {
+      const std::uint64_t copy = 4 * static_cast<std::uint64_t>(source->width()) *
+                                 static_cast<std::uint64_t>(source->height());
+      if (copy <= gdi::kMaxImageBytes) window += 2 * copy;
+    }
     needs.push_back({"the rendered window", window});
   }
   return needs;
