@@ -78,46 +78,60 @@ void setStretchMode(Options& options, std::string_view value) {
 // is a row.
 struct Rule {
   std::string_view name;
-  std::string_view shortName;  // empty: none
-  std::string_view value;      // the value's name in the usage ("WxH"); empty: takes none
-  std::string_view needs;      // an option that must be given with it; empty: none
-  bool alone;                  // given on its own (--help): not in the run's synopsis
-  std::string_view help;       // one paragraph, wrapped by HelpText
-  void (*apply)(Options&, std::string_view value);
+  std::string_view shortName = {};  // empty: none
+  std::string_view value = {};      // the value's name in the usage ("WxH"); empty: takes none
+  std::string_view needs = {};      // an option that must be given with it; empty: none
+  bool alone = false;               // given on its own (--help): not in the run's synopsis
+  std::string_view help;            // one paragraph, wrapped by HelpText
+  void (*apply)(Options&, std::string_view value) = nullptr;
 };
 
 constexpr Rule kRules[] = {
-    {"--pane", "", "WxH", "", false,
-     "make all five panes W x H pixels instead of the stored layout's size; the copies use the "
-     "source pane's rectangle",
-     [](Options& options, std::string_view value) { options.pane = ParsePaneSize(value); }},
-    {"--stretch", "", "WxH", "", false,
-     "also copy the source pane's rectangle straight and mirrored (the buttons' four sign "
-     "cases) onto a new W x H target each, stretching, and compare them with a reference of the "
-     "stretch mode's own; rows stretched .. stretched-xy, files Stretch1.png .. Stretch4.png",
-     [](Options& options, std::string_view value) {
-       options.stretch = ParsePaneSize(value, "--stretch", "the stretched target's bitmap");
-     }},
-    {"--mode", "", "NAME", "--stretch", false,
-     "the targets' stretch mode for --stretch, in any letter case: BLACKONWHITE (the default; "
-     "AND of the source pixels that fall on one target pixel), WHITEONBLACK (OR), COLORONCOLOR "
-     "(one of them) or HALFTONE (their mean)",
-     setStretchMode},
-    {"--save", "", "DIR", "", false,
-     "write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong target (wrong "
-     "pixels in magenta over a faded copy of what was expected) and window.png (the whole window "
-     "after the clicks, drawn by Qt's offscreen platform, one pixel for one pixel); DIR is made "
-     "if missing, and all of the files are there or none",
-     setSaveDir},
-    {"--max-memory", "", "SIZE", "", false,
-     "the most the run may hold at once (source, panes, stretched target, rendered window), in "
-     "bytes or with K, M, G or T, e.g. 2G; 1G by default. A run that needs more is refused "
-     "before it starts",
-     [](Options& options, std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
-    {"--json", "", "", "", false, "print the results as JSON on standard output instead of a table",
-     [](Options& options, std::string_view) { options.json = true; }},
-    {"--help", "-h", "", "", true, "print this text",
-     [](Options& options, std::string_view) { options.help = true; }},
+    {.name = "--pane",
+     .value = "WxH",
+     .help = "make all five panes W x H pixels instead of the stored layout's size; the copies use "
+             "the source pane's rectangle",
+     .apply = [](Options& options,
+                 std::string_view value) { options.pane = ParsePaneSize(value); }},
+    {.name = "--stretch",
+     .value = "WxH",
+     .help = "also copy the source pane's rectangle straight and mirrored (the buttons' four sign "
+             "cases) onto a new W x H target each, stretching, and compare them with a reference "
+             "of the stretch mode's own; rows stretched .. stretched-xy, files Stretch1.png .. "
+             "Stretch4.png",
+     .apply =
+         [](Options& options, std::string_view value) {
+           options.stretch = ParsePaneSize(value, "--stretch", "the stretched target's bitmap");
+         }},
+    {.name = "--mode",
+     .value = "NAME",
+     .needs = "--stretch",
+     .help = "the targets' stretch mode for --stretch, in any letter case: BLACKONWHITE (the "
+             "default; AND of the source pixels that fall on one target pixel), WHITEONBLACK "
+             "(OR), COLORONCOLOR (one of them) or HALFTONE (their mean)",
+     .apply = setStretchMode},
+    {.name = "--save",
+     .value = "DIR",
+     .help = "write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong target "
+             "(wrong pixels in magenta over a faded copy of what was expected) and window.png (the "
+             "whole window after the clicks, drawn by Qt's offscreen platform, one pixel for one "
+             "pixel); DIR is made if missing, and all of the files are there or none",
+     .apply = setSaveDir},
+    {.name = "--max-memory",
+     .value = "SIZE",
+     .help = "the most the run may hold at once (source, panes, stretched target, rendered "
+             "window), in bytes or with K, M, G or T, e.g. 2G; 1G by default. A run that needs "
+             "more is refused before it starts",
+     .apply = [](Options& options,
+                 std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
+    {.name = "--json",
+     .help = "print the results as JSON on standard output instead of a table",
+     .apply = [](Options& options, std::string_view) { options.json = true; }},
+    {.name = "--help",
+     .shortName = "-h",
+     .alone = true,
+     .help = "print this text",
+     .apply = [](Options& options, std::string_view) { options.help = true; }},
 };
 
 constexpr std::size_t kRuleCount = std::size(kRules);
