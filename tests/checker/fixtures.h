@@ -23,7 +23,8 @@ std::vector<std::uint8_t> Rle8File();
 // Writes `bytes` to `path`, replacing it.
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-// A fresh, empty folder for the running test alone, so that tests can run in parallel.
+// A fresh, empty folder for the running test alone, in a folder of this process that goes when
+// it ends, so that tests (and other checkouts' runs of them) can run in parallel.
 std::filesystem::path ScratchFolder();
 
 // The names in `folder`, sorted; a file's bytes as text.
