@@ -239,7 +239,7 @@ TEST_F(Binary, OutOfMemoryIsOneLineAndStatus2) {
       {{"--stretch", "8192x8192"}, "out of memory: 256 MiB for the stretched target\n"},
       {{"--pane", "8192x8192", "--max-memory", "2G"},
        "out of memory: 256 MiB for a target pane's bitmap\n"},
-      {{(dir / "bomb.bmp").string()}, "bomb.bmp: out of memory for its bitmap"},
+      {{(dir / "bomb.bmp").string()}, "out of memory: 256 MiB for the bitmap of "},
   };
   for (const auto& c : cases) {
     // Below 256 MiB in all, whatever the program's own start needs.

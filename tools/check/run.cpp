@@ -116,8 +116,7 @@ LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budge
     } catch (const gdi::FormatError& error) {
       refuse(file, error.what());
     } catch (const std::bad_alloc&) {
-      throw InputError(OneLine(file.string()) +
-                       ": out of memory for its bitmap (see --max-memory and the system's limits)");
+      throw OutOfMemory(loaded.claim.bytes(), "the bitmap of " + OneLine(file.string()));
     } catch (const InputError&) {  // over the budget
       throw;
     } catch (const std::exception& error) {  // a bitmap the platform cannot make, say
