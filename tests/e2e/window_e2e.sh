@@ -3,9 +3,11 @@
 # program, finds its window by title, clicks the four buttons where the stored layout puts
 # them, checks every pane's pixels in a screenshot, closes the window with Alt+F4 and expects
 # exit status 0 and nothing on standard error (as root without XDG_RUNTIME_DIR too). Then:
-# a window destroyed by another client ends the program with status 0; an absurd screen
-# density is clamped with one line. Without any display, or with one that cannot be reached,
-# the program says how to run it in one line.
+# a window destroyed by another client ends the program with status 0; a killed connection
+# with status 1 and one line; an absurd screen density is clamped with one line; missing
+# caption fonts and a platform plugin that is not installed are named. Without any display,
+# or with one that cannot be reached, the program says how to run it in one line; on a
+# platform without windows, that none will appear.
 #
 #   window_e2e.sh PROGRAM PANE_CHECK
 #
@@ -82,11 +84,28 @@ status=0
 DISPLAY=":65000" "$program" >"$work/baddisplay.out" 2>&1 ||
   status=$?
 ((status == 1)) || fail "with an unreachable display the program exited with $status, expected 1"
-grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
+grep -q 'no display could be opened (WAYLAND_DISPLAY unset, DISPLAY=:65000): the X display :65000 did not answer' \
+  "$work/baddisplay.out" ||
   fail "with an unreachable display: $(cat "$work/baddisplay.out")"
 (($(wc -l <"$work/baddisplay.out") == 1)) ||
   fail "with an unreachable display, more than one line: $(cat "$work/baddisplay.out")"
 echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/baddisplay.out")"
+
+# Qt's platforms without windows: one line says so at once, and the program runs on.
+said_once() { [[ -s "$work/$1.err" ]]; }
+for platform in offscreen minimal; do
+  QT_QPA_PLATFORM=$platform "$program" >"$work/$platform.log" 2>"$work/$platform.err" &
+  program_pid=$!
+  wait_for 10 said_once "$platform" || fail "on $platform nothing was said"
+  kill -0 "$program_pid" || fail "on $platform the program ended"
+  kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  grep -q "\"$platform\" platform (QT_QPA_PLATFORM) shows no window; .* (kill [0-9]*)\$" \
+    "$work/$platform.err" && (($(wc -l <"$work/$platform.err") == 1)) ||
+    fail "on $platform: $(cat "$work/$platform.err")"
+  echo "ok: on $platform: $(cat "$work/$platform.err")"
+done
+rm -f "$work"/offscreen.* "$work"/minimal.*
 
 # A free display: Xvfb picks the number and writes it to the descriptor. Two servers started
 # at once (test runs side by side) can pick the same number, and the loser answers no client:
@@ -183,6 +202,38 @@ start_program destroyed
 xdotool windowclose "$window"
 expect_exit_0 "xdotool windowclose"
 echo "ok: destroyed from outside, exit status 0"
+
+# A platform plugin that is not installed is named as such, though the display works.
+status=0
+QT_QPA_PLATFORM=bogus "$program" >"$work/bogus.out" 2>&1 || status=$?
+((status == 1)) && grep -q '^stretchblt-test: QT_QPA_PLATFORM=bogus names a Qt platform plugin that is not installed; installed: .*xcb' \
+  "$work/bogus.out" && (($(wc -l <"$work/bogus.out") == 1)) ||
+  fail "with QT_QPA_PLATFORM=bogus, status $status: $(cat "$work/bogus.out")"
+echo "ok: with QT_QPA_PLATFORM=bogus: $(cat "$work/bogus.out")"
+
+# The display connection killed under the program (as when the X server dies): one line, 1.
+start_program killed
+xdotool windowkill "$window"
+exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 10 exited || fail "the program still runs 10 s after its connection was killed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+((status == 1)) && grep -q "the connection to the display (DISPLAY=$DISPLAY) was lost" \
+  "$work/killed.err" && (($(wc -l <"$work/killed.err") == 1)) ||
+  fail "after xdotool windowkill, status $status: $(cat "$work/killed.err")"
+echo "ok: connection killed: exit status 1, $(cat "$work/killed.err")"
+
+# No caption font installed (a fontconfig that knows no fonts): one line names the package.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+  "$work/fontcache" >"$work/nofonts.conf"
+FONTCONFIG_FILE="$work/nofonts.conf" start_program nofonts
+xdotool windowclose "$window"
+expect_exit_0 "closing the window without fonts"
+grep -q 'neither Carlito nor Liberation Sans Narrow is installed.*fonts-crosextra-carlito' \
+  "$work/nofonts.err" && (($(wc -l <"$work/nofonts.err") == 1)) ||
+  fail "without fonts: $(cat "$work/nofonts.err")"
+echo "ok: without fonts: $(cat "$work/nofonts.err")"
 
 # Xft.dpi, as a desktop sets it: 144 scales the layout by 1.5; 100000 is clamped to 480, with
 # one line, and the window still starts at once, small in memory.
