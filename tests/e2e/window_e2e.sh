@@ -114,7 +114,7 @@ rm -f "$work"/offscreen.* "$work"/minimal.*
 display_answers() { xwininfo -display "$DISPLAY" -root >/dev/null 2>&1; }
 start_xvfb() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
     >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   if wait_for 10 test -s "$work/display"; then
@@ -173,9 +173,10 @@ expected_size=$("$pane_check" size)
 shot() { import -window "$window" -depth 8 "ppm:$work/$1.ppm" 2>>"$work/import.log"; }
 
 # Each check retries for a moment: a repaint after a click may still be on its way.
+# MODE [N]: N as pane_check takes it, for a layout read at N times its density.
 check_panes() {
   local mode=$1
-  shot "$mode" && "$pane_check" "$mode" "$work/$mode.ppm" >"$work/check-$mode.out" 2>&1
+  shot "$mode" && "$pane_check" "$mode" "$work/$mode.ppm" ${2:-} >"$work/check-$mode.out" 2>&1
 }
 wait_for 5 check_panes before || fail "before the clicks: $(cat "$work/check-before.out")"
 cat "$work/check-before.out"
@@ -234,6 +235,39 @@ grep -q 'neither Carlito nor Liberation Sans Narrow is installed.*fonts-crosextr
   "$work/nofonts.err" && (($(wc -l <"$work/nofonts.err") == 1)) ||
   fail "without fonts: $(cat "$work/nofonts.err")"
 echo "ok: without fonts: $(cat "$work/nofonts.err")"
+
+# Qt's own scale variables follow the one rule for density: QT_SCALE_FACTOR=2 reads the layout
+# for 192 dpi, and the picture and every copy still reach the screen one pixel for one pixel.
+QT_SCALE_FACTOR=2 start_program scaled
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$size" == "$("$pane_check" size 2)" ]] || fail "at QT_SCALE_FACTOR=2 the client area is $size"
+wait_for 5 check_panes before 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/check-before.out")"
+"$pane_check" buttons 2 | while read -r x y; do
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+done
+wait_for 5 check_panes after 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/check-after.out")"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at QT_SCALE_FACTOR=2"
+[[ ! -s "$work/scaled.err" ]] || fail "at QT_SCALE_FACTOR=2: $(cat "$work/scaled.err")"
+echo "ok: at QT_SCALE_FACTOR=2 the client area is $size, every pane one pixel for one pixel"
+
+# A factor that makes no sense is named in one line and the nearest sane density used. And
+# no client can make the window cost gigabytes: it stays within twice the screen (2048 x 1536).
+QT_SCALE_FACTOR=0 start_program zero
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$size" == 254x192 ]] || fail "at QT_SCALE_FACTOR=0 the client area is $size, expected 254x192"
+grep -q '^stretchblt-test: QT_SCALE_FACTOR=0 is not above 0; using 48 dpi$' "$work/zero.err" &&
+  (($(wc -l <"$work/zero.err") == 1)) || fail "at QT_SCALE_FACTOR=0: $(cat "$work/zero.err")"
+xdotool windowsize "$window" 32767 32767
+sleep 0.5
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+peak=$(awk '/VmHWM:/ {print $2}' "/proc/$program_pid/status")
+[[ "$size" == 4096x3072 ]] && ((peak < 300 * 1024)) ||
+  fail "made 32767 x 32767 from outside, the client area is $size, the peak $peak kB"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at QT_SCALE_FACTOR=0"
+echo "ok: at QT_SCALE_FACTOR=0: $(cat "$work/zero.err"); 32767 x 32767 asked, $size given" \
+  "(peak $peak kB)"
 
 # Xft.dpi, as a desktop sets it: 144 scales the layout by 1.5; 100000 is clamped to 480, with
 # one line, and the window still starts at once, small in memory.

@@ -16,7 +16,9 @@
 
 #include "button.h"
 #include "convert.h"
+#include "density.h"
 #include "destroy_watch.h"
+#include "device_scale.h"
 #include "fonts.h"
 #include "messages.h"
 #include "process_exit.h"
@@ -45,22 +47,21 @@ int argumentCount = 1;
 std::string argumentZero;
 char* arguments[] = {nullptr, nullptr};
 
-// A logical density outside these bounds is a misconfigured screen (Xft.dpi: 100000), and a
-// layout scaled to it would take the machine's memory.
-constexpr int kLowestDensity = 48;
-constexpr int kHighestDensity = 480;
-
-int screenDensity(const std::string& program) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
-  if (!std::isfinite(reported)) reported = 96.0;
-  const double used = std::clamp(reported, double{kLowestDensity}, double{kHighestDensity});
-  if (used != reported) {
-    std::fprintf(stderr,
-                 "%s: the screen's logical density of %g dpi is outside %d to %d; using %g dpi\n",
-                 program.c_str(), reported, kLowestDensity, kHighestDensity, used);
+// The density the layout is rescaled for, by the one rule of density.h; each value that made
+// no sense is named in a line. Fixes the device scale with it.
+int screenDensity(const std::string& program, ScaleSources sources) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    sources.screenDpi = screen->logicalDotsPerInch();
+    sources.screenName = screen->name().toStdString();
+    sources.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
+    sources.deviceScale = screen->devicePixelRatio();
   }
-  return static_cast<int>(std::lround(used));
+  SetDeviceScale(sources.deviceScale);
+  const Density density = ResolveDensity(sources);
+  for (const std::string& line : density.complaints) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), line.c_str());
+  }
+  return density.dpi;
 }
 
 // Qt's platforms that show no window anywhere: the loop runs until a signal ends it.
@@ -118,6 +119,8 @@ Backend::Backend(const native::ProgramInfo& program) {
   // The library scales the layout itself from LogicalDpi(); Qt's own scaling would
   // interpolate every pane, and this tool is for looking at pixels.
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  ScaleSources scale;
+  TakeScaleVariables(scale);
   InstallMessageFilter(program.name, {environment("QT_QPA_PLATFORM"),
                                       environment("WAYLAND_DISPLAY"), environment("DISPLAY")});
   argumentZero = program.name;
@@ -131,7 +134,7 @@ Backend::Backend(const native::ProgramInfo& program) {
   QApplication::setQuitOnLastWindowClosed(false);
   SubstituteFonts();
   WatchForOutsideDestruction();
-  density_ = screenDensity(program.name);
+  density_ = screenDensity(program.name, scale);
   WatchProcessExit();
 }
 
