@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -49,7 +50,11 @@ void filter(QtMsgType type, const QMessageLogContext& context, const QString& me
       context.category != nullptr && qstrcmp(context.category, backendLog().categoryName()) == 0;
   if (startup && !ours) startup->Record(message.toStdString());
   if (!startup && (message.startsWith(kX11Lost) || message.startsWith(kWaylandLost))) {
-    static bool said = false;  // Qt's Wayland plugin says it once per thread that notices
+    // Qt's Wayland plugin says it on each thread that notices, and each thread then ends the
+    // process: the others wait here until the line is out.
+    static std::mutex saying;
+    static bool said = false;
+    const std::lock_guard<std::mutex> lock(saying);
     if (!std::exchange(said, true)) lostLine(message);
     return;
   }
