@@ -35,6 +35,7 @@ class ReadBmpAccepts : public testing::TestWithParam<Accepted> {};
 TEST_P(ReadBmpAccepts, KeepsLayoutAndEveryPixel) {
   const BmpFields& f = GetParam().fields;
   const gdi::Dib dib = gdi::ReadBmp(BuildBmp(f));
+  EXPECT_EQ(gdi::BmpImageBytes(BuildBmp(f)), dib.bits().size());  // known before reading
 
   const int height = f.biHeight < 0 ? -f.biHeight : f.biHeight;
   ASSERT_EQ(dib.width(), f.biWidth);
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Malformed, ReadBmpRejects, testing::Values(
     Rejected{"CutAtInfoHeaderEnd", {.truncateTo = 53}, "biClrImportant", 50, "only 3 remain"},
     Rejected{"CutInV5Fields", {.biSize = 124, .truncateTo = 60}, "BITMAPV4HEADER/BITMAPV5HEADER fields", 54, "needs 84 bytes"},
     Rejected{"WrongMagic", {.bfType = 0x424D}, "bfType", 0, "is \"MB\"; expected \"BM\""},
-    Rejected{"BinaryMagic", {.bfType = 0x0001}, "bfType", 0, "is \"\\x1\\x0\""},
+    Rejected{"BinaryMagic", {.bfType = 0x0001}, "bfType", 0, "is \"\\x01\\x00\""},
+    Rejected{"PngMagic", {.bfType = 0x5089}, "bfType", 0, "is \"\\x89P\"; expected \"BM\""},
     Rejected{"OffBitsPastEnd", {.bfOffBits = 1000}, "bfOffBits", 10, "is 1000; expected at most 78"},
     Rejected{"OffBitsHuge", {.bfOffBits = 0xFFFFFFFF}, "bfOffBits", 10, "is 4294967295"},
     Rejected{"OffBitsInFileHeader", {.bfOffBits = 0}, "bfOffBits", 10, "is 0; expected at least 54"},
