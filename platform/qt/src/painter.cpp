@@ -48,6 +48,9 @@ void Painter::FillRect(const TRect& rect, COLORREF color) {
 }
 
 void Painter::DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) {
+  // Its rows are read as BGR or BGRX bytes: any other format would be read wrongly, or past a
+  // row's end.
+  if (dib.format() != gdi::DibFormat::Rgb(24) && dib.format() != gdi::DibFormat::Rgb(32)) return;
   const QImage image = ClippedImage(x, y, dib, clip);
   if (image.isNull()) return;
   painter_.drawImage(
