@@ -109,6 +109,43 @@ void put(hn::Vec<D8> v, std::uint8_t* p) noexcept {
   }
 }
 
+#if !HWY_HAVE_SCALABLE
+// A run's last step, destination pixels count - step.. (forwards: the run's last source pixels,
+// loaded so that the last block's load ends with the run; reversed: its first ones, last first,
+// the last block's load starting with the run).
+template <bool Reversed>
+hn::Vec<D8> endStep(const std::uint8_t* src, std::size_t count) noexcept {
+  const D8 d;
+  const std::uint8_t* end = src + 3 * count;
+  const std::uint8_t* masks = Reversed ? kSpreadReversedLast : kSpreadLast;
+  if constexpr (hn::MaxLanes(D8()) <= 16) {
+    return hn::TableLookupBytesOr0(hn::LoadU(d, Reversed ? src : end - 16),
+                                   hn::LoadU(d, masks + 16));
+  } else {
+    const hn::Half<D8> half;
+    const hn::Vec<D8> v =
+        Reversed ? hn::Combine(d, hn::LoadU(half, src), hn::LoadU(half, src + 8))
+                 : hn::Combine(d, hn::LoadU(half, end - 16), hn::LoadU(half, end - 24));
+    return hn::TableLookupBytesOr0(v, hn::LoadU(d, masks));
+  }
+}
+
+// After the steps at k < last: the step at `last` and the run's last step. A streaming row
+// whose steps meet its end exactly (a multiple of a step after its head) streams the last step
+// instead: a plain store into a line being streamed would first fetch the line from memory.
+template <bool Reversed, bool Stream>
+void finish(const std::uint8_t* src, std::uint8_t* dst, std::size_t count, std::size_t k,
+            hn::Vec<D8> atLast, std::size_t last) noexcept {
+  const std::size_t step = hn::Lanes(D8()) / 4;
+  if (Stream && k == count - step) {
+    put<true>(endStep<Reversed>(src, count), dst + 4 * k);
+    return;
+  }
+  hn::StoreU(atLast, D8(), dst + 4 * last);
+  hn::StoreU(endStep<Reversed>(src, count), D8(), dst + 4 * (count - step));
+}
+#endif
+
 // Steps write Lanes/4 pixels from a load of Lanes bytes, so a load reaches ceil(Lanes/3)
 // pixels: steps run at k < last, one more at last (overlapping, writing the same values again)
 // and a last one at count - step whose load ends with the run (scalable vectors: the portable
@@ -126,22 +163,11 @@ void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t c
     return hn::TableLookupBytesOr0(loadBlocks<false>(src + 3 * i, words), spread);
   };
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
-  hn::StoreU(at(last), d, dst + 4 * last);
 #if HWY_HAVE_SCALABLE
+  hn::StoreU(at(last), d, dst + 4 * last);
   Copy24To32Forward(src + 3 * (last + step), dst + 4 * (last + step), count - last - step);
 #else
-  const std::uint8_t* end = src + 3 * count;
-  hn::Vec<D8> v;
-  hn::Vec<D8> mask;
-  if constexpr (hn::MaxLanes(D8()) <= 16) {
-    v = hn::LoadU(d, end - 16);
-    mask = hn::LoadU(d, kSpreadLast + 16);
-  } else {
-    const hn::Half<D8> half;
-    v = hn::Combine(d, hn::LoadU(half, end - 16), hn::LoadU(half, end - 24));
-    mask = hn::LoadU(d, kSpreadLast);
-  }
-  hn::StoreU(hn::TableLookupBytesOr0(v, mask), d, dst + 4 * (count - step));
+  finish<false, Stream>(src, dst, count, k, at(last), last);
 #endif
 }
 
@@ -168,22 +194,11 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
     return hn::TableLookupBytesOr0(loadBlocks<true>(end, words), spread);
   };
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
-  hn::StoreU(at(last), d, dst + 4 * last);
 #if HWY_HAVE_SCALABLE
+  hn::StoreU(at(last), d, dst + 4 * last);
   Copy24To32Reversed(src, dst + 4 * (last + step), count - last - step);
 #else
-  // Destination pixels count-step.. take the run's first source pixels, last first.
-  hn::Vec<D8> v;
-  hn::Vec<D8> mask;
-  if constexpr (hn::MaxLanes(D8()) <= 16) {
-    v = hn::LoadU(d, src);
-    mask = hn::LoadU(d, kSpreadReversedLast + 16);
-  } else {
-    const hn::Half<D8> half;
-    v = hn::Combine(d, hn::LoadU(half, src), hn::LoadU(half, src + 8));
-    mask = hn::LoadU(d, kSpreadReversedLast);
-  }
-  hn::StoreU(hn::TableLookupBytesOr0(v, mask), d, dst + 4 * (count - step));
+  finish<true, Stream>(src, dst, count, k, at(last), last);
 #endif
 }
 
@@ -239,8 +254,9 @@ void copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
     }
     return hn::BitCast(D8(), hn::Reverse(d32, hn::BitCast(d32, hn::LoadU(D8(), s))));
   };
-  for (; k + step < count; k += step) put<Stream>(at(k), dst + 4 * k);
-  hn::StoreU(at(count - step), D8(), dst + 4 * (count - step));
+  // Streaming: every whole step streamed (see finish above), the rest plain.
+  for (; Stream ? k + step <= count : k + step < count; k += step) put<Stream>(at(k), dst + 4 * k);
+  if (k < count) hn::StoreU(at(count - step), D8(), dst + 4 * (count - step));
 }
 
 void Copy32To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
