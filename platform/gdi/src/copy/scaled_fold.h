@@ -21,27 +21,29 @@ struct Fold {
     // column cover each, AND and OR take a pixel twice without harm, and each destination pixel
     // is written as soon as it is known.
     void Small(CoordinateSpan ys, std::uint8_t* d, std::int64_t begin, std::int64_t end) noexcept {
-      const std::uint8_t* top = chunk_.SourceRow(ys.begin);
-      const std::uint8_t* bottom = chunk_.SourceRow(ys.end - 1);
-      const Walk w = chunk_.WalkOf(begin, end);
-      const Columns& columns = chunk_.columns;
+      Chunk<From, To>& chunk = chunk_;  // one load, not one after every store
+      const std::uint8_t* top = chunk.SourceRow(ys.begin);
+      const std::uint8_t* bottom = chunk.SourceRow(ys.end - 1);
+      const Walk w = chunk.WalkOf(begin, end);
+      const Columns& columns = chunk.columns;
       for (std::int64_t k = w.begin; k < w.end; ++k) {
         const std::uint32_t b = columns.begin[k];
         const std::uint32_t e = columns.end[k] - 1;
         const std::uint32_t upper = op(ReadRaw<From>(top, b), ReadRaw<From>(top, e));
         const std::uint32_t lower = op(ReadRaw<From>(bottom, b), ReadRaw<From>(bottom, e));
-        chunk_.PutAt(d, w.dx + w.step * k, w.raw, op(upper, lower));
+        chunk.PutAt(d, w.dx + w.step * k, w.raw, op(upper, lower));
       }
     }
 
     // Row by row of the group into fold_, then written.
     void Whole(CoordinateSpan ys, std::uint8_t* d) noexcept {
-      if (chunk_.columns.widest <= 2) {
+      Chunk<From, To>& chunk = chunk_;  // one load, not one after every store
+      if (chunk.columns.widest <= 2) {
         foldRows<true>(ys);
       } else {
         foldRows<false>(ys);
       }
-      for (std::int64_t k = 0; k < chunk_.columns.count; ++k) chunk_.Put(d, k, fold_[k]);
+      for (std::int64_t k = 0; k < chunk.columns.count; ++k) chunk.Put(d, k, fold_[k]);
     }
 
    private:
@@ -53,10 +55,11 @@ struct Fold {
     // take a pixel twice without harm, and the loop has no branch that depends on the group.
     template <bool Pairs>
     void foldRows(CoordinateSpan ys) noexcept {
-      const Columns& columns = chunk_.columns;
+      Chunk<From, To>& chunk = chunk_;  // one load, not one after every store
+      const Columns& columns = chunk.columns;
       for (std::int64_t k = 0; k < columns.count; ++k) fold_[k] = And ? 0xFFFFFFFF : 0;
       for (std::int64_t sy = ys.begin; sy < ys.end; ++sy) {
-        const std::uint8_t* s = chunk_.SourceRow(sy);
+        const std::uint8_t* s = chunk.SourceRow(sy);
         for (std::int64_t k = 0; k < columns.count; ++k) {
           std::uint32_t v = ReadRaw<From>(s, columns.end[k] - 1);
           if constexpr (Pairs) {

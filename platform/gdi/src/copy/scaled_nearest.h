@@ -31,9 +31,10 @@ class Nearest {
   template <int Step>
   void run(const std::uint8_t* s, std::uint8_t* d, std::int64_t dx, std::int64_t first,
            std::int64_t end) noexcept {
-    const std::uint32_t* begin = chunk_.columns.begin;
+    Chunk<From, To>& chunk = chunk_;  // one load, not one after every store
+    const std::uint32_t* begin = chunk.columns.begin;
     if constexpr (From == To) {
-      if (chunk_.raw) {
+      if (chunk.raw) {
         for (std::int64_t k = first; k < end; ++k) {
           WriteRaw<To>(d, dx + Step * k, ReadRaw<From>(s, begin[k]));
         }
@@ -42,8 +43,8 @@ class Nearest {
     }
     for (std::int64_t k = first; k < end; ++k) {
       const std::uint32_t colour =
-          chunk_.reader.template ColourOfRaw<From>(ReadRaw<From>(s, begin[k]));
-      chunk_.writer.template Colour<To>(d, dx + Step * k, colour);
+          chunk.reader.template ColourOfRaw<From>(ReadRaw<From>(s, begin[k]));
+      chunk.writer.template Colour<To>(d, dx + Step * k, colour);
     }
   }
 

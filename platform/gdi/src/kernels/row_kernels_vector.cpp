@@ -317,6 +317,9 @@ const VectorRowKernels kKernels{
 const VectorRowKernels* KernelsOfTarget() {
   return &kKernels;
 }
+std::int64_t TargetOfKernels() {
+  return HWY_TARGET;
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace gdi
@@ -326,9 +329,14 @@ HWY_AFTER_NAMESPACE();
 namespace gdi {
 
 HWY_EXPORT(KernelsOfTarget);
+HWY_EXPORT(TargetOfKernels);
 
 const VectorRowKernels& VectorKernels() noexcept {
   return *HWY_DYNAMIC_DISPATCH(KernelsOfTarget)();
+}
+
+std::int64_t ChosenTarget() noexcept {
+  return HWY_DYNAMIC_DISPATCH(TargetOfKernels)();
 }
 
 void EndStreaming() noexcept {
