@@ -212,15 +212,20 @@ std::size_t headOf(const std::uint8_t* dst, std::size_t count) noexcept {
   return pixels < count ? pixels : count;
 }
 
+// The fewest pixels a 24-bit row needs for its steps: one load's reach, then a step.
+std::size_t shortest24() noexcept {
+  return (hn::Lanes(D8()) + 2) / 3 + hn::Lanes(D8()) / 4;
+}
+
 void Copy24To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
-  if (count < 2 * hn::Lanes(D8())) return Copy24To32Forward(src, dst, count);
+  if (count < shortest24()) return Copy24To32Forward(src, dst, count);
   copy24To32Forward<false>(src, dst, count, 0);
 }
 
 void Copy24To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                          const KernelContext&) noexcept {
-  if (count < 2 * hn::Lanes(D8())) return Copy24To32Reversed(src, dst, count);
+  if (count < shortest24()) return Copy24To32Reversed(src, dst, count);
   copy24To32Reversed<false>(src, dst, count, 0);
 }
 
