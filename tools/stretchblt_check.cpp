@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "check/engine_check.h"
+#include "check/engine_report.h"
 #include "check/json_report.h"
 #include "check/options.h"
 #include "check/rgb_rows.h"
@@ -67,7 +69,8 @@ std::vector<check::StretchedCopy> stretch(const check::Options& options, check::
 
 // Writes every picture under a temporary name; they take their names once the report is out.
 void stage(check::StagedFolder& folder, const check::RunResult& result,
-           const std::vector<check::StretchedCopy>& stretched) {
+           const std::vector<check::StretchedCopy>& stretched,
+           const std::optional<check::EngineMatrix>& engines) {
   const std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
   if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
   for (const check::OutputPicture& picture :
@@ -80,12 +83,28 @@ void stage(check::StagedFolder& folder, const check::RunResult& result,
       folder.Add({copy.result.target + "-diff.png", check::RgbRowsOf(copy.diff)});
     }
   }
+  if (!engines) return;
+  for (check::EnginePicture& picture : check::EnginePictures(*engines)) {
+    folder.Add({std::move(picture.name), std::move(picture.rows)});
+  }
+}
+
+// --engine: the same copies through the engines asked for.
+std::optional<check::EngineMatrix> runEngines(const check::Options& options,
+                                              const check::RunResult& result) {
+  if (options.engines.empty()) return std::nullopt;
+  const vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
+  if (bitmap == nullptr || bitmap->Pixels() == nullptr) return std::nullopt;
+  return check::RunEngines(*bitmap->Pixels(), result.pane, options.stretch, modeOf(options),
+                           check::EngineRequestOf(options.engines, options.time));
 }
 
 void report(const check::Options& options, const check::RunResult& result,
+            const std::optional<check::EngineMatrix>& engines,
             const std::vector<std::filesystem::path>& saved) {
   if (options.json) {
     nlohmann::ordered_json json = check::JsonReport(result);
+    if (engines) json["engines"] = check::EngineJson(engines->engines);
     if (options.stretch) {
       json["stretch"] = {{"width", options.stretch->width},
                          {"height", options.stretch->height},
@@ -103,6 +122,7 @@ void report(const check::Options& options, const check::RunResult& result,
     std::cout << "stretched onto " << options.stretch->width << " x " << options.stretch->height
               << " in " << check::StretchModeName(modeOf(options)) << '\n';
   }
+  if (engines) check::PrintEngineMatrix(std::cout, *engines);
   for (const auto& path : saved) std::cout << "saved " << path.string() << '\n';
 }
 
@@ -114,6 +134,17 @@ bool flushOutput() {
   std::cerr << kProgram << ": standard output could not be written: " << std::strerror(errno)
             << '\n';
   return false;
+}
+
+// --engines: what each engine is and whether it can run here.
+int listEngines(const check::Options& options) {
+  const std::vector<check::EngineReport> engines = check::ListEngines();
+  if (options.json) {
+    std::cout << nlohmann::ordered_json{{"engines", check::EngineJson(engines)}}.dump(2) << '\n';
+  } else {
+    check::PrintEngineList(std::cout, engines);
+  }
+  return flushOutput() ? 0 : 2;
 }
 
 int run(const check::Options& options) {
@@ -131,12 +162,13 @@ int run(const check::Options& options) {
     return 1;
   }
   const std::vector<check::StretchedCopy> stretched = stretch(options, result);
+  const std::optional<check::EngineMatrix> engines = runEngines(options, result);
   std::optional<check::StagedFolder> saved;
-  if (options.saveDir) stage(saved.emplace(*options.saveDir), result, stretched);
-  report(options, result, saved ? saved->Paths() : std::vector<std::filesystem::path>{});
+  if (options.saveDir) stage(saved.emplace(*options.saveDir), result, stretched, engines);
+  report(options, result, engines, saved ? saved->Paths() : std::vector<std::filesystem::path>{});
   if (!flushOutput()) return 2;
   if (saved) saved->Commit();
-  return result.right() ? 0 : 1;
+  return result.right() && (!engines || engines->passes()) ? 0 : 1;
 }
 
 }  // namespace
@@ -154,6 +186,11 @@ int main(int argc, char** argv) {
     std::cerr << kProgram << ": --mode needs --stretch WxH\n" << check::UsageLine(kProgram) << '\n';
     return 2;
   }
+  if (options.time && options.engines.empty()) {
+    std::cerr << kProgram << ": --time needs --engine NAME\n" << check::UsageLine(kProgram) << '\n';
+    return 2;
+  }
+  if (options.listEngines) return listEngines(options);
   if (options.help) {
     std::cout << check::HelpText(kProgram);
     return flushOutput() ? 0 : 2;

@@ -1,9 +1,11 @@
 #include "options.h"
 
+#include <algorithm>
 #include <bitset>
 #include <charconv>
 #include <iterator>
 
+#include "engine_check.h"
 #include "gdi/dib.h"
 #include "stretch_reference.h"
 
@@ -77,6 +79,17 @@ void setStretchMode(Options& options, std::string_view value) {
   }
 }
 
+void addEngine(Options& options, std::string_view value) {
+  const std::string name(value);
+  const auto& names = EngineNames();
+  if (name != "all" && std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string known;
+    for (const std::string& n : names) known += n + ", ";
+    throw UsageError("--engine " + name + ": expected one of " + known + "or all");
+  }
+  options.engines.push_back(name);
+}
+
 // One option: its names, whether it takes a value, and what it sets. A new option is a row.
 struct Rule {
   std::string_view name;
@@ -93,7 +106,16 @@ constexpr Rule kRules[] = {
     {"--save", "", true, setSaveDir},
     {"--stretch", "", true, setStretch},
     {"--mode", "", true, setStretchMode},
+    {"--engine", "", true, addEngine},
+    {"--engines", "", false,
+     [](Options& options, std::string_view) { options.listEngines = true; }},
+    {"--time", "", false, [](Options& options, std::string_view) { options.time = true; }},
 };
+
+// Given once each, but for --engine, which names one engine a time.
+bool repeatable(const Rule& rule) {
+  return rule.apply == addEngine;
+}
 
 constexpr std::size_t kRuleCount = std::size(kRules);
 
@@ -121,7 +143,7 @@ bool readOption(Options& options, Reader& reader, std::string_view text,
   }
   const std::string_view value = rule->takesValue ? reader.valueFor(argument) : "";
   const auto index = static_cast<std::size_t>(rule - kRules);
-  if (seen[index]) throw UsageError(name + " given twice; give each option once");
+  if (seen[index] && !repeatable(*rule)) throw UsageError(name + " given twice; give each option once");
   seen[index] = true;
   rule->apply(options, value);
   return true;
@@ -164,8 +186,8 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
 
 std::string UsageLine(std::string_view program) {
   return "usage: " + std::string(program) +
-         " [--pane WxH] [--stretch WxH [--mode NAME]] [--save DIR] [--json]"
-         " [PICTURE.bmp]";
+         " [--pane WxH] [--stretch WxH [--mode NAME]] [--engine NAME]... [--time]"
+         " [--save DIR] [--json] [PICTURE.bmp] | --engines";
 }
 
 constexpr std::string_view kStretchHelp =
@@ -195,6 +217,14 @@ target pane with an expectation computed independently of the copy routine.
                 target (wrong pixels in magenta over a faded copy of what was expected) and
                 window.png (the whole window after the clicks, drawn by Qt's offscreen
                 platform, one pixel for one pixel); DIR is made if missing
+  --engine NAME also run the copies (and those of --stretch) through a drawing engine: gdi
+                (our raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl
+                (OpenGL ES through EGL), vulkan, sdl, or all; repeatable. Each is asked in its
+                own idioms (other engines than gdi sample the nearest pixel), each copy gets a
+                class (right, shifted dx,dy, wrong-mirror, filtered, wrong, refused) and, when
+                no idiom is right, a recipe: a call of the engine found to be right
+  --time        with --engine: the median time of each engine's copies, as a ratio to gdi's
+  --engines     list the engines, their versions, and whether each can run here (and why not)
   --json        print the results as JSON on standard output instead of a table
   -h, --help    print this text
 
@@ -204,7 +234,9 @@ their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_
 or bit fields with BI_RGB's masks, carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
 white stays.
 
-Exit status: 0 every copy is right, 1 a copy is wrong, 2 the input could not be used (a bad
+Exit status: 0 every copy is right (with --engine: and every engine asked for has a right
+call for every copy), 1 a copy is wrong (or an engine has no right call for one, or an engine
+named on its own cannot run here), 2 the input could not be used (a bad
 argument, a file missing, not a BMP, malformed or too large, or an output that could not be
 written); then one line on standard error says what and where, and nothing is saved.
 )";

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace check {
 
@@ -24,6 +25,9 @@ struct Options {
   bool help = false;
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
   std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
+  std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
+  bool listEngines = false;          // --engines
+  bool time = false;                 // --time: each engine's copies timed against gdi's
 };
 
 // A command line that cannot be understood; the message says which argument and why.

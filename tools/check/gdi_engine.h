@@ -1,0 +1,17 @@
+// The `gdi` engine: the copies through our own raster core's StretchBlt, in the checker's
+// process. It is the platform's rule itself, and the other engines are timed against it.
+#pragma once
+
+#include <string>
+
+#include "engine_picture.h"
+#include "engines/engine_abi.h"
+
+namespace check {
+
+// `source` is a 24 bpp bitmap; the copy lands on a white target in the display's format with
+// stretch mode `mode`.
+ColourPicture GdiCopy(const gdi::Dib& source, const StretchbltCopy& copy, int mode);
+std::string GdiCall(const StretchbltCopy& copy, int mode);
+
+}  // namespace check
