@@ -42,8 +42,8 @@ cairo_surface_t* sourceSurface(const StretchbltPicture* picture) {
 int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
   cairo_surface_t* source = sourceSurface(picture);
-  cairo_surface_t* dest = cairo_image_surface_create_for_data(
-      out, CAIRO_FORMAT_RGB24, c->destWidth, c->destHeight, c->destWidth * 4);
+  cairo_surface_t* dest = cairo_image_surface_create_for_data(out, CAIRO_FORMAT_RGB24, c->destWidth,
+                                                              c->destHeight, c->destWidth * 4);
   cairo_t* cr = cairo_create(dest);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -74,8 +74,8 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 
 void close(void*) {}
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "cairo", 1, kIdioms, 1, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "cairo", 1, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

@@ -131,9 +131,8 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
-  const bool complete =
-      glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-      glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                        glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -171,8 +170,8 @@ void close(void* state) {
   eglReleaseThread();
 }
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "gl", 1, kIdioms, 1, open, copy, describe,
-                                   close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "gl", 1, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

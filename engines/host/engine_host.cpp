@@ -82,10 +82,9 @@ engines::JobResult run(const StretchbltEngine& engine, void* state,
   for (std::uint32_t i = 0; i < job.repeats; ++i) {
     const auto start = std::chrono::steady_clock::now();
     engine.copy(state, &picture, &job.copy, pixels.data(), message);
-    times.push_back(static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                             start)
-            .count()));
+    times.push_back(static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count()));
   }
   if (!times.empty()) {
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());

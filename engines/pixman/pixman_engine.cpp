@@ -37,11 +37,11 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
                 static_cast<std::size_t>(picture->width) * 3);
   }
   std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_r8g8b8, picture->width,
-                                                    picture->height, bits.data(), stride);
-  pixman_image_t* dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, c->destWidth, c->destHeight,
-                                                  reinterpret_cast<uint32_t*>(out),
-                                                  c->destWidth * 4);
+  pixman_image_t* source =
+      pixman_image_create_bits(PIXMAN_r8g8b8, picture->width, picture->height, bits.data(), stride);
+  pixman_image_t* dest =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, c->destWidth, c->destHeight,
+                               reinterpret_cast<uint32_t*>(out), c->destWidth * 4);
   if (source == nullptr || dest == nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "pixman_image_create_bits failed");
     if (source != nullptr) pixman_image_unref(source);
@@ -49,8 +49,7 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
     return 0;
   }
   pixman_transform_t transform;
-  pixman_transform_init_scale(&transform,
-                              pixman_double_to_fixed(ratio(c->width, c->destWidth)),
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
                               pixman_double_to_fixed(ratio(c->height, c->destHeight)));
   pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x),
                              pixman_int_to_fixed(c->y));
@@ -77,8 +76,8 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 
 void close(void*) {}
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "pixman", 1, kIdioms, 1, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "pixman", 1, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

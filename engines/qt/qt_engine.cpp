@@ -70,14 +70,13 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 "painter.drawImage(QRectF(0, 0, %d, %d), src.mirrored(%s, %s), QRectF(%d, %d, %d, "
                 "%d))",
                 c->destWidth, c->destHeight, c->width < 0 ? "true" : "false",
-                c->height < 0 ? "true" : "false", rect.x(), rect.y(), rect.width(),
-                rect.height());
+                c->height < 0 ? "true" : "false", rect.x(), rect.y(), rect.width(), rect.height());
 }
 
 void close(void*) {}
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "qt", 2, kIdioms, 2, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "qt", 2, kIdioms, 2, open, copy, describe, close};
 
 }  // namespace
 

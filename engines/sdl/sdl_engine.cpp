@@ -60,12 +60,12 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormatFrom(out, c->destWidth, c->destHeight, 32,
                                                          c->destWidth * 4, SDL_PIXELFORMAT_RGB888);
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(picture->bgr), picture->width, picture->height, 24,
-      picture->width * 3, SDL_PIXELFORMAT_BGR24);
+      const_cast<uint8_t*>(picture->bgr), picture->width, picture->height, 24, picture->width * 3,
+      SDL_PIXELFORMAT_BGR24);
   SDL_Renderer* renderer = dest != nullptr ? SDL_CreateSoftwareRenderer(dest) : nullptr;
-  SDL_Texture* texture =
-      renderer != nullptr && source != nullptr ? SDL_CreateTextureFromSurface(renderer, source)
-                                               : nullptr;
+  SDL_Texture* texture = renderer != nullptr && source != nullptr
+                             ? SDL_CreateTextureFromSurface(renderer, source)
+                             : nullptr;
   int ok = 0;
   if (texture == nullptr) {
     ok = fail(message, "the renderer or its texture could not be made");
@@ -88,10 +88,10 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
   const Rects rects = rectsOf(*picture, *c);
   const int flip = flipOf(*c);
-  const char* flags = flip == 0                                         ? "SDL_FLIP_NONE"
-                      : flip == SDL_FLIP_HORIZONTAL                     ? "SDL_FLIP_HORIZONTAL"
-                      : flip == SDL_FLIP_VERTICAL                       ? "SDL_FLIP_VERTICAL"
-                                                                        : "SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL";
+  const char* flags = flip == 0                     ? "SDL_FLIP_NONE"
+                      : flip == SDL_FLIP_HORIZONTAL ? "SDL_FLIP_HORIZONTAL"
+                      : flip == SDL_FLIP_VERTICAL   ? "SDL_FLIP_VERTICAL"
+                                                    : "SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL";
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "SDL_Rect src = {%d, %d, %d, %d}, dst = {%d, %d, %d, %d}; "
                 "SDL_RenderCopyEx(renderer, texture, &src, &dst, 0.0, NULL, %s)",
@@ -101,8 +101,8 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
 
 void close(void*) {}
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "sdl", 2, kIdioms, 1, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "sdl", 2, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

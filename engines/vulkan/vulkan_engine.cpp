@@ -97,11 +97,10 @@ void* open(char* version, char* format, char* reason) {
   VkPhysicalDeviceProperties properties{};
   vkGetPhysicalDeviceProperties(s->physical, &properties);
   s->maxSide = properties.limits.maxImageDimension2D;
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Vulkan %u.%u.%u; %s, driver version 0x%X",
-                VK_API_VERSION_MAJOR(properties.apiVersion),
-                VK_API_VERSION_MINOR(properties.apiVersion),
-                VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName,
-                properties.driverVersion);
+  std::snprintf(
+      version, STRETCHBLT_TEXT_BYTES, "Vulkan %u.%u.%u; %s, driver version 0x%X",
+      VK_API_VERSION_MAJOR(properties.apiVersion), VK_API_VERSION_MINOR(properties.apiVersion),
+      VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName, properties.driverVersion);
   for (const SourceFormat& candidate : kSourceFormats) {
     if (canBlit(s->physical, candidate.format, VK_FORMAT_FEATURE_BLIT_SRC_BIT)) {
       s->source = &candidate;
@@ -328,8 +327,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   const VkDeviceSize destBytes = static_cast<VkDeviceSize>(c->destWidth) * c->destHeight * 4;
   k.source = k.image(s.source->format, picture->width, picture->height);
   k.dest = k.image(VK_FORMAT_B8G8R8A8_UNORM, c->destWidth, c->destHeight);
-  k.upload = k.buffer(static_cast<VkDeviceSize>(picture->width) * picture->height *
-                          s.source->bytes,
+  k.upload = k.buffer(static_cast<VkDeviceSize>(picture->width) * picture->height * s.source->bytes,
                       VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &up);
   k.download = k.buffer(destBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &down);
   if (k.failed == nullptr && allocateCommands(k)) {
@@ -378,8 +376,8 @@ void close(void* state) {
   destroy(*s);
 }
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "vulkan", 1, kIdioms, 1, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "vulkan", 1, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

@@ -24,7 +24,9 @@ class Writer {
     u32(static_cast<std::uint32_t>(size));
     bytes_.insert(bytes_.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(size));
   }
-  void raw(std::span<const std::uint8_t> data) { bytes_.insert(bytes_.end(), data.begin(), data.end()); }
+  void raw(std::span<const std::uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
  private:
@@ -81,8 +83,9 @@ class Reader {
  private:
   void need(std::size_t size, const char* field) const {
     if (size > bytes_.size() - at_) {
-      fail(field, at_, "needs " + std::to_string(size) + " bytes, " +
-                           std::to_string(bytes_.size() - at_) + " remain");
+      fail(field, at_,
+           "needs " + std::to_string(size) + " bytes, " + std::to_string(bytes_.size() - at_) +
+               " remain");
     }
   }
   std::span<const std::uint8_t> bytes_;
@@ -132,9 +135,9 @@ Request DecodeRequest(std::span<const std::uint8_t> bytes) {
   Request request;
   request.width = static_cast<int>(in.bounded("width", kMaxSide));
   request.height = static_cast<int>(in.bounded("height", kMaxSide));
-  request.bgr = in.raw(static_cast<std::size_t>(request.width) * 3 *
-                           static_cast<std::size_t>(request.height),
-                       "pixels");
+  request.bgr =
+      in.raw(static_cast<std::size_t>(request.width) * 3 * static_cast<std::size_t>(request.height),
+             "pixels");
   request.jobs.resize(in.bounded("jobs", kMaxJobs));
   for (Job& job : request.jobs) {
     job.copy = readCopy(in);

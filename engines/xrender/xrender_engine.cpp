@@ -102,8 +102,7 @@ XTransform transformOf(const StretchbltCopy& c) {
 }
 
 bool readBack(const State& s, Pixmap pixmap, const StretchbltCopy& c, uint8_t* out) {
-  XImage* image =
-      XGetImage(s.display, pixmap, 0, 0, c.destWidth, c.destHeight, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(s.display, pixmap, 0, 0, c.destWidth, c.destHeight, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   const bool usable = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
   for (int y = 0; usable && y < c.destHeight; ++y) {
@@ -120,8 +119,8 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   const State& s = *static_cast<State*>(state);
   lastError[0] = '\0';
   const Pixmap sourceMap = sourcePixmap(s, picture);
-  const Pixmap destMap = XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth,
-                                       c->destHeight, 24);
+  const Pixmap destMap =
+      XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
   const Picture source = XRenderCreatePicture(s.display, sourceMap, s.format, 0, nullptr);
   const Picture dest = XRenderCreatePicture(s.display, destMap, s.format, 0, nullptr);
   const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -161,8 +160,8 @@ void close(void* state) {
   XCloseDisplay(s->display);
 }
 
-constexpr StretchbltEngine kEngine{STRETCHBLT_ENGINE_ABI, "xrender", 1, kIdioms, 1, open, copy,
-                                   describe, close};
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "xrender", 1, kIdioms, 1, open, copy, describe, close};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "engine_child.h"
+#include "gdi/bitmap_access.h"
 #include "gdi_engine.h"
 #include "stretch_reference.h"
 
@@ -72,9 +73,13 @@ bool flipsY(Mirror m) {
 
 // The buttons' call: the rectangle's far edge as the origin of a mirrored axis.
 StretchbltCopy copyOf(Mirror m, PaneSize rect, PaneSize dest) {
-  return {flipsX(m) ? rect.width : 0,        flipsY(m) ? rect.height : 0,
-          flipsX(m) ? -rect.width : rect.width, flipsY(m) ? -rect.height : rect.height,
-          dest.width, dest.height, 0};
+  return {flipsX(m) ? rect.width : 0,
+          flipsY(m) ? rect.height : 0,
+          flipsX(m) ? -rect.width : rect.width,
+          flipsY(m) ? -rect.height : rect.height,
+          dest.width,
+          dest.height,
+          0};
 }
 
 template <class Expected>
@@ -112,21 +117,18 @@ void addButtons(Setup& s, PaneSize rect) {
   }
 }
 
-std::size_t addStretchExpectation(Setup& s, Mirror mirror, PaneSize rect, PaneSize size,
-                                  int mode) {
+std::size_t addStretchExpectation(Setup& s, Mirror mirror, PaneSize rect, PaneSize size, int mode) {
   const StretchReference reference(s.source, mirror, rect.width, rect.height, size.width,
                                    size.height, mode);
-  s.expected.push_back(
-      pictureOf(size, [&](int x, int y) { return reference.Expected(x, y); }));
+  s.expected.push_back(pictureOf(size, [&](int x, int y) { return reference.Expected(x, y); }));
   return s.expected.size() - 1;
 }
 
 void addStretched(Setup& s, PaneSize rect, PaneSize size) {
   for (const Named& n : kStretched) {
     const std::size_t gdi = addStretchExpectation(s, n.mirror, rect, size, s.mode);
-    const std::size_t nearest = s.mode == COLORONCOLOR
-                                    ? gdi
-                                    : addStretchExpectation(s, n.mirror, rect, size, COLORONCOLOR);
+    const std::size_t nearest =
+        s.mode == COLORONCOLOR ? gdi : addStretchExpectation(s, n.mirror, rect, size, COLORONCOLOR);
     s.cases.push_back({n.handler, n.target, copyOf(n.mirror, rect, size), gdi, nearest, 1});
   }
 }
@@ -141,8 +143,7 @@ std::vector<OtherCopy> othersOf(const Setup& s, std::size_t k, bool nearest) {
   return others;
 }
 
-Classification classify(const Setup& s, std::size_t k, const ColourPicture& result,
-                        bool nearest) {
+Classification classify(const Setup& s, std::size_t k, const ColourPicture& result, bool nearest) {
   const Case& c = s.cases[k];
   const std::vector<OtherCopy> others = othersOf(s, k, nearest);
   return Classify(result, s.expected[nearest ? c.expectedNearest : c.expectedGdi], others,
@@ -160,7 +161,8 @@ double medianSeconds(int repeats, Copy&& copy) {
   for (int i = 0; i < repeats; ++i) {
     const auto start = std::chrono::steady_clock::now();
     copy();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
   return times[times.size() / 2];
@@ -201,7 +203,6 @@ class ModuleRun {
   }
 
  private:
-
   // The rows' times as ratios to gdi's, measured in a round of their own.
   void time(const std::vector<double>& gdiSeconds) {
     if (!report_.available) return;
@@ -263,8 +264,7 @@ class ModuleRun {
   void keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job) {
     Outcome outcome{a, std::move(job), {}, {}};
     if (outcome.job.ok) {
-      outcome.pixels =
-          PictureFromBgrx(copy.destWidth, copy.destHeight, outcome.job.pixels);
+      outcome.pixels = PictureFromBgrx(copy.destWidth, copy.destHeight, outcome.job.pixels);
       outcome.job.pixels = {};
       outcome.result = classify(s_, a.caseIndex, outcome.pixels, true);
     } else {
@@ -279,8 +279,8 @@ class ModuleRun {
     copy.x += o.attempt.ox;
     copy.y += o.attempt.oy;
     copy.idiom = o.attempt.idiom;
-    return {c.handler,   c.target, recipe,   idioms_[o.attempt.idiom], o.job.call, o.result,
-            o.job.message, {},     o.pixels, c.expectedNearest,        copy};
+    return {c.handler,     c.target, recipe,   idioms_[o.attempt.idiom], o.job.call, o.result,
+            o.job.message, {},       o.pixels, c.expectedNearest,        copy};
   }
 
   void naturalRows() {
@@ -331,8 +331,9 @@ class ModuleRun {
     }
     // Each recipe right after its copy's natural rows.
     for (EngineRow& recipe : recipes_) {
-      const auto after = std::find_if(report_.rows.rbegin(), report_.rows.rend(),
-                                      [&](const EngineRow& r) { return r.handler == recipe.handler; });
+      const auto after =
+          std::find_if(report_.rows.rbegin(), report_.rows.rend(),
+                       [&](const EngineRow& r) { return r.handler == recipe.handler; });
       report_.rows.insert(after.base(), std::move(recipe));
     }
   }
@@ -358,7 +359,8 @@ class ModuleRun {
   // A shift of the destination by `d` pixels in source pixels, at least one when d is not 0.
   static int sourcePixels(int d, int extent, int dest) {
     if (d == 0) return 0;
-    const long long pixels = (std::llabs(d) * std::abs(static_cast<long long>(extent)) + dest / 2) / dest;
+    const long long pixels =
+        (std::llabs(d) * std::abs(static_cast<long long>(extent)) + dest / 2) / dest;
     return static_cast<int>(std::max(pixels, 1LL));
   }
 
@@ -380,24 +382,34 @@ std::string gdiVersion() {
   return std::string("stretchblt-test ") + STRETCHBLT_VERSION + ", our raster core";
 }
 
-EngineReport runGdi(const Setup& s) {
+EngineReport runGdi(const Setup& s, HDC source) {
   EngineReport report{"gdi", gdiVersion(), "24 bpp BI_RGB DIB", true, {}, false, {}, {}};
   for (std::size_t k = 0; k < s.cases.size(); ++k) {
     const Case& c = s.cases[k];
-    ColourPicture pixels = GdiCopy(s.source, c.copy, s.mode);
+    ColourPicture pixels = PictureOf(GdiCopy(source, c.copy, s.mode));
     const Classification result = classify(s, k, pixels, false);
     if (result.copyClass != CopyClass::Right) report.unsolved.push_back(c.handler);
-    report.rows.push_back({c.handler, c.target, false, "StretchBlt", GdiCall(c.copy, s.mode),
-                           result, {}, {}, std::move(pixels), c.expectedGdi, c.copy});
+    report.rows.push_back({c.handler,
+                           c.target,
+                           false,
+                           "StretchBlt",
+                           GdiCall(c.copy, s.mode),
+                           result,
+                           {},
+                           {},
+                           std::move(pixels),
+                           c.expectedGdi,
+                           c.copy});
   }
   return report;
 }
 
-std::vector<double> timeGdi(const Setup& s, EngineReport& gdi) {
+// Each copy onto a new target, as the engines make theirs.
+std::vector<double> timeGdi(const Setup& s, HDC source, EngineReport& gdi) {
   std::vector<double> seconds;
   for (std::size_t k = 0; k < s.cases.size(); ++k) {
     seconds.push_back(medianSeconds(repeatsFor(s.cases[k].copy),
-                                    [&] { GdiCopy(s.source, s.cases[k].copy, s.mode); }));
+                                    [&] { GdiCopy(source, s.cases[k].copy, s.mode); }));
     gdi.rows[k].timeRatio = 1.0;
   }
   return seconds;
@@ -420,8 +432,8 @@ Setup setUp(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stret
 }  // namespace
 
 const std::vector<std::string>& EngineNames() {
-  static const std::vector<std::string> names{"gdi", "pixman", "cairo", "qt",
-                                              "xrender", "gl", "vulkan", "sdl"};
+  static const std::vector<std::string> names{"gdi",     "pixman", "cairo",  "qt",
+                                              "xrender", "gl",     "vulkan", "sdl"};
   return names;
 }
 
@@ -444,8 +456,8 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time) 
   }
   const bool all = std::find(given.begin(), given.end(), "all") != given.end();
   for (const std::string& name : names) {
-    const bool asked = std::find(request.named.begin(), request.named.end(), name) !=
-                       request.named.end();
+    const bool asked =
+        std::find(request.named.begin(), request.named.end(), name) != request.named.end();
     if (all || asked) request.names.push_back(name);
   }
   return request;
@@ -455,9 +467,10 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
                         int mode, const EngineRequest& request) {
   Setup s = setUp(source, rect, stretch, mode);
   EngineMatrix matrix;
-  EngineReport gdi = runGdi(s);
+  const gdi::DibSurface surface(s.source);
+  EngineReport gdi = runGdi(s, surface.dc());
   std::vector<double> gdiSeconds;
-  if (request.time) gdiSeconds = timeGdi(s, gdi);
+  if (request.time) gdiSeconds = timeGdi(s, surface.dc(), gdi);
   for (const std::string& name : request.names) {
     EngineReport report;
     if (name == "gdi") {
@@ -465,8 +478,8 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
     } else {
       report = ModuleRun(s, name).run(request.time ? &gdiSeconds : nullptr);
     }
-    report.named = std::find(request.named.begin(), request.named.end(), name) !=
-                   request.named.end();
+    report.named =
+        std::find(request.named.begin(), request.named.end(), name) != request.named.end();
     matrix.engines.push_back(std::move(report));
   }
   matrix.expected = std::move(s.expected);
@@ -480,8 +493,14 @@ std::vector<EngineReport> ListEngines() {
   for (const std::string& name : EngineNames()) {
     if (name == "gdi") continue;
     const engines::Response response = RunEngineChild(EngineDir(), name, probe);
-    list.push_back({name, response.version, response.format, response.available,
-                    response.reason, false, {}, {}});
+    list.push_back({name,
+                    response.version,
+                    response.format,
+                    response.available,
+                    response.reason,
+                    false,
+                    {},
+                    {}});
   }
   return list;
 }

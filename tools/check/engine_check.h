@@ -27,8 +27,8 @@ struct EngineRow {
   Classification result;
   std::string message;  // Refused: the engine's
   std::optional<double> timeRatio;
-  ColourPicture pixels;       // empty when refused
-  std::size_t expected = 0;   // index into EngineMatrix::expected
+  ColourPicture pixels;      // empty when refused
+  std::size_t expected = 0;  // index into EngineMatrix::expected
   StretchbltCopy copy{};
 };
 

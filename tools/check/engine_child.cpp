@@ -53,8 +53,8 @@ class MemoryFile {
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
     for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                  static_cast<off_t>(done));
+      const ssize_t got =
+          ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return std::nullopt;
       done += static_cast<std::size_t>(got);
@@ -155,8 +155,7 @@ fs::path EngineDir() {
 }
 
 engines::Response RunEngineChild(const fs::path& dir, const std::string& name,
-                                 const engines::Request& request,
-                                 std::chrono::milliseconds limit) {
+                                 const engines::Request& request, std::chrono::milliseconds limit) {
   const fs::path module = dir / (name + ".so");
   const fs::path host = dir / "stretchblt-engine-host";
   std::error_code error;

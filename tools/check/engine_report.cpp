@@ -167,7 +167,8 @@ std::vector<EnginePicture> EnginePictures(const EngineMatrix& matrix) {
       }
       pictures.push_back({stem + ".png", picture(row.pixels)});
       if (row.result.wrong != 0) {
-        pictures.push_back({stem + "-diff.png", difference(row.pixels, matrix.expected[row.expected])});
+        pictures.push_back(
+            {stem + "-diff.png", difference(row.pixels, matrix.expected[row.expected])});
       }
     }
   }

@@ -5,8 +5,7 @@
 
 namespace check {
 
-ColourPicture GdiCopy(const gdi::Dib& source, const StretchbltCopy& c, int mode) {
-  const gdi::DibSurface from(source);
+gdi::Dib GdiCopy(HDC source, const StretchbltCopy& c, int mode) {
   const HDC dc = CreateCompatibleDC(nullptr);
   const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, c.destWidth, c.destHeight);
   const HGDIOBJ previous = SelectObject(dc, bitmap);
@@ -15,9 +14,8 @@ ColourPicture GdiCopy(const gdi::Dib& source, const StretchbltCopy& c, int mode)
   FillRect(dc, &whole, white);
   DeleteObject(white);
   SetStretchBltMode(dc, mode);
-  StretchBlt(dc, 0, 0, c.destWidth, c.destHeight, from.dc(), c.x, c.y, c.width, c.height,
-             SRCCOPY);
-  ColourPicture picture = PictureOf(*gdi::DibOf(bitmap));
+  StretchBlt(dc, 0, 0, c.destWidth, c.destHeight, source, c.x, c.y, c.width, c.height, SRCCOPY);
+  gdi::Dib picture = *gdi::DibOf(bitmap);
   SelectObject(dc, previous);
   DeleteObject(bitmap);
   DeleteDC(dc);

@@ -9,9 +9,9 @@
 
 namespace check {
 
-// `source` is a 24 bpp bitmap; the copy lands on a white target in the display's format with
-// stretch mode `mode`.
-ColourPicture GdiCopy(const gdi::Dib& source, const StretchbltCopy& copy, int mode);
+// `source` (a 24 bpp bitmap, in a memory DC) copied onto a new white target in the display's
+// format with stretch mode `mode`.
+gdi::Dib GdiCopy(HDC source, const StretchbltCopy& copy, int mode);
 std::string GdiCall(const StretchbltCopy& copy, int mode);
 
 }  // namespace check

@@ -143,7 +143,8 @@ bool readOption(Options& options, Reader& reader, std::string_view text,
   }
   const std::string_view value = rule->takesValue ? reader.valueFor(argument) : "";
   const auto index = static_cast<std::size_t>(rule - kRules);
-  if (seen[index] && !repeatable(*rule)) throw UsageError(name + " given twice; give each option once");
+  if (seen[index] && !repeatable(*rule))
+    throw UsageError(name + " given twice; give each option once");
   seen[index] = true;
   rule->apply(options, value);
   return true;

@@ -23,8 +23,8 @@ struct Options {
   std::optional<std::filesystem::path> saveDir;
   bool json = false;
   bool help = false;
-  std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
-  std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
+  std::optional<PaneSize> stretch;   // also copy the four cases stretched onto this size
+  std::optional<int> stretchMode;    // the target's stretch mode; none: BLACKONWHITE
   std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
   bool listEngines = false;          // --engines
   bool time = false;                 // --time: each engine's copies timed against gdi's
