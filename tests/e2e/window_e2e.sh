@@ -63,9 +63,14 @@ wait_for() {
   done
 }
 
+# This is the X11 test: nothing of a Wayland session may steer Qt to another platform. An empty
+# WAYLAND_DISPLAY is not an unset one (libwayland tries the default socket), and a session type
+# of wayland makes Qt pick its Wayland plugin where one is installed.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+
 # Without any display the program stops with one line saying how to run it.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" >"$work/nodisplay.out" 2>&1 ||
+env -u DISPLAY "$program" >"$work/nodisplay.out" 2>&1 ||
   status=$?
 ((status == 1)) || fail "without a display the program exited with $status, expected 1"
 grep -q 'xvfb-run -a stretchblt-test' "$work/nodisplay.out" ||
@@ -74,7 +79,7 @@ echo "ok: without a display it says: $(grep -m1 -i 'display' "$work/nodisplay.ou
 
 # A display that is set but cannot be reached: the same kind of line, no abort.
 status=0
-DISPLAY=":65000" WAYLAND_DISPLAY="" QT_QPA_PLATFORM="" "$program" >"$work/baddisplay.out" 2>&1 ||
+DISPLAY=":65000" "$program" >"$work/baddisplay.out" 2>&1 ||
   status=$?
 ((status == 1)) || fail "with an unreachable display the program exited with $status, expected 1"
 grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
@@ -107,7 +112,7 @@ for attempt in 1 2 3; do
 done
 export DISPLAY
 # As root without a runtime folder, Qt would warn on every start: the program must not.
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR
+unset XDG_RUNTIME_DIR
 # Under the leak checker, its list of the suppressions used is not the program's output.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 echo "ok: Xvfb on $DISPLAY"

@@ -27,8 +27,4 @@ const ComponentFactory* FindComponentClass(std::string_view className) {
   return found == registry().end() ? nullptr : &found->second;
 }
 
-void RegisterComponentFactory(std::string_view className, ComponentFactory factory) {
-  registry()[std::string(className)] = std::move(factory);
-}
-
 }  // namespace vcl

@@ -14,6 +14,4 @@ using ComponentFactory = std::function<TComponent*(TComponent& owner)>;
 // are always there.
 const ComponentFactory* FindComponentClass(std::string_view className);
 
-void RegisterComponentFactory(std::string_view className, ComponentFactory factory);
-
 }  // namespace vcl

@@ -1,0 +1,66 @@
+// Row loops for 1:1 copies, chosen from a table by format pair and direction: raw copies
+// between equal formats, 24 and 32 bits either way, and every format into the display's 32
+// bits through lookup tables built once per call. The copy falls back on its generic per-pixel
+// path for every other pair.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "gdi/bitmap_access.h"
+#include "kernels/kernels.h"
+#include "pixels/pixel_format.h"
+
+namespace gdi {
+
+class InverseColourMap;
+
+// What a converting kernel needs besides the pixels, made once per call.
+struct KernelContext {
+  // Palette formats: table 0 maps an index to its colour (black past the table's end). Masked
+  // formats: table b maps byte b of a pixel to the colour of a pixel holding only that byte;
+  // since widening a channel only shifts and ORs its bits, the ORed tables give the colour.
+  std::array<std::array<std::uint32_t, 256>, 4> lut;
+  // 4 bpp: both pixels of a byte, the first in the low half. 1 bpp: the four pixels of a nibble.
+  std::array<std::uint64_t, 256> pairs;
+  std::array<std::array<std::uint32_t, 4>, 16> nibbles;
+  // 16 and 32 bpp: the source's channels, for kernels that widen them arithmetically.
+  PixelChannels channels;
+  // 1 and 4 bpp sources: the lowest pixel's place within the byte `src` points at.
+  unsigned srcPhase = 0;
+  // 8 bpp palette destinations: the call's map of the destination's table.
+  InverseColourMap* map = nullptr;
+};
+
+// Copies `count` >= 0 pixels. Forward: destination pixel k takes source pixel k; reversed: it
+// takes source pixel count-1-k. Both pointers address the lowest pixel of their run (its byte,
+// for 1 and 4 bpp), so a kernel touches exactly count pixels of each and nothing beyond.
+using RowKernel = void (*)(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                           const KernelContext& context) noexcept;
+
+struct KernelChoice {
+  RowKernel kernel = nullptr;  // nullptr: the generic path serves
+  bool usesLut = false;
+  bool streams = false;  // EndStreaming() after the last row
+  bool usesMap = false;
+};
+
+// The kernel for a pair and direction: the best variant up to `level` that there is and the
+// processor runs.
+KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
+                           SimdLevel level) noexcept;
+
+// Destinations larger than this (more than any last-level cache we run on) are written with
+// streaming stores where a kernel has them.
+inline constexpr std::size_t kStreamAbove = std::size_t{32} << 20;
+
+// The streaming variant of a kernel, or nullptr. After the last row, EndStreaming().
+RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
+                              SimdLevel level) noexcept;
+void EndStreaming() noexcept;
+
+// Fills context.lut for a copy from `src` into the display's 32 bpp format.
+void BuildLut(const Dib& src, KernelContext& context) noexcept;
+
+}  // namespace gdi
