@@ -18,6 +18,20 @@
 
 namespace {
 
+// Under LeakSanitizer (the sanitizer build's tests): Mesa's GL and Vulkan drivers keep a few
+// allocations of LLVM's until exit and unload the library that made them, so that the leak
+// report names no module a suppression could match. For those two engines the leak check of
+// this child is off; every other engine, and the fake one of the tests, is checked.
+bool loadsDrivers = false;
+
+}  // namespace
+
+extern "C" int __lsan_is_turned_off() {
+  return loadsDrivers ? 1 : 0;
+}
+
+namespace {
+
 constexpr int kRequestFd = 3;
 constexpr int kResponseFd = 4;
 
@@ -98,6 +112,7 @@ engines::Response serve(const char* module, const engines::Request& request) {
   engines::Response response;
   const StretchbltEngine* engine = load(module, response.reason);
   if (engine == nullptr) return response;
+  loadsDrivers = std::strcmp(engine->name, "gl") == 0 || std::strcmp(engine->name, "vulkan") == 0;
   for (std::uint32_t i = 0; i < engine->idiomCount && i < engines::kMaxIdioms; ++i) {
     response.idioms.emplace_back(engine->idioms[i]);
   }

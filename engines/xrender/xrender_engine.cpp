@@ -23,7 +23,7 @@ struct State {
 };
 
 // X errors arrive asynchronously; the handler keeps the first until the copy collects it.
-char lastError[STRETCHBLT_TEXT_BYTES];
+char lastError[256];
 
 int recordError(Display* display, XErrorEvent* event) {
   if (lastError[0] == '\0') XGetErrorText(display, event->error_code, lastError, sizeof lastError);

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Behaviour{"white", true, ""},
                     Behaviour{"refuse", true, "the fake device refuses"},
                     Behaviour{"unavailable", false, "no fake device here"},
-                    Behaviour{"crash", false, "signal 11"},
+                    Behaviour{"crash", false, "signal 6"},
                     Behaviour{"hang", false, "stopped after 2 s"},
                     Behaviour{"garbage", false, "its answer cannot be used: magic"}),
     [](const testing::TestParamInfo<Behaviour>& info) { return std::string(info.param.name); });

@@ -1,5 +1,5 @@
 // An engine module that misbehaves on request, for the tests of the child process that runs
-// engines: STRETCHBLT_FAKE_ENGINE=crash, hang, refuse, unavailable, garbage, or unset for a
+// engines: STRETCHBLT_FAKE_ENGINE=abort, hang, refuse, unavailable, garbage, or unset for a
 // white copy.
 #include <unistd.h>
 
@@ -32,7 +32,7 @@ void* open(char* version, char* format, char* reason) {
 
 int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out, char* message) {
   const char* what = behaviour();
-  if (std::strcmp(what, "crash") == 0) std::raise(SIGSEGV);
+  if (std::strcmp(what, "crash") == 0) std::abort();
   if (std::strcmp(what, "hang") == 0) pause();
   if (std::strcmp(what, "garbage") == 0) {
     (void)!write(4, "garbage", 7);

@@ -114,11 +114,11 @@ void PrintEngineList(std::ostream& out, const std::vector<EngineReport>& engines
   for (const EngineReport& engine : engines) {
     char name[16];
     std::snprintf(name, sizeof name, "%-8s", engine.name.c_str());
-    out << name << (engine.available ? "available    " : "unavailable  ")
-        << (engine.version.empty() ? "" : engine.version);
-    if (!engine.format.empty()) out << "; source " << engine.format;
-    if (!engine.available) out << (engine.version.empty() ? "" : "; ") << engine.reason;
-    out << '\n';
+    out << name << (engine.available ? "available    " : "unavailable  ");
+    std::string text = engine.version;
+    if (!engine.format.empty()) text += (text.empty() ? "source " : "; source ") + engine.format;
+    if (!engine.available) text += (text.empty() ? "" : "; ") + engine.reason;
+    out << text << '\n';
   }
 }
 

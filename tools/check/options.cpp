@@ -217,7 +217,9 @@ target pane with an expectation computed independently of the copy routine.
          R"(  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
                 target (wrong pixels in magenta over a faded copy of what was expected) and
                 window.png (the whole window after the clicks, drawn by Qt's offscreen
-                platform, one pixel for one pixel); DIR is made if missing
+                platform, one pixel for one pixel); with --engine also ENGINE-TARGET.png
+                for every engine row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each
+                that is not right; DIR is made if missing
   --engine NAME also run the copies (and those of --stretch) through a drawing engine: gdi
                 (our raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl
                 (OpenGL ES through EGL), vulkan, sdl, or all; repeatable. Each is asked in its
