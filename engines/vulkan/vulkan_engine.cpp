@@ -80,11 +80,34 @@ int graphicsQueueFamily(VkPhysicalDevice device) {
   return -1;
 }
 
+// The driver's own name and version where the device tells them (Vulkan 1.2), else its number.
+void describeDevice(VkPhysicalDevice device, const VkPhysicalDeviceProperties& properties,
+                    std::uint32_t instanceVersion, char* version) {
+  char driver[256];
+  std::snprintf(driver, sizeof driver, "driver version 0x%X", properties.driverVersion);
+  if (properties.apiVersion >= VK_API_VERSION_1_2 && instanceVersion >= VK_API_VERSION_1_2) {
+    auto names =
+        made<VkPhysicalDeviceDriverProperties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES);
+    auto all = made<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+    all.pNext = &names;
+    vkGetPhysicalDeviceProperties2(device, &all);
+    std::snprintf(driver, sizeof driver, "driver %.100s, %.120s", names.driverName,
+                  names.driverInfo);
+  }
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Vulkan %u.%u.%u; %.120s; %.200s",
+                VK_API_VERSION_MAJOR(properties.apiVersion),
+                VK_API_VERSION_MINOR(properties.apiVersion),
+                VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName, driver);
+}
+
 void* open(char* version, char* format, char* reason) {
   auto s = std::make_unique<State>();
   auto app = made<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
   app.pApplicationName = "stretchblt-check";
-  app.apiVersion = VK_API_VERSION_1_0;
+  // 1.2 where the loader has it, for the driver's name; the copy itself needs only 1.0.
+  std::uint32_t loader = VK_API_VERSION_1_0;
+  if (vkEnumerateInstanceVersion(&loader) != VK_SUCCESS) loader = VK_API_VERSION_1_0;
+  app.apiVersion = std::min<std::uint32_t>(loader, VK_API_VERSION_1_2);
   auto instanceInfo = made<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
   instanceInfo.pApplicationInfo = &app;
   VkResult result = vkCreateInstance(&instanceInfo, nullptr, &s->instance);
@@ -97,10 +120,7 @@ void* open(char* version, char* format, char* reason) {
   VkPhysicalDeviceProperties properties{};
   vkGetPhysicalDeviceProperties(s->physical, &properties);
   s->maxSide = properties.limits.maxImageDimension2D;
-  std::snprintf(
-      version, STRETCHBLT_TEXT_BYTES, "Vulkan %u.%u.%u; %s, driver version 0x%X",
-      VK_API_VERSION_MAJOR(properties.apiVersion), VK_API_VERSION_MINOR(properties.apiVersion),
-      VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName, properties.driverVersion);
+  describeDevice(s->physical, properties, app.apiVersion, version);
   for (const SourceFormat& candidate : kSourceFormats) {
     if (canBlit(s->physical, candidate.format, VK_FORMAT_FEATURE_BLIT_SRC_BIT)) {
       s->source = &candidate;
