@@ -404,12 +404,15 @@ EngineReport runGdi(const Setup& s, HDC source) {
   return report;
 }
 
-// Each copy onto a new target, as the engines make theirs.
+// Each copy onto one target made white again each time, as the engines' children repeat
+// theirs onto one buffer.
 std::vector<double> timeGdi(const Setup& s, HDC source, EngineReport& gdi) {
   std::vector<double> seconds;
   for (std::size_t k = 0; k < s.cases.size(); ++k) {
-    seconds.push_back(medianSeconds(repeatsFor(s.cases[k].copy),
-                                    [&] { GdiCopy(source, s.cases[k].copy, s.mode); }));
+    const StretchbltCopy& c = s.cases[k].copy;
+    const gdi::DibSurface target(gdi::Dib(c.destWidth, c.destHeight, 32, true));
+    seconds.push_back(
+        medianSeconds(repeatsFor(c), [&] { GdiCopyOnto(target.dc(), source, c, s.mode); }));
     gdi.rows[k].timeRatio = 1.0;
   }
   return seconds;

@@ -5,16 +5,20 @@
 
 namespace check {
 
+void GdiCopyOnto(HDC target, HDC source, const StretchbltCopy& c, int mode) {
+  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  const RECT whole{0, 0, c.destWidth, c.destHeight};
+  FillRect(target, &whole, white);
+  DeleteObject(white);
+  SetStretchBltMode(target, mode);
+  StretchBlt(target, 0, 0, c.destWidth, c.destHeight, source, c.x, c.y, c.width, c.height, SRCCOPY);
+}
+
 gdi::Dib GdiCopy(HDC source, const StretchbltCopy& c, int mode) {
   const HDC dc = CreateCompatibleDC(nullptr);
   const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, c.destWidth, c.destHeight);
   const HGDIOBJ previous = SelectObject(dc, bitmap);
-  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  const RECT whole{0, 0, c.destWidth, c.destHeight};
-  FillRect(dc, &whole, white);
-  DeleteObject(white);
-  SetStretchBltMode(dc, mode);
-  StretchBlt(dc, 0, 0, c.destWidth, c.destHeight, source, c.x, c.y, c.width, c.height, SRCCOPY);
+  GdiCopyOnto(dc, source, c, mode);
   gdi::Dib picture = *gdi::DibOf(bitmap);
   SelectObject(dc, previous);
   DeleteObject(bitmap);

@@ -12,6 +12,9 @@ namespace check {
 // `source` (a 24 bpp bitmap, in a memory DC) copied onto a new white target in the display's
 // format with stretch mode `mode`.
 gdi::Dib GdiCopy(HDC source, const StretchbltCopy& copy, int mode);
+// The same onto the bitmap selected into `target` (copy.destWidth x copy.destHeight), made
+// white first: what a timed copy repeats.
+void GdiCopyOnto(HDC target, HDC source, const StretchbltCopy& copy, int mode);
 std::string GdiCall(const StretchbltCopy& copy, int mode);
 
 }  // namespace check
