@@ -95,8 +95,9 @@ std::optional<check::EngineMatrix> runEngines(const check::Options& options,
   if (options.engines.empty()) return std::nullopt;
   const vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
   if (bitmap == nullptr || bitmap->Pixels() == nullptr) return std::nullopt;
-  return check::RunEngines(*bitmap->Pixels(), result.pane, options.stretch, modeOf(options),
-                           check::EngineRequestOf(options.engines, options.time));
+  return check::RunEngines(
+      *bitmap->Pixels(), result.pane, options.stretch, modeOf(options),
+      check::EngineRequestOf(options.engines, options.time, options.saveDir.has_value()));
 }
 
 void report(const check::Options& options, const check::RunResult& result,

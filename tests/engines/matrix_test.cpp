@@ -59,7 +59,7 @@ TEST_P(Engine, ClassesAsMeasured) {
   if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
     GTEST_SKIP() << name << " is not built here (its development package is missing)";
   }
-  check::EngineRequest request{{name}, {name}, false};
+  check::EngineRequest request{{name}, {name}, false, false};
   const check::EngineMatrix matrix =
       check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
   ASSERT_EQ(matrix.engines.size(), 1u);

@@ -187,7 +187,8 @@ struct Outcome {
 
 class ModuleRun {
  public:
-  ModuleRun(const Setup& setup, std::string name) : s_(setup), name_(std::move(name)) {}
+  ModuleRun(const Setup& setup, std::string name, bool keepPixels)
+      : s_(setup), name_(std::move(name)), keepPixels_(keepPixels) {}
 
   EngineReport run(const std::vector<double>* gdiSeconds) {
     report_.name = name_;
@@ -366,6 +367,7 @@ class ModuleRun {
 
   const Setup& s_;
   std::string name_;
+  bool keepPixels_;
   EngineReport report_;
   std::vector<std::string> idioms_;
   std::uint32_t natural_ = 1;
@@ -382,7 +384,7 @@ std::string gdiVersion() {
   return std::string("stretchblt-test ") + STRETCHBLT_VERSION + ", our raster core";
 }
 
-EngineReport runGdi(const Setup& s, HDC source) {
+EngineReport runGdi(const Setup& s, HDC source, bool keepPixels) {
   EngineReport report{"gdi", gdiVersion(), "24 bpp BI_RGB DIB", true, {}, false, {}, {}};
   for (std::size_t k = 0; k < s.cases.size(); ++k) {
     const Case& c = s.cases[k];
@@ -450,9 +452,10 @@ bool EngineMatrix::passes() const {
                      [](const EngineReport& engine) { return engine.passes(); });
 }
 
-EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time) {
+EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels) {
   EngineRequest request;
   request.time = time;
+  request.keepPixels = keepPixels;
   const auto& names = EngineNames();
   for (const std::string& name : given) {
     if (name != "all") request.named.push_back(name);
@@ -471,7 +474,7 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
   Setup s = setUp(source, rect, stretch, mode);
   EngineMatrix matrix;
   const gdi::DibSurface surface(s.source);
-  EngineReport gdi = runGdi(s, surface.dc());
+  EngineReport gdi = runGdi(s, surface.dc(), request.keepPixels);
   std::vector<double> gdiSeconds;
   if (request.time) gdiSeconds = timeGdi(s, surface.dc(), gdi);
   for (const std::string& name : request.names) {
@@ -479,7 +482,7 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
     if (name == "gdi") {
       report = gdi;
     } else {
-      report = ModuleRun(s, name).run(request.time ? &gdiSeconds : nullptr);
+      report = ModuleRun(s, name, request.keepPixels).run(request.time ? &gdiSeconds : nullptr);
     }
     report.named =
         std::find(request.named.begin(), request.named.end(), name) != request.named.end();

@@ -55,10 +55,11 @@ struct EngineRequest {
   std::vector<std::string> names;  // each once, in EngineNames() order; from "all" or by name
   std::vector<std::string> named;  // those given by name
   bool time = false;
+  bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
 };
 
 // The names of --engine (repeatable, "all" for every one; checked by ParseOptions) in order.
-EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time);
+EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
 
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
 // that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`

@@ -18,8 +18,6 @@ std::string classText(const EngineRow& row) {
     text += " " + std::to_string(r.dx) + "," + std::to_string(r.dy);
   } else if (r.copyClass == CopyClass::WrongMirror) {
     text += " (= " + r.equals + ")";
-  } else if (r.copyClass == CopyClass::Refused) {
-    text += ": " + row.message;
   }
   return text;
 }
@@ -41,7 +39,9 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed) {
     std::snprintf(text, sizeof text, " %6s", ratioText(row.timeRatio).c_str());
     out << text;
   }
-  out << "  " << row.call << '\n';
+  out << "  " << row.call;
+  if (!row.message.empty()) out << "  (refused: " << row.message << ')';
+  out << '\n';
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
