@@ -391,6 +391,7 @@ EngineReport runGdi(const Setup& s, HDC source, bool keepPixels) {
     ColourPicture pixels = PictureOf(GdiCopy(source, c.copy, s.mode));
     const Classification result = classify(s, k, pixels, false);
     if (result.copyClass != CopyClass::Right) report.unsolved.push_back(c.handler);
+    if (!keepPixels) pixels = {};
     report.rows.push_back({c.handler,
                            c.target,
                            false,
