@@ -242,12 +242,12 @@ class ModuleRun {
       asked.push_back(a);
     }
     if (asked.empty()) return true;
-    const engines::Response response = RunEngineChild(EngineDir(), name_, request);
+    engines::Response response = RunEngineChild(EngineDir(), name_, request);
     if (!described_) describe(response);
     if (!response.available) return false;
     for (std::size_t i = 0; i < asked.size(); ++i) {
       if (asked[i].idiom >= response.idioms.size()) continue;
-      keep(asked[i], request.jobs[i].copy, response.results[i]);
+      keep(asked[i], request.jobs[i].copy, std::move(response.results[i]));
     }
     return true;
   }
@@ -268,6 +268,7 @@ class ModuleRun {
       outcome.pixels = PictureFromBgrx(copy.destWidth, copy.destHeight, outcome.job.pixels);
       outcome.job.pixels = {};
       outcome.result = classify(s_, a.caseIndex, outcome.pixels, true);
+      if (!keepPixels_) outcome.pixels = {};
     } else {
       outcome.result.copyClass = CopyClass::Refused;
     }
