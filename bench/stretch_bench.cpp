@@ -137,15 +137,15 @@ void BM_CopyAfterHeapUse(benchmark::State& state) {
 // last-level cache. Argument 1: with streaming stores (the default), 0: without.
 void BM_HugeMirror(benchmark::State& state) {
   constexpr int kHuge = 8192;
-  const std::size_t before = gdi::StreamingAbove();
-  if (state.range(0) == 0) gdi::SetStreamingAbove(~std::size_t{0});
+  gdi::CopyPaths paths;
+  if (state.range(0) == 0) paths.streamingAbove = ~std::size_t{0};
+  const gdi::CopyPathsScope scope(paths);
   const Dc src(gdi::Dib(kHuge, kHuge, 24, false));
   const Dc dst(gdi::Dib(kHuge, kHuge, 32, true));
   for (auto _ : state) {
     StretchBlt(dst.dc(), 0, 0, kHuge, kHuge, src.dc(), kHuge, 0, -kHuge, kHuge, SRCCOPY);
     benchmark::ClobberMemory();
   }
-  gdi::SetStreamingAbove(before);
   state.SetBytesProcessed(state.iterations() * std::int64_t{kHuge} * kHuge * 4);
   state.SetLabel(state.range(0) != 0 ? "streaming stores" : "ordinary stores");
 }

@@ -17,8 +17,7 @@ namespace {
 using bench::Surface;
 
 void selectPath(std::int64_t path) {
-  gdi::SetFastPathsEnabled(path != 0);
-  gdi::SetSimdEnabled(path == 2);
+  gdi::SetCopyPaths({.fastPaths = path != 0, .vectors = path == 2});
 }
 
 const char* const kPathNames[] = {"generic", "portable", "simd"};

@@ -82,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::uint8_t& byte : dst.dib().bits()) byte = in.byte();
   const std::vector<std::uint8_t> before(dst.dib().bits().begin(), dst.dib().bits().end());
   std::vector<std::uint8_t> generic;
-  // Paths: generic, portable, SSSE3, AVX2, AVX2 with streaming stores for every copy.
-  for (const int path : {0, 1, 2, 3, 4}) {
-    gdi::SetFastPathsEnabled(path != 0);
-    gdi::SetStreamingAbove(path == 4 ? 0 : std::size_t{32} << 20);
-    gdi::SetSimdLevel(path >= 3   ? gdi::SimdLevel::kAvx2
-                      : path == 2 ? gdi::SimdLevel::kSsse3
-                                  : gdi::SimdLevel::kNone);
+  // Paths: generic, portable, each vector target, the best with streaming stores for every copy.
+  static const std::vector<gdi::CopyPaths> paths = [] {
+    std::vector<gdi::CopyPaths> all{{.fastPaths = false}, {.vectors = false}};
+    for (const std::int64_t target : gdi::VectorTargets()) all.push_back({.vectorTarget = target});
+    all.push_back({.streamingAbove = 0});
+    return all;
+  }();
+  for (std::size_t path = 0; path < paths.size(); ++path) {
+    const gdi::CopyPathsScope scope(paths[path]);
     std::memcpy(dst.dib().bits().data(), before.data(), before.size());
     StretchBlt(dst.dc(), call[0], call[1], call[2], call[3], src.dc(), call[4], call[5], call[6],
                call[7], SRCCOPY);

@@ -21,12 +21,6 @@ struct Form : test_support::StoredFormTest {
   TImage& pane(std::size_t i) const { return *(form->*Operations()[i].pane); }
 };
 
-// The copy's fast paths switched for one scope, and back on however the scope ends.
-struct FastPathsScope {
-  explicit FastPathsScope(bool enabled) { gdi::SetFastPathsEnabled(enabled); }
-  ~FastPathsScope() { gdi::SetFastPathsEnabled(true); }
-};
-
 std::vector<std::uint8_t> bitsOf(TImage& pane) {
   const auto bits = check::PixelsOf(pane)->bits();
   return {bits.begin(), bits.end()};
@@ -75,7 +69,7 @@ TEST(FormOrder, AnyOrderOfOperationsGivesTheSameFourResults) {
 TEST(FormFastPaths, GenericAndFastCopiesAgree) {
   std::array<std::vector<std::uint8_t>, 2> results;
   for (bool fast : {true, false}) {
-    const FastPathsScope paths(fast);
+    const gdi::CopyPathsScope paths({.fastPaths = fast});
     vcl::TComponent owner(nullptr);
     TForm1* form = test_support::MakeStoredForm(owner);
     for (const check::Operation& operation : Operations()) {

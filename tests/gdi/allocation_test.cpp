@@ -97,7 +97,7 @@ TEST(StretchAllocations, CopiesAllocateNothing) {
                                   {-3, 2, 70, 12, 66, 0, -67, 9},
                                   {0, 0, 70, 12, 0, 0, 20, 3},
                                   {0, 0, 29, 5, 66, 0, -67, 9}};
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const gdi_test::NamedMode& mode : gdi_test::kAllModes) {
       SetStretchBltMode(dst.dc(), mode.mode);

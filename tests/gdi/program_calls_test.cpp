@@ -43,7 +43,7 @@ TEST(ProgramCalls, FourPanesGetTheirMirrors) {
   };
   const Surface picture(kSrcWidth, kSrcHeight, 24, false);  // as stored: bottom-up, 24 bits
   gdi_test::FillDistinct(picture.dib());
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const Button& b : buttons) {
       SCOPED_TRACE(testing::Message() << b.name << ", " << PathName(path));

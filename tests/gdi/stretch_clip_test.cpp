@@ -20,7 +20,7 @@ struct Case {
 
 // Every format pair, row order and path on a 5 x 4 source and a marked 6 x 5 destination.
 void expectAsTheRulesSay(const std::vector<Case>& cases) {
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const int srcBits : {24, 32}) {
       for (const int dstBits : {24, 32}) {

@@ -122,7 +122,7 @@ TEST(StretchFormats, EveryPairOfFormatsFollowsTheRules) {
             const gdi::Dib before = dst.dib();
             const gdi::Dib expected = expectedColour(src.dib(), before, call, mode);
             SetStretchBltMode(dst.dc(), mode);
-            for (const Path path : gdi_test::kAllPaths) {
+            for (const Path& path : gdi_test::AllPaths()) {
               SCOPED_TRACE(testing::Message()
                            << from.name << (srcTopDown ? " top-down" : " bottom-up") << " to "
                            << to.name << (dstTopDown ? " top-down" : " bottom-up") << ", " << call
@@ -330,7 +330,7 @@ TEST(StretchFormats, EqualFormatsCopyRawValues) {
   };
   constexpr int kWidth = 20;
   for (const Exact& c : cases) {
-    for (const Path path : gdi_test::kAllPaths) {
+    for (const Path& path : gdi_test::AllPaths()) {
       for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(testing::Message()
                      << c.what << ", " << PathName(path) << (mirrored ? ", mirrored" : ""));
@@ -411,7 +411,7 @@ TEST(StretchFormats, NearestColourMatchesAFullSearch) {
           src.dib(), corner, 0,
           (corner & 1 ? 0xFF : 0) | (corner & 2 ? 0xFF00 : 0) | (corner & 4 ? 0xFF0000 : 0));
     }
-    for (const Path path : gdi_test::kAllPaths) {
+    for (const Path& path : gdi_test::AllPaths()) {
       const gdi_test::PathScope scope(path);
       fillRandom(dst.dib(), random);
       ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 256, 64, src.dc(), 0, 0, SRCCOPY));

@@ -47,7 +47,7 @@ TEST(StretchModes, LiteralRows) {
       {"3 onto 2 by centres: {0}, {1, 2}", BLACKONWHITE, {0, 0, 2, 1, 0, 0, 3, 1}, {a, b & c}},
       {"enlarging repeats in every mode", BLACKONWHITE, {0, 0, 2, 1, 1, 0, 1, 1}, {b, b}},
   };
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const ModeRow& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << PathName(path));
@@ -74,7 +74,7 @@ TEST(StretchModes, CombineRawValuesOfPaletteAnd16BitFormats) {
   gdi_test::SetPixelAt(words.dib(), 0, 0, 0xF81F);  // magenta & white = magenta
   gdi_test::SetPixelAt(words.dib(), 1, 0, 0xFFFF);
   const Surface dst(1, 1, 32, false);
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     SCOPED_TRACE(PathName(path));
     const gdi_test::PathScope scope(path);
     SetStretchBltMode(dst.dc(), BLACKONWHITE);
@@ -105,7 +105,7 @@ TEST(StretchModes, OddRatiosFollowTheReferenceInEveryMode) {
       gdi_test::FillBytes(dst.dib(), 0xA5);
       const gdi::Dib expected = gdi_test::ExpectedStretch(src.dib(), dst.dib(), call, mode.mode);
       SetStretchBltMode(dst.dc(), mode.mode);
-      for (const Path path : gdi_test::kAllPaths) {
+      for (const Path& path : gdi_test::AllPaths()) {
         SCOPED_TRACE(testing::Message() << "case " << n << ": " << call << ", " << mode.name << ", "
                                         << PathName(path));
         const gdi_test::PathScope scope(path);

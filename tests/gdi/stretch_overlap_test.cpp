@@ -23,7 +23,7 @@ TEST(StretchOverlap, CopiesInPlaceReadTheOriginal) {
       {0, 0, 21, 5, 0, 0, 11, 3},     // enlarge the top-left corner over everything
       {3, 1, 10, 3, 12, 3, -10, -3},  // mirror a part onto an overlapping part
   };
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const int bits : {24, 32}) {
       for (const bool topDown : {false, true}) {

@@ -87,7 +87,7 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
     const gdi::Dib expected = gdi_test::ExpectedStretch(src.dib(), dst.dib(), c.call);
 
     std::optional<gdi::Dib> generic;
-    for (const Path path : gdi_test::kAllPaths) {
+    for (const Path& path : gdi_test::AllPaths()) {
       SCOPED_TRACE(PathName(path));
       const gdi_test::PathScope scope(path);
       std::ranges::copy(prefill, dst.dib().bits().begin());
@@ -151,7 +151,7 @@ TEST(StretchPaths, ConvertingKernelsMatchTheGenericPath) {
               0, 0, width, 2, mirrored ? xSrc + width : xSrc, 0, mirrored ? -width : width, 2};
           SCOPED_TRACE(testing::Message() << from.name << ", " << call);
           std::optional<gdi::Dib> generic;
-          for (const Path path : gdi_test::kAllPaths) {
+          for (const Path& path : gdi_test::AllPaths()) {
             SCOPED_TRACE(PathName(path));
             const gdi_test::PathScope scope(path);
             std::ranges::copy(prefill, dst.dib().bits().begin());
@@ -182,7 +182,7 @@ TEST(StretchPaths, ConvertsBetweenFormats) {
   };
   constexpr int kWidth = 21;  // a SIMD step and a tail; 63 bytes a row at 24 bpp, so 1 padding
   for (const Conversion& c : cases) {
-    for (const Path path : gdi_test::kAllPaths) {
+    for (const Path& path : gdi_test::AllPaths()) {
       for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(testing::Message() << c.srcBits << " to " << c.dstBits << ", "
                                         << PathName(path) << (mirrored ? ", mirrored" : ""));

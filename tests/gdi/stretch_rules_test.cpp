@@ -47,7 +47,7 @@ TEST(StretchRules, LiteralRows) {
       {"2 onto 5: pixel centres", {1, 0, 5, 1, 3, 0, 2, 1}, {-1, 3, 3, 4, 4, 4, -1}},
       {"mirrored and enlarged", {0, 0, 6, 1, 3, 0, -3, 1}, {3, 3, 2, 2, 1, 1, -1}},
   };
-  for (const Path path : gdi_test::kAllPaths) {
+  for (const Path& path : gdi_test::AllPaths()) {
     const gdi_test::PathScope scope(path);
     for (const RowCase& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << PathName(path));
@@ -101,7 +101,7 @@ std::string setupName(const testing::TestParamInfo<Setup>& info) {
 INSTANTIATE_TEST_SUITE_P(AllLayouts, SignTable,
                          testing::Combine(testing::Values(24, 32), testing::Values(24, 32),
                                           testing::Bool(), testing::Bool(),
-                                          testing::ValuesIn(gdi_test::kAllPaths)),
+                                          testing::ValuesIn(gdi_test::AllPaths())),
                          setupName);
 
 TEST(StretchRules, ZeroExtentsCopyNothingAndSucceed) {

@@ -30,7 +30,7 @@ void expectEveryPathFollowsTheReference(const ShrinkCase& c, std::mt19937& rando
     std::ranges::copy(prefill, dst.dib().bits().begin());
     const gdi::Dib expected = gdi_test::ExpectedStretch(src.dib(), dst.dib(), c.call, mode.mode);
     SetStretchBltMode(dst.dc(), mode.mode);
-    for (const Path path : gdi_test::kAllPaths) {
+    for (const Path& path : gdi_test::AllPaths()) {
       SCOPED_TRACE(testing::Message() << c.call << " from " << c.srcWidth << "x" << c.srcHeight
                                       << ", " << mode.name << ", " << PathName(path));
       const gdi_test::PathScope scope(path);

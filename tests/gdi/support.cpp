@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <cctype>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -7,35 +8,48 @@
 
 namespace gdi_test {
 
-const char* PathName(Path path) {
-  switch (path) {
-    case Path::kGeneric:
+const std::vector<Path>& AllPaths() {
+  static const std::vector<Path> paths = [] {
+    std::vector<Path> all{{Path::Kind::kGeneric}, {Path::Kind::kPortable}};
+    for (const std::int64_t target : gdi::VectorTargets())
+      all.push_back({Path::Kind::kVector, target});
+    all.push_back({Path::Kind::kStreaming});
+    return all;
+  }();
+  return paths;
+}
+
+std::string PathName(const Path& path) {
+  switch (path.kind) {
+    case Path::Kind::kGeneric:
       return "generic";
-    case Path::kPortable:
+    case Path::Kind::kPortable:
       return "portable";
-    case Path::kSsse3:
-      return "ssse3";
-    case Path::kAvx2:
-      return "avx2";
-    case Path::kStreaming:
+    case Path::Kind::kVector: {
+      std::string name = gdi::VectorTargetName(path.target);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return name;
+    }
+    case Path::Kind::kStreaming:
       return "streaming";
   }
   return "?";
 }
 
-PathScope::PathScope(Path path) {
-  gdi::SetFastPathsEnabled(path != Path::kGeneric);
-  gdi::SetStreamingAbove(path == Path::kStreaming ? 0 : std::size_t{32} << 20);
-  gdi::SetSimdLevel(path >= Path::kAvx2    ? gdi::SimdLevel::kAvx2
-                    : path == Path::kSsse3 ? gdi::SimdLevel::kSsse3
-                                           : gdi::SimdLevel::kNone);
+namespace {
+
+gdi::CopyPaths copyPathsOf(const Path& path) {
+  gdi::CopyPaths paths;
+  paths.fastPaths = path.kind != Path::Kind::kGeneric;
+  paths.vectors = path.kind != Path::Kind::kPortable;
+  paths.vectorTarget = path.kind == Path::Kind::kVector ? path.target : 0;
+  if (path.kind == Path::Kind::kStreaming) paths.streamingAbove = 0;
+  return paths;
 }
 
-PathScope::~PathScope() {
-  gdi::SetStreamingAbove(std::size_t{32} << 20);
-  gdi::SetFastPathsEnabled(true);
-  gdi::SetSimdEnabled(true);
-}
+}  // namespace
+
+PathScope::PathScope(const Path& path) : scope_(copyPathsOf(path)) {}
 
 namespace {
 

@@ -21,21 +21,27 @@ class Surface : public gdi::DibSurface {
   using DibSurface::DibSurface;
 };
 
-// The generic per-pixel path, then the row loops: portable, up to SSSE3, up to AVX2 (each where
-// the processor runs it; otherwise the level below serves), and AVX2 with the streaming stores
-// of huge copies for every copy.
-enum class Path { kGeneric, kPortable, kSsse3, kAvx2, kStreaming };
-inline constexpr Path kAllPaths[] = {Path::kGeneric, Path::kPortable, Path::kSsse3, Path::kAvx2,
-                                     Path::kStreaming};
-const char* PathName(Path path);
+// One of the copy's paths: the generic per-pixel path, the portable row loops, the vector
+// kernels of one target (each the processor runs), and the best target's streaming stores for
+// every copy.
+struct Path {
+  enum class Kind { kGeneric, kPortable, kVector, kStreaming };
+  Kind kind;
+  std::int64_t target = 0;  // kVector: the target
+};
+const std::vector<Path>& AllPaths();
+std::string PathName(const Path& path);  // "generic", "portable", "avx2", "neon", "streaming"
+inline void PrintTo(const Path& path, std::ostream* out) {
+  *out << PathName(path);
+}
 
-// Selects one of the copy's paths until the end of the scope, then restores the defaults.
+// Selects one of the copy's paths until the end of the scope, then restores what it found.
 class PathScope {
  public:
-  explicit PathScope(Path path);
-  ~PathScope();
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
+  explicit PathScope(const Path& path);
+
+ private:
+  gdi::CopyPathsScope scope_;
 };
 
 // A pixel of a bitmap of 8 bpp or more: its bytes, the first lowest, so B | G << 8 | R << 16 |

@@ -1,8 +1,11 @@
 // What the rest of this platform layer needs of bitmaps beyond the Win32 calls: adopting a
-// bitmap read from a file, reaching a bitmap's pixels, and the switch for the copy's fast paths.
+// bitmap read from a file, reaching a bitmap's pixels, and the settings of the copy's paths.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "gdi/dib.h"
 #include "gdi/gdi.h"
@@ -43,24 +46,37 @@ class DibSurface {
   HGDIOBJ previous_;
 };
 
-// The copy uses row loops for the format pairs that matter; tests switch them off to compare
-// against the generic per-pixel path. On by default.
-void SetFastPathsEnabled(bool enabled) noexcept;
-bool FastPathsEnabled() noexcept;
+// Which of the copy's paths run. Tests switch them to compare each against the generic
+// per-pixel path and the portable row loops; everyone else keeps the defaults.
+struct CopyPaths {
+  // Row loops for the format pairs that matter; false: the generic per-pixel path for all.
+  bool fastPaths = true;
+  // Within them, vector kernels of the target `vectorTarget` names, or of the best one the
+  // processor runs (0); false: the portable row loops. A target is one of VectorTargets().
+  bool vectors = true;
+  std::int64_t vectorTarget = 0;
+  // Copies that write more than this many bytes use streaming stores where a kernel has them
+  // (1:1 copies into 32 bits); by default more than any last-level cache we run on.
+  std::size_t streamingAbove = std::size_t{32} << 20;
+};
+CopyPaths GetCopyPaths() noexcept;
+void SetCopyPaths(const CopyPaths& paths) noexcept;
 
-// Within the fast paths, SIMD row loops where the processor has them: AVX2 first, then SSSE3.
-// Tests lower the level to compare each against the portable row loops. kAvx2 by default (the
-// best the processor runs).
-enum class SimdLevel { kNone, kSsse3, kAvx2 };
-void SetSimdLevel(SimdLevel level) noexcept;
-SimdLevel GetSimdLevel() noexcept;
-// Copies that write more than `bytes` use streaming stores where a kernel has them (AVX2, 1:1
-// copies into 32 bits); tests lower it to 0 to compare those kernels too. By default more than
-// any last-level cache we run on (32 MiB).
-void SetStreamingAbove(std::size_t bytes) noexcept;
-std::size_t StreamingAbove() noexcept;
-// SetSimdEnabled(true) is SetSimdLevel(kAvx2), false is kNone.
-void SetSimdEnabled(bool enabled) noexcept;
-bool SimdEnabled() noexcept;
+// Sets `paths` until the end of the scope, then restores what it found.
+class CopyPathsScope {
+ public:
+  explicit CopyPathsScope(const CopyPaths& paths) : saved_(GetCopyPaths()) { SetCopyPaths(paths); }
+  ~CopyPathsScope() { SetCopyPaths(saved_); }
+  CopyPathsScope(const CopyPathsScope&) = delete;
+  CopyPathsScope& operator=(const CopyPathsScope&) = delete;
+
+ private:
+  CopyPaths saved_;
+};
+
+// The vector targets this build has kernels for and the processor runs, best first, and a
+// target's name ("AVX2", "NEON", ...).
+std::vector<std::int64_t> VectorTargets();
+const char* VectorTargetName(std::int64_t target) noexcept;
 
 }  // namespace gdi

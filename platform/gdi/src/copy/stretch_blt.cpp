@@ -19,10 +19,6 @@ namespace gdi {
 
 namespace {
 
-bool gFastPaths = true;
-SimdLevel gSimd = SimdLevel::kAvx2;
-std::size_t gStreamAbove = kStreamAbove;
-
 // Lowest and highest coordinate a clipped axis touches on either side.
 struct Extent {
   std::int64_t low;
@@ -62,10 +58,20 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   context.srcPhase = static_cast<unsigned>(srcLow % 8 / srcBits);
   if (choice.usesLut) BuildLut(job.src, context);
   context.map = map;
+  const auto sourceRow = [&](std::int64_t j) {
+    return job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
+  };
+  // Rows in the order that reads the source's memory in one direction, the way each row reads
+  // it: the hardware's prefetch follows one long stream, but loses it at every row when the
+  // rows step through memory against the way each row is read.
+  const bool ascending = sourceRow(job.y.range.begin) <= sourceRow(job.y.range.end - 1);
+  const bool forward = job.x.map.srcStep == job.x.map.dstStep;
+  const std::int64_t rows = job.y.range.end - job.y.range.begin;
   const std::uint8_t* previousSource = nullptr;
   const std::uint8_t* previousRow = nullptr;
-  for (std::int64_t j = job.y.range.begin; j < job.y.range.end; ++j) {
-    const std::uint8_t* s = job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
+  for (std::int64_t n = 0; n < rows; ++n) {
+    const std::int64_t j = ascending == forward ? job.y.range.begin + n : job.y.range.end - 1 - n;
+    const std::uint8_t* s = sourceRow(j);
     std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
     if (s == previousSource) {
       std::memcpy(d + dstOffset, previousRow + dstOffset, bytes);
@@ -91,12 +97,8 @@ KernelChoice kernelFor(const CopyJob& job) noexcept {
   const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
                               static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
                               static_cast<std::size_t>(BytesPerPixel(to));
-  if (written > gStreamAbove) {
-    if (const RowKernel streaming = FindStreamingKernel(from, to, direction, gSimd)) {
-      return {streaming, false, true};
-    }
-  }
-  return FindRowKernel(from, to, direction, gSimd);
+  const CopyPaths paths = GetCopyPaths();
+  return FindRowKernel(from, to, direction, paths.vectors, written > paths.streamingAbove);
 }
 
 std::optional<Axis> clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) {
@@ -113,7 +115,7 @@ std::unique_ptr<InverseColourMap> mapFor(const Dib& dst) noexcept {
 }
 
 void copyFrom(const CopyJob& job) {
-  if (gFastPaths) {
+  if (GetCopyPaths().fastPaths) {
     if (const KernelChoice choice = kernelFor(job); choice.kernel != nullptr) {
       if (!choice.usesMap) {
         copyWithKernel(choice, job, nullptr);
@@ -148,31 +150,6 @@ void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst
 }
 
 }  // namespace
-
-void SetFastPathsEnabled(bool enabled) noexcept {
-  gFastPaths = enabled;
-}
-bool FastPathsEnabled() noexcept {
-  return gFastPaths;
-}
-void SetSimdEnabled(bool enabled) noexcept {
-  gSimd = enabled ? SimdLevel::kAvx2 : SimdLevel::kNone;
-}
-bool SimdEnabled() noexcept {
-  return gSimd != SimdLevel::kNone;
-}
-void SetStreamingAbove(std::size_t bytes) noexcept {
-  gStreamAbove = bytes;
-}
-std::size_t StreamingAbove() noexcept {
-  return gStreamAbove;
-}
-void SetSimdLevel(SimdLevel level) noexcept {
-  gSimd = level;
-}
-SimdLevel GetSimdLevel() noexcept {
-  return gSimd;
-}
 
 }  // namespace gdi
 

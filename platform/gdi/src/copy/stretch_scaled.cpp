@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "copy/stretch_job.h"
+#include "gdi/bitmap_access.h"
 #include "kernels/stretch_shrink.h"
 #include "pixels/pixel_reader.h"
 #include "pixels/pixel_writer.h"
@@ -76,7 +77,7 @@ class ScaledRows {
   // Halving where the chunk's groups are pairs in order, else lanes where they fit.
   void PlanVectors() noexcept {
     plan_.usable = false;
-    plan_.kernels = FindShrinkKernels(job_.combine, GetSimdLevel());
+    plan_.kernels = FindShrinkKernels(job_.combine, GetCopyPaths().vectors);
     if (plan_.kernels.lanes[0] == nullptr || columns_.widest > 2) return;
     const RunGroups groups{
         columns_.begin,         columns_.end, static_cast<std::size_t>(columns_.count),

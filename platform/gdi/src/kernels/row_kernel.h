@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi/bitmap_access.h"
+#include "gdi/dib.h"
 #include "kernels/kernels.h"
 #include "pixels/pixel_format.h"
 
@@ -46,18 +46,11 @@ struct KernelChoice {
   bool usesMap = false;
 };
 
-// The kernel for a pair and direction: the best variant up to `level` that there is and the
-// processor runs.
-KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
-                           SimdLevel level) noexcept;
-
-// Destinations larger than this (more than any last-level cache we run on) are written with
-// streaming stores where a kernel has them.
-inline constexpr std::size_t kStreamAbove = std::size_t{32} << 20;
-
-// The streaming variant of a kernel, or nullptr. After the last row, EndStreaming().
-RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
-                              SimdLevel level) noexcept;
+// The kernel for a pair and direction: with `vectors`, the best variant there is that the
+// processor runs; with `streaming` too, one with streaming stores where there is one (then
+// choice.streams).
+KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction, bool vectors,
+                           bool streaming) noexcept;
 void EndStreaming() noexcept;
 
 // Fills context.lut for a copy from `src` into the display's 32 bpp format.

@@ -1,12 +1,15 @@
+// Every 1:1 row copy's kernel, in one table: a row per format pair and direction, with its
+// portable kernel (the reference), its vector kernel (Highway, row_kernels_vector.cpp), its
+// streaming variant, and the hand-written x86 kernels of the pairs Highway does not serve yet.
 #include <array>
 
-#include "kernels/cpu_features.h"
 #include "kernels/row_kernel.h"
 #include "kernels/row_kernels_avx2.h"
 #include "kernels/row_kernels_lut.h"
 #include "kernels/row_kernels_nearest.h"
 #include "kernels/row_kernels_portable.h"
 #include "kernels/row_kernels_ssse3.h"
+#include "kernels/row_kernels_vector.h"
 
 namespace gdi {
 
@@ -21,14 +24,18 @@ void plain(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   F(src, dst, count);
 }
 
-struct KernelEntry {
+using VectorKernel = RowKernel VectorRowKernels::*;
+
+struct KernelRow {
   PixelFormat src;
   PixelFormat dst;
   Direction direction;
   RowKernel portable;
-  RowKernel ssse3;  // nullptr: no such variant
-  RowKernel avx2;
-  bool usesLut;
+  VectorKernel vector = nullptr;  // nullptr: none
+  VectorKernel streaming = nullptr;
+  RowKernel ssse3 = nullptr;  // hand-written, x86 only
+  RowKernel avx2 = nullptr;
+  bool usesLut = false;
   bool usesMap = false;
 };
 
@@ -43,126 +50,169 @@ constexpr Direction kFwd = Direction::kForward;
 constexpr Direction kRev = Direction::kReversed;
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr RowKernel k24To32ForwardSsse3 = plain<Copy24To32ForwardSsse3>;
-constexpr RowKernel k24To32ReversedSsse3 = plain<Copy24To32ReversedSsse3>;
-constexpr RowKernel k32To32ReversedSsse3 = plain<Copy32To32ReversedSsse3>;
-constexpr RowKernel k32To24ForwardSsse3 = plain<Copy32To24ForwardSsse3>;
-constexpr RowKernel k16To32ForwardSsse3 = Masked16To32ForwardSsse3;
-constexpr RowKernel k24To32ForwardAvx2 = plain<Copy24To32ForwardAvx2>;
-constexpr RowKernel k24To32ReversedAvx2 = plain<Copy24To32ReversedAvx2>;
-constexpr RowKernel k32To32ReversedAvx2 = plain<Copy32To32ReversedAvx2>;
-constexpr RowKernel kM32To32ForwardSsse3 = Masked32To32ForwardSsse3;
-constexpr RowKernel k4To32ForwardSsse3 = Indexed4To32ForwardSsse3;
-constexpr RowKernel k8To32ForwardAvx2 = Indexed8To32ForwardAvx2;
-constexpr RowKernel k16To32ForwardAvx2 = Masked16To32ForwardAvx2;
-constexpr RowKernel kM32To32ForwardAvx2 = Masked32To32ForwardAvx2;
+constexpr RowKernel k4To32Ssse3 = Indexed4To32ForwardSsse3;
+constexpr RowKernel k16To32Ssse3 = Masked16To32ForwardSsse3;
+constexpr RowKernel kM32To32Ssse3 = Masked32To32ForwardSsse3;
+constexpr RowKernel k8To32Avx2 = Indexed8To32ForwardAvx2;
+constexpr RowKernel k16To32Avx2 = Masked16To32ForwardAvx2;
+constexpr RowKernel kM32To32Avx2 = Masked32To32ForwardAvx2;
+template <int Bytes, bool Reversed>
+constexpr RowKernel kNearestAvx2 = NearestTo8<Bytes, Reversed, true>;
 #else
-constexpr RowKernel k4To32ForwardSsse3 = nullptr;
-constexpr RowKernel k8To32ForwardAvx2 = nullptr;
-constexpr RowKernel k16To32ForwardAvx2 = nullptr;
-constexpr RowKernel kM32To32ForwardAvx2 = nullptr;
-constexpr RowKernel k16To32ForwardSsse3 = nullptr;
-constexpr RowKernel k24To32ForwardAvx2 = nullptr;
-constexpr RowKernel k24To32ReversedAvx2 = nullptr;
-constexpr RowKernel k32To32ReversedAvx2 = nullptr;
-constexpr RowKernel kM32To32ForwardSsse3 = nullptr;
-constexpr RowKernel k24To32ForwardSsse3 = nullptr;
-constexpr RowKernel k24To32ReversedSsse3 = nullptr;
-constexpr RowKernel k32To32ReversedSsse3 = nullptr;
-constexpr RowKernel k32To24ForwardSsse3 = nullptr;
+constexpr RowKernel k4To32Ssse3 = nullptr;
+constexpr RowKernel k16To32Ssse3 = nullptr;
+constexpr RowKernel kM32To32Ssse3 = nullptr;
+constexpr RowKernel k8To32Avx2 = nullptr;
+constexpr RowKernel k16To32Avx2 = nullptr;
+constexpr RowKernel kM32To32Avx2 = nullptr;
+template <int Bytes, bool Reversed>
+constexpr RowKernel kNearestAvx2 = nullptr;
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
-template <int Bytes, bool Reversed>
-constexpr RowKernel NearestAvx2 = NearestTo8<Bytes, Reversed, true>;
-#else
-template <int Bytes, bool Reversed>
-constexpr RowKernel NearestAvx2 = nullptr;
-#endif
+using V = VectorRowKernels;
 
-constexpr std::array kKernels{
-    KernelEntry{k24, k32, kFwd, plain<Copy24To32Forward>, k24To32ForwardSsse3, k24To32ForwardAvx2,
-                false},
-    KernelEntry{k24, k32, kRev, plain<Copy24To32Reversed>, k24To32ReversedSsse3,
-                k24To32ReversedAvx2, false},
-    // memcpy is as fast as it gets
-    KernelEntry{k32, k32, kFwd, plain<Copy32To32Forward>, nullptr, nullptr, false},
-    KernelEntry{k32, k32, kRev, plain<Copy32To32Reversed>, k32To32ReversedSsse3,
-                k32To32ReversedAvx2, false},
-    KernelEntry{k32, k24, kFwd, plain<Copy32To24Forward>, k32To24ForwardSsse3, nullptr, false},
-    KernelEntry{k32, k24, kRev, plain<Copy32To24Reversed>, nullptr, nullptr, false},
-    KernelEntry{k24, k24, kFwd, plain<Copy24To24Forward>, nullptr, nullptr, false},
-    KernelEntry{k24, k24, kRev, plain<Copy24To24Reversed>, nullptr, nullptr, false},
+constexpr std::array kRows{
+    KernelRow{.src = k24,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = plain<Copy24To32Forward>,
+              .vector = &V::copy24To32Forward,
+              .streaming = &V::stream24To32Forward},
+    KernelRow{.src = k24,
+              .dst = k32,
+              .direction = kRev,
+              .portable = plain<Copy24To32Reversed>,
+              .vector = &V::copy24To32Reversed,
+              .streaming = &V::stream24To32Reversed},
+    // memcpy is as fast as it gets, but it cannot stream
+    KernelRow{.src = k32,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = plain<Copy32To32Forward>,
+              .streaming = &V::stream32To32Forward},
+    KernelRow{.src = k32,
+              .dst = k32,
+              .direction = kRev,
+              .portable = plain<Copy32To32Reversed>,
+              .vector = &V::copy32To32Reversed,
+              .streaming = &V::stream32To32Reversed},
+    KernelRow{.src = k32,
+              .dst = k24,
+              .direction = kFwd,
+              .portable = plain<Copy32To24Forward>,
+              .vector = &V::copy32To24Forward},
+    KernelRow{.src = k32, .dst = k24, .direction = kRev, .portable = plain<Copy32To24Reversed>},
+    KernelRow{.src = k24, .dst = k24, .direction = kFwd, .portable = plain<Copy24To24Forward>},
+    KernelRow{.src = k24, .dst = k24, .direction = kRev, .portable = plain<Copy24To24Reversed>},
     // equal tables only: the copy's kernelFor (stretch_blt.cpp) checks
-    KernelEntry{k8, k8, kFwd, plain<Copy8To8Forward>, nullptr, nullptr, false},
-    KernelEntry{k8, k8, kRev, plain<Copy8To8Reversed>, nullptr, nullptr, false},
-    KernelEntry{k1, k32, kFwd, IndexedTo32<1, false>, nullptr, nullptr, true},
-    KernelEntry{k1, k32, kRev, IndexedTo32<1, true>, nullptr, nullptr, true},
-    KernelEntry{k4, k32, kFwd, IndexedTo32<4, false>, k4To32ForwardSsse3, nullptr, true},
-    KernelEntry{k4, k32, kRev, IndexedTo32<4, true>, nullptr, nullptr, true},
-    KernelEntry{k8, k32, kFwd, IndexedTo32<8, false>, nullptr, k8To32ForwardAvx2, true},
-    KernelEntry{k8, k32, kRev, IndexedTo32<8, true>, nullptr, nullptr, true},
-    KernelEntry{k16, k32, kFwd, Masked16To32<false>, k16To32ForwardSsse3, k16To32ForwardAvx2, true},
-    KernelEntry{k16, k32, kRev, Masked16To32<true>, nullptr, nullptr, true},
-    KernelEntry{kM32, k32, kFwd, Masked32To32<false>, kM32To32ForwardSsse3, kM32To32ForwardAvx2,
-                true},
-    KernelEntry{kM32, k32, kRev, Masked32To32<true>, nullptr, nullptr, true},
-    KernelEntry{k24, k8, kFwd, NearestTo8<3, false, false>, nullptr, NearestAvx2<3, false>, false,
-                true},
-    KernelEntry{k24, k8, kRev, NearestTo8<3, true, false>, nullptr, NearestAvx2<3, true>, false,
-                true},
-    KernelEntry{k32, k8, kFwd, NearestTo8<4, false, false>, nullptr, NearestAvx2<4, false>, false,
-                true},
-    KernelEntry{k32, k8, kRev, NearestTo8<4, true, false>, nullptr, NearestAvx2<4, true>, false,
-                true},
+    KernelRow{.src = k8, .dst = k8, .direction = kFwd, .portable = plain<Copy8To8Forward>},
+    KernelRow{.src = k8, .dst = k8, .direction = kRev, .portable = plain<Copy8To8Reversed>},
+    KernelRow{.src = k1,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = IndexedTo32<1, false>,
+              .usesLut = true},
+    KernelRow{.src = k1,
+              .dst = k32,
+              .direction = kRev,
+              .portable = IndexedTo32<1, true>,
+              .usesLut = true},
+    KernelRow{.src = k4,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = IndexedTo32<4, false>,
+              .ssse3 = k4To32Ssse3,
+              .usesLut = true},
+    KernelRow{.src = k4,
+              .dst = k32,
+              .direction = kRev,
+              .portable = IndexedTo32<4, true>,
+              .usesLut = true},
+    KernelRow{.src = k8,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = IndexedTo32<8, false>,
+              .avx2 = k8To32Avx2,
+              .usesLut = true},
+    KernelRow{.src = k8,
+              .dst = k32,
+              .direction = kRev,
+              .portable = IndexedTo32<8, true>,
+              .usesLut = true},
+    KernelRow{.src = k16,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = Masked16To32<false>,
+              .ssse3 = k16To32Ssse3,
+              .avx2 = k16To32Avx2,
+              .usesLut = true},
+    KernelRow{
+        .src = k16, .dst = k32, .direction = kRev, .portable = Masked16To32<true>, .usesLut = true},
+    KernelRow{.src = kM32,
+              .dst = k32,
+              .direction = kFwd,
+              .portable = Masked32To32<false>,
+              .ssse3 = kM32To32Ssse3,
+              .avx2 = kM32To32Avx2,
+              .usesLut = true},
+    KernelRow{.src = kM32,
+              .dst = k32,
+              .direction = kRev,
+              .portable = Masked32To32<true>,
+              .usesLut = true},
+    KernelRow{.src = k24,
+              .dst = k8,
+              .direction = kFwd,
+              .portable = NearestTo8<3, false, false>,
+              .avx2 = kNearestAvx2<3, false>,
+              .usesMap = true},
+    KernelRow{.src = k24,
+              .dst = k8,
+              .direction = kRev,
+              .portable = NearestTo8<3, true, false>,
+              .avx2 = kNearestAvx2<3, true>,
+              .usesMap = true},
+    KernelRow{.src = k32,
+              .dst = k8,
+              .direction = kFwd,
+              .portable = NearestTo8<4, false, false>,
+              .avx2 = kNearestAvx2<4, false>,
+              .usesMap = true},
+    KernelRow{.src = k32,
+              .dst = k8,
+              .direction = kRev,
+              .portable = NearestTo8<4, true, false>,
+              .avx2 = kNearestAvx2<4, true>,
+              .usesMap = true},
 };
 
-struct StreamingEntry {
-  PixelFormat src;
-  PixelFormat dst;
-  Direction direction;
-  RowKernel avx2;
-};
-
-#if defined(__x86_64__) || defined(__i386__)
-constexpr std::array kStreaming{
-    StreamingEntry{k24, k32, kFwd, plain<Copy24To32ForwardStreamAvx2>},
-    StreamingEntry{k24, k32, kRev, plain<Copy24To32ReversedStreamAvx2>},
-    StreamingEntry{k32, k32, kFwd, plain<Copy32To32ForwardStreamAvx2>},
-    StreamingEntry{k32, k32, kRev, plain<Copy32To32ReversedStreamAvx2>},
-};
-#else
-constexpr std::array<StreamingEntry, 0> kStreaming{};
-#endif
+// The best kernel of a row that the settings and the processor allow.
+KernelChoice choiceOf(const KernelRow& row, bool vectors, bool streaming) noexcept {
+  KernelChoice choice{row.portable, row.usesLut, false, row.usesMap};
+  if (!vectors) return choice;
+  const VectorRowKernels& chosen = VectorKernels();
+  if (streaming && row.streaming != nullptr && chosen.*row.streaming != nullptr) {
+    choice.kernel = chosen.*row.streaming;
+    choice.streams = true;
+  } else if (row.vector != nullptr && chosen.*row.vector != nullptr) {
+    choice.kernel = chosen.*row.vector;
+  } else if (const SimdLevel level = HandWrittenLevel(vectors);
+             level >= SimdLevel::kAvx2 && row.avx2 != nullptr) {
+    choice.kernel = row.avx2;
+  } else if (level >= SimdLevel::kSsse3 && row.ssse3 != nullptr) {
+    choice.kernel = row.ssse3;
+  }
+  return choice;
+}
 
 }  // namespace
 
-RowKernel FindStreamingKernel(PixelFormat src, PixelFormat dst, Direction direction,
-                              SimdLevel level) noexcept {
-  if (level < SimdLevel::kAvx2 || !ProcessorRunsAvx2()) return nullptr;
-  for (const StreamingEntry& entry : kStreaming) {
-    if (entry.src == src && entry.dst == dst && entry.direction == direction) return entry.avx2;
-  }
-  return nullptr;
-}
-
-void EndStreaming() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  StreamingDone();
-#endif
-}
-
-KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction,
-                           SimdLevel level) noexcept {
-  for (const KernelEntry& entry : kKernels) {
-    if (entry.src != src || entry.dst != dst || entry.direction != direction) continue;
-    if (level >= SimdLevel::kAvx2 && entry.avx2 != nullptr && ProcessorRunsAvx2()) {
-      return {entry.avx2, entry.usesLut, false, entry.usesMap};
+KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction, bool vectors,
+                           bool streaming) noexcept {
+  for (const KernelRow& row : kRows) {
+    if (row.src == src && row.dst == dst && row.direction == direction) {
+      return choiceOf(row, vectors, streaming);
     }
-    if (level >= SimdLevel::kSsse3 && entry.ssse3 != nullptr && ProcessorRunsSsse3()) {
-      return {entry.ssse3, entry.usesLut, false, entry.usesMap};
-    }
-    return {entry.portable, entry.usesLut, false, entry.usesMap};
   }
   return {};
 }

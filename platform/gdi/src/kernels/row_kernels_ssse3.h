@@ -1,5 +1,5 @@
-// SSSE3 row kernels (contract in row_kernel.h), for x86 only. Call them only when
-// ProcessorRunsSsse3() (cpu_features.h) says the processor runs them.
+// SSSE3 row kernels (contract in row_kernel.h), for x86 only. Call them only where
+// HandWrittenLevel() (kernels.h) allows them.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +7,6 @@
 
 namespace gdi {
 
-void Copy24To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
-void Copy24To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
-                             std::size_t count) noexcept;
-void Copy32To24ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept;
 // 16 and 32 bpp masked pixels into the display's 32 bits, forwards, each channel widened by
 // shifts as Widen does; `context` gives the channels.
 struct KernelContext;
@@ -21,7 +17,5 @@ void Masked32To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::s
 // 4 bpp through context.lut[0] into the display's 32 bits, forwards.
 void Indexed4To32ForwardSsse3(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                               const KernelContext& context) noexcept;
-void Copy32To32ReversedSsse3(const std::uint8_t* src, std::uint8_t* dst,
-                             std::size_t count) noexcept;
 
 }  // namespace gdi

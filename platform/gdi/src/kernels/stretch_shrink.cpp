@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kernels/cpu_features.h"
-
 namespace gdi {
 
 namespace {
@@ -99,14 +97,19 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
   lanes.end = q;
 }
 
-ShrinkKernels FindShrinkKernels(Combine combine, SimdLevel level) noexcept {
-  if (level < SimdLevel::kSsse3 || !ProcessorRunsSsse3()) return {};
+ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
-  if (level >= SimdLevel::kAvx2 && ProcessorRunsAvx2()) return Avx2ShrinkKernels(combine);
-  return Ssse3ShrinkKernels(combine);
-#else
-  return {};
+  switch (HandWrittenLevel(vectors)) {
+    case SimdLevel::kNone:
+      return {};
+    case SimdLevel::kSsse3:
+      return Ssse3ShrinkKernels(combine);
+    case SimdLevel::kAvx2:
+      return Avx2ShrinkKernels(combine);
+  }
 #endif
+  (void)combine, (void)vectors;
+  return {};
 }
 
 }  // namespace gdi

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi/bitmap_access.h"
 #include "kernels/kernels.h"
 
 namespace gdi {
@@ -86,8 +85,8 @@ struct ShrinkKernels {
   HalvingKernel halving[2] = {nullptr, nullptr};
 };
 
-// The best kernels up to `level` that the processor runs, for what the copy combines.
-ShrinkKernels FindShrinkKernels(Combine combine, SimdLevel level) noexcept;
+// The kernels HandWrittenLevel(vectors) allows (kernels.h), for what the copy combines.
+ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept;
 
 #if defined(__x86_64__) || defined(__i386__)
 // The kernels of each instruction set; call them only where the processor runs it.

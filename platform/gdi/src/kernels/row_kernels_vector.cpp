@@ -1,0 +1,278 @@
+// Highway compiles this file once per target (foreach_target.h includes it again for each).
+// Every kernel works in 16-byte blocks, as the byte shuffles of every target do, on vectors of
+// at most 32 bytes: wider ones gain nothing on rows this short and memory this slow.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "kernels/row_kernels_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+// foreach_target.h first, then highway.h: that order is Highway's own.
+#include <hwy/cache_control.h>
+#include <hwy/highway.h>
+
+#include "gdi/bitmap_access.h"
+#include "kernels/row_kernels_lut.h"
+#include "kernels/row_kernels_portable.h"
+#include "kernels/row_kernels_vector.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace gdi {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+
+// One lane a vector: the portable kernels are the same loop, and the reference.
+const VectorRowKernels kKernels{};
+
+#else
+
+using D8 = hn::CappedTag<std::uint8_t, 32>;
+using D32 = hn::Repartition<std::uint32_t, D8>;
+
+constexpr std::uint8_t kZero = 0x80;  // a shuffle index that writes 0
+
+// Four BGR triples at the bottom of a block to BGRX words with X = 0; four at its top, last
+// first.
+alignas(16) constexpr std::uint8_t kSpread[16] = {0, 1, 2, kZero, 3, 4,  5,  kZero,
+                                                  6, 7, 8, kZero, 9, 10, 11, kZero};
+alignas(16) constexpr std::uint8_t kSpreadReversed[16] = {13, 14, 15, kZero, 10, 11, 12, kZero,
+                                                          7,  8,  9,  kZero, 4,  5,  6,  kZero};
+
+// Words of a load that block j of a step needs: its four triples are 12 bytes, so block j
+// starts at word 3j (forwards, at the block's bottom), or ends at the load's end less 3j words
+// (reversed, at the block's top). The unused word repeats a neighbour.
+using Words = decltype(hn::SetTableIndices(D32(), static_cast<const std::uint32_t*>(nullptr)));
+
+Words blockWords(D32 d32, bool reversed) noexcept {
+  alignas(32) std::uint32_t words[hn::MaxLanes(D32())];
+  const auto n = static_cast<std::uint32_t>(hn::Lanes(d32));
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t block = i / 4;
+    const std::uint32_t word = i % 4;
+    words[i] = reversed ? n - 3 * (block + 1) + (word == 0 ? 0 : word - 1)
+                        : 3 * block + (word == 3 ? 2 : word);
+  }
+  return hn::SetTableIndices(d32, words);
+}
+
+// A vector of a 24-bit step: its triples placed block by block. One block needs no moving.
+template <class V>
+V placeBlocks(V v, const Words& words) noexcept {
+  const D8 d;
+  if constexpr (hn::MaxLanes(D8()) <= 16) {
+    (void)words;
+    return v;
+  } else {
+    return hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(D32(), v), words));
+  }
+}
+
+// The store of a step, plain or streaming (which needs the destination aligned to a vector).
+template <bool Stream>
+void put(hn::Vec<D8> v, std::uint8_t* p) noexcept {
+  if constexpr (Stream) {
+    hn::Stream(v, D8(), p);
+  } else {
+    hn::StoreU(v, D8(), p);
+  }
+}
+
+// Steps write Lanes/4 pixels from a load of Lanes bytes, so a load reaches ceil(Lanes/3)
+// pixels: steps run at k < last, one more at last (overlapping, writing the same values again)
+// and the portable kernel takes the few pixels after it.
+template <bool Stream>
+void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                       std::size_t k) noexcept {
+  const D8 d;
+  const std::size_t step = hn::Lanes(d) / 4;
+  const std::size_t reach = (hn::Lanes(d) + 2) / 3;
+  const auto spread = hn::LoadDup128(d, kSpread);
+  const auto words = blockWords(D32(), false);
+  const std::size_t last = count - reach;
+  const auto at = [&](std::size_t i) {
+    return hn::TableLookupBytesOr0(placeBlocks(hn::LoadU(d, src + 3 * i), words), spread);
+  };
+  for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
+  hn::StoreU(at(last), d, dst + 4 * last);
+  Copy24To32Forward(src + 3 * (last + step), dst + 4 * (last + step), count - last - step);
+}
+
+// Destination pixel k takes source pixel count-1-k: a step at k loads the Lanes bytes that end
+// with source pixel count-1-k, so steps run while that load starts inside the run.
+template <bool Stream>
+void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        std::size_t k) noexcept {
+  const D8 d;
+  const std::size_t step = hn::Lanes(d) / 4;
+  const std::size_t reach = (hn::Lanes(d) + 2) / 3;
+  const auto spread = hn::LoadDup128(d, kSpreadReversed);
+  const auto words = blockWords(D32(), true);
+  const std::size_t last = count - reach;
+  const auto at = [&](std::size_t i) {
+    const std::uint8_t* end = src + 3 * (count - i);
+    if constexpr (Stream) {
+      // A mirrored row reads its source backwards, which the hardware's prefetch follows too
+      // late for memory-bound copies: ask for the line 1 KiB further down (an address worked
+      // out as an integer, as it may lie before the bitmap; a prefetch does not mind).
+      hwy::Prefetch(
+          reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(end) - 1024));
+    }
+    return hn::TableLookupBytesOr0(placeBlocks(hn::LoadU(d, end - hn::Lanes(d)), words), spread);
+  };
+  for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
+  hn::StoreU(at(last), d, dst + 4 * last);
+  Copy24To32Reversed(src, dst + 4 * (last + step), count - last - step);
+}
+
+// Pixels before the destination's first vector-aligned byte (streaming stores need it), or 0
+// for a destination that is not word-aligned and so never gets there.
+std::size_t headOf(const std::uint8_t* dst, std::size_t count) noexcept {
+  const std::size_t bytes = hn::Lanes(D8());
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % bytes;
+  if (misalignment % 4 != 0) return count;
+  const std::size_t pixels = misalignment == 0 ? 0 : (bytes - misalignment) / 4;
+  return pixels < count ? pixels : count;
+}
+
+void Copy24To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        const KernelContext&) noexcept {
+  if (count < 2 * hn::Lanes(D8())) return Copy24To32Forward(src, dst, count);
+  copy24To32Forward<false>(src, dst, count, 0);
+}
+
+void Copy24To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                         const KernelContext&) noexcept {
+  if (count < 2 * hn::Lanes(D8())) return Copy24To32Reversed(src, dst, count);
+  copy24To32Reversed<false>(src, dst, count, 0);
+}
+
+void Stream24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                         const KernelContext& context) noexcept {
+  const std::size_t head = headOf(dst, count);
+  if (count < head + 2 * hn::Lanes(D8())) return Copy24To32ForwardV(src, dst, count, context);
+  Copy24To32Forward(src, dst, head);
+  copy24To32Forward<true>(src, dst, count, head);
+}
+
+void Stream24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept {
+  const std::size_t head = headOf(dst, count);
+  if (count < head + 2 * hn::Lanes(D8())) return Copy24To32ReversedV(src, dst, count, context);
+  Copy24To32Reversed(src + 3 * (count - head), dst, head);
+  copy24To32Reversed<true>(src, dst, count, head);
+}
+
+// Whole words reversed a vector at a time; the last step overlaps the one before.
+template <bool Stream>
+void copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        std::size_t k) noexcept {
+  const D32 d32;
+  const std::size_t step = hn::Lanes(d32);
+  const auto at = [&](std::size_t i) {
+    const std::uint8_t* s = src + 4 * (count - step - i);
+    if constexpr (Stream) {
+      hwy::Prefetch(
+          reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(s) - 1024));
+    }
+    return hn::BitCast(D8(), hn::Reverse(d32, hn::BitCast(d32, hn::LoadU(D8(), s))));
+  };
+  for (; k + step < count; k += step) put<Stream>(at(k), dst + 4 * k);
+  hn::StoreU(at(count - step), D8(), dst + 4 * (count - step));
+}
+
+void Copy32To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                         const KernelContext&) noexcept {
+  if (count < hn::Lanes(D32())) return Copy32To32Reversed(src, dst, count);
+  copy32To32Reversed<false>(src, dst, count, 0);
+}
+
+void Stream32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept {
+  const std::size_t head = headOf(dst, count);
+  if (count < head + 2 * hn::Lanes(D32())) return Copy32To32ReversedV(src, dst, count, context);
+  Copy32To32Reversed(src + 4 * (count - head), dst, head);
+  copy32To32Reversed<true>(src, dst, count, head);
+}
+
+void Stream32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                         const KernelContext&) noexcept {
+  const D8 d;
+  const std::size_t head = headOf(dst, count);
+  Copy32To32Forward(src, dst, head);
+  const std::size_t step = hn::Lanes(hn::Repartition<std::uint32_t, D8>());
+  std::size_t k = head;
+  for (; k + step <= count; k += step) put<true>(hn::LoadU(d, src + 4 * k), dst + 4 * k);
+  Copy32To32Forward(src + 4 * k, dst + 4 * k, count - k);
+}
+
+// BGRX words split into planes and stored again as BGR triples, Lanes pixels a step.
+void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        const KernelContext&) noexcept {
+  const D8 d;
+  const std::size_t step = hn::Lanes(d);
+  std::size_t k = 0;
+  for (; k + step <= count; k += step) {
+    hn::Vec<D8> b, g, r, x;
+    hn::LoadInterleaved4(d, src + 4 * k, b, g, r, x);
+    hn::StoreInterleaved3(b, g, r, d, dst + 3 * k);
+  }
+  Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
+}
+
+const VectorRowKernels kKernels{
+    .copy24To32Forward = Copy24To32ForwardV,
+    .copy24To32Reversed = Copy24To32ReversedV,
+    .copy32To32Reversed = Copy32To32ReversedV,
+    .copy32To24Forward = Copy32To24ForwardV,
+    .stream24To32Forward = Stream24To32Forward,
+    .stream24To32Reversed = Stream24To32Reversed,
+    .stream32To32Forward = Stream32To32Forward,
+    .stream32To32Reversed = Stream32To32Reversed,
+};
+
+#endif
+
+}  // namespace
+
+// Not noexcept: Highway's dispatch table holds plain function types.
+const VectorRowKernels* KernelsOfTarget() {
+  return &kKernels;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace gdi
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace gdi {
+
+HWY_EXPORT(KernelsOfTarget);
+
+const VectorRowKernels& VectorKernels() noexcept {
+  return *HWY_DYNAMIC_DISPATCH(KernelsOfTarget)();
+}
+
+void EndStreaming() noexcept {
+  hwy::FlushStream();
+}
+
+// HWY_TARGETS: what this file was compiled for. Scalar targets are not vectors.
+std::vector<std::int64_t> VectorTargets() {
+  std::vector<std::int64_t> targets;
+  for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    if ((target & (HWY_SCALAR | HWY_EMU128)) == 0) targets.push_back(target);
+  }
+  return targets;
+}
+
+const char* VectorTargetName(std::int64_t target) noexcept {
+  return hwy::TargetName(target);
+}
+
+}  // namespace gdi
+#endif
