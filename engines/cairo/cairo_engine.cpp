@@ -39,6 +39,10 @@ cairo_surface_t* sourceSurface(const StretchbltPicture* picture) {
   return surface;
 }
 
+double originOf(int whole, int bias) {
+  return whole + bias / 65536.0;
+}
+
 int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
   cairo_surface_t* source = sourceSurface(picture);
@@ -49,7 +53,7 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   cairo_paint(cr);
   cairo_scale(cr, static_cast<double>(c->destWidth) / c->width,
               static_cast<double>(c->destHeight) / c->height);
-  cairo_set_source_surface(cr, source, -c->x, -c->y);
+  cairo_set_source_surface(cr, source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_surface_flush(dest);
@@ -66,10 +70,11 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %d, "
-                "%d); cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
+                "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
+                "%.6g); cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
                 "cairo_paint(cr)",
-                c->destWidth, c->width, c->destHeight, c->height, -c->x, -c->y);
+                c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
+                0.0 - originOf(c->y, c->biasY));
 }
 
 void close(void*) {}

@@ -115,6 +115,10 @@ void readBack(const StretchbltCopy& c, uint8_t* out) {
 
 int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
+  if (c->biasX != 0 || c->biasY != 0) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the call takes whole pixels only");
+    return 0;
+  }
   const State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);

@@ -5,7 +5,9 @@
 #include <pixman.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engines/engine_abi.h"
@@ -51,8 +53,8 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
                               pixman_double_to_fixed(ratio(c->height, c->destHeight)));
-  pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x),
-                             pixman_int_to_fixed(c->y));
+  pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x) + c->biasX,
+                             pixman_int_to_fixed(c->y) + c->biasY);
   pixman_image_set_transform(source, &transform);
   pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
   pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 0, 0, c->destWidth,
@@ -62,16 +64,22 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   return 1;
 }
 
+// "pixman_int_to_fixed(274)", with " + 1260" for a bias in fixed-point units.
+std::string fixedText(int whole, int bias) {
+  std::string text = "pixman_int_to_fixed(" + std::to_string(whole) + ")";
+  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
                 "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
-                "pixman_int_to_fixed(%d), pixman_int_to_fixed(%d)); "
+                "%s, %s); "
                 "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
                 "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
                 "%d)",
-                c->width, c->destWidth, c->height, c->destHeight, c->x, c->y, c->destWidth,
-                c->destHeight);
+                c->width, c->destWidth, c->height, c->destHeight, fixedText(c->x, c->biasX).c_str(),
+                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
 }
 
 void close(void*) {}

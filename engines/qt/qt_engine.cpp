@@ -23,10 +23,14 @@ void* open(char* version, char* format, char*) {
   return &state;
 }
 
+double originOf(int whole, int bias) {
+  return whole + bias / 65536.0;
+}
+
 QTransform mapping(const StretchbltCopy& c) {
   const double kx = static_cast<double>(c.destWidth) / c.width;
   const double ky = static_cast<double>(c.destHeight) / c.height;
-  return QTransform(kx, 0, 0, ky, -c.x * kx, -c.y * ky);
+  return QTransform(kx, 0, 0, ky, -originOf(c.x, c.biasX) * kx, -originOf(c.y, c.biasY) * ky);
 }
 
 // The rectangle's top-left corner and size with its extents made positive.
@@ -40,6 +44,10 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   const QImage source(picture->bgr, picture->width, picture->height, picture->width * 3,
                       QImage::Format_BGR888);
   QImage dest(out, c->destWidth, c->destHeight, c->destWidth * 4, QImage::Format_RGB32);
+  if (c->idiom == 1 && (c->biasX != 0 || c->biasY != 0)) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a source rectangle of whole pixels only");
+    return 0;
+  }
   if (source.isNull() || dest.isNull()) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "QImage could not be made");
     return 0;
@@ -60,9 +68,10 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->idiom == 0) {
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                  "painter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%d, "
-                  "%d)); painter.drawImage(QPointF(0, 0), src)",
-                  c->destWidth, c->width, c->destHeight, c->height, -c->x, -c->y);
+                  "painter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%.6g, "
+                  "%.6g)); painter.drawImage(QPointF(0, 0), src)",
+                  c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
+                  0.0 - originOf(c->y, c->biasY));
     return;
   }
   const QRect rect = normalised(*c);

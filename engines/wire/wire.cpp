@@ -105,6 +105,8 @@ StretchbltCopy readCopy(Reader& in) {
   copy.destWidth = static_cast<std::int32_t>(in.bounded("copy.destWidth", kMaxSide));
   copy.destHeight = static_cast<std::int32_t>(in.bounded("copy.destHeight", kMaxSide));
   copy.idiom = in.bounded("copy.idiom", kMaxIdioms - 1);
+  copy.biasX = in.i32("copy.biasX");
+  copy.biasY = in.i32("copy.biasY");
   return copy;
 }
 
@@ -123,6 +125,8 @@ std::vector<std::uint8_t> Encode(const Request& request) {
       out.i32(value);
     }
     out.u32(job.copy.idiom);
+    out.i32(job.copy.biasX);
+    out.i32(job.copy.biasY);
     out.u32(job.repeats);
     out.u32(job.wantPixels ? 1 : 0);
   }

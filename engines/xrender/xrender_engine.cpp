@@ -7,8 +7,10 @@
 #include <X11/extensions/Xrender.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engines/engine_abi.h"
@@ -94,9 +96,9 @@ Pixmap sourcePixmap(const State& s, const StretchbltPicture* picture) {
 XTransform transformOf(const StretchbltCopy& c) {
   XTransform t{};
   t.matrix[0][0] = XDoubleToFixed(static_cast<double>(c.width) / c.destWidth);
-  t.matrix[0][2] = XDoubleToFixed(c.x);
+  t.matrix[0][2] = XDoubleToFixed(c.x) + c.biasX;
   t.matrix[1][1] = XDoubleToFixed(static_cast<double>(c.height) / c.destHeight);
-  t.matrix[1][2] = XDoubleToFixed(c.y);
+  t.matrix[1][2] = XDoubleToFixed(c.y) + c.biasY;
   t.matrix[2][2] = XDoubleToFixed(1);
   return t;
 }
@@ -144,15 +146,21 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   return 1;
 }
 
+// "XDoubleToFixed(274)", with " + 1260" for a bias in fixed-point units.
+std::string fixedText(int whole, int bias) {
+  std::string text = "XDoubleToFixed(" + std::to_string(whole) + ")";
+  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, XDoubleToFixed(%d)}, {0, "
-                "XDoubleToFixed(%d.0 / %d), XDoubleToFixed(%d)}, {0, 0, XDoubleToFixed(1)}}}; "
+                "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, %s}, {0, "
+                "XDoubleToFixed(%d.0 / %d), %s}, {0, 0, XDoubleToFixed(1)}}}; "
                 "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
                 "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
                 "0, 0, 0, 0, %d, %d)",
-                c->width, c->destWidth, c->x, c->height, c->destHeight, c->y, c->destWidth,
-                c->destHeight);
+                c->width, c->destWidth, fixedText(c->x, c->biasX).c_str(), c->height, c->destHeight,
+                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
 }
 
 void close(void* state) {

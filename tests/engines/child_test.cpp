@@ -18,7 +18,7 @@ engines::Request oneCopy() {
   request.width = 2;
   request.height = 1;
   request.bgr = {1, 2, 3, 4, 5, 6};
-  request.jobs.push_back({{2, 0, -2, 1, 3, 2, 0}, 0, true});
+  request.jobs.push_back({{2, 0, -2, 1, 3, 2, 0, 0, 0}, 0, true});
   return request;
 }
 

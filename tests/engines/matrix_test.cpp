@@ -68,6 +68,26 @@ TEST_P(Engine, ClassesAsMeasured) {
   EXPECT_EQ(rowsOf(engine), m.rows);
 }
 
+// The rows most engines share: the buttons' copies right straight and one pixel short
+// mirrored, each with its recipe; the stretched ones wrong, with or without a recipe.
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+const std::vector<std::string> kOneShort{
+    "Button1Click natural right", "Button2Click natural shifted 0,-1",
+    "Button2Click recipe right",  "Button3Click natural shifted -1,0",
+    "Button3Click recipe right",  "Button4Click natural shifted -1,-1",
+    "Button4Click recipe right"};
+const std::vector<std::string> kStretchedMended{
+    "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
+    "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
+    "stretched-xy natural wrong", "stretched-xy recipe right"};
+const std::vector<std::string> kStretchedUnsolved{
+    "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
+    "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
+    "stretched-x unsolved",       "stretched-xy unsolved"};
+
 INSTANTIATE_TEST_SUITE_P(
     Measured, Engine,
     testing::Values(
@@ -81,28 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         // pixel: one pixel short on each mirrored axis, which moving the origin one pixel on
         // mends. Stretched, a target pixel whose centre falls exactly on a source pixel edge
         // (13/8: target 6 at source 4.0) takes the pixel before it, where the platform takes
-        // the one after; no call of theirs tried is right.
-        Measured{
-            "pixman",
-            {"Button1Click natural right", "Button2Click natural shifted 0,-1",
-             "Button2Click recipe right", "Button3Click natural shifted -1,0",
-             "Button3Click recipe right", "Button4Click natural shifted -1,-1",
-             "Button4Click recipe right", "stretched natural wrong", "stretched-y natural wrong",
-             "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-             "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}},
-        Measured{
-            "cairo",
-            {"Button1Click natural right", "Button2Click natural shifted 0,-1",
-             "Button2Click recipe right", "Button3Click natural shifted -1,0",
-             "Button3Click recipe right", "Button4Click natural shifted -1,-1",
-             "Button4Click recipe right", "stretched natural wrong", "stretched-y natural wrong",
-             "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-             "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}},
+        // the one after; an origin moved by a quarter of 1/13 of a pixel mends that.
+        Measured{"pixman", join(kOneShort, kStretchedMended)},
+        Measured{"cairo", join(kOneShort, kStretchedMended)},
         // QImage::mirrored lays the picture against the near edge; both mirrored, the shift
         // (-3, -2) would keep less than half of this small picture in view, which the
-        // classifier does not call a shift. Stretched
-        // and mirrored left to right, a moved origin puts the QTransform on the platform's
-        // pixels.
+        // classifier does not call a shift.
         Measured{"qt",
                  {"Button1Click natural right",
                   "Button1Click natural right",
@@ -117,51 +121,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "Button4Click recipe right",
                   "stretched natural wrong",
                   "stretched natural wrong",
+                  "stretched recipe right",
                   "stretched-y natural wrong",
                   "stretched-y natural wrong",
+                  "stretched-y recipe right",
                   "stretched-x natural wrong",
                   "stretched-x natural wrong",
                   "stretched-x recipe right",
                   "stretched-xy natural wrong",
                   "stretched-xy natural wrong",
-                  "stretched-xy recipe right",
-                  "stretched unsolved",
-                  "stretched-y unsolved"}},
-        Measured{
-            "xrender",
-            {"Button1Click natural right", "Button2Click natural shifted 0,-1",
-             "Button2Click recipe right", "Button3Click natural shifted -1,0",
-             "Button3Click recipe right", "Button4Click natural shifted -1,-1",
-             "Button4Click recipe right", "stretched natural wrong", "stretched-y natural wrong",
-             "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-             "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}},
-        Measured{
-            "gl",
-            {"Button1Click natural right", "Button2Click natural shifted 0,-1",
-             "Button2Click recipe right", "Button3Click natural shifted -1,0",
-             "Button3Click recipe right", "Button4Click natural shifted -1,-1",
-             "Button4Click recipe right", "stretched natural wrong", "stretched-y natural wrong",
-             "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-             "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}},
+                  "stretched-xy recipe right"}},
+        Measured{"xrender", join(kOneShort, kStretchedMended)},
+        // A blit takes whole pixels: nothing mends the edge case.
+        Measured{"gl", join(kOneShort, kStretchedUnsolved)},
         // Clipped to the picture first (the blit must stay inside it), the same mapping.
-        Measured{
-            "vulkan",
-            {"Button1Click natural right", "Button2Click natural shifted 0,-1",
-             "Button2Click recipe right", "Button3Click natural shifted -1,0",
-             "Button3Click recipe right", "Button4Click natural shifted -1,-1",
-             "Button4Click recipe right", "stretched natural wrong", "stretched-y natural wrong",
-             "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-             "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}},
+        Measured{"vulkan", join(kOneShort, kStretchedUnsolved)},
         // SDL clips the source rectangle to the picture and stretches what is left over the
         // whole destination; clipping the destination with it (the second idiom) is right.
-        Measured{"sdl",
-                 {"Button1Click natural wrong", "Button1Click recipe right",
-                  "Button2Click natural wrong", "Button2Click recipe right",
-                  "Button3Click natural wrong", "Button3Click recipe right",
-                  "Button4Click natural wrong", "Button4Click recipe right",
-                  "stretched natural wrong", "stretched-y natural wrong",
-                  "stretched-x natural wrong", "stretched-xy natural wrong", "stretched unsolved",
-                  "stretched-y unsolved", "stretched-x unsolved", "stretched-xy unsolved"}}),
+        Measured{"sdl", join({"Button1Click natural wrong", "Button1Click recipe right",
+                              "Button2Click natural wrong", "Button2Click recipe right",
+                              "Button3Click natural wrong", "Button3Click recipe right",
+                              "Button4Click natural wrong", "Button4Click recipe right"},
+                             kStretchedUnsolved)}),
     [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
 
 }  // namespace

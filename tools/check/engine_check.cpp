@@ -79,6 +79,8 @@ StretchbltCopy copyOf(Mirror m, PaneSize rect, PaneSize dest) {
           flipsY(m) ? -rect.height : rect.height,
           dest.width,
           dest.height,
+          0,
+          0,
           0};
 }
 
@@ -175,7 +177,9 @@ struct Attempt {
   std::uint32_t idiom;
   int ox;  // added to the source's origin
   int oy;
-  auto key() const { return std::tuple(caseIndex, idiom, ox, oy); }
+  int bx = 0;  // and a fraction of a pixel, in 1/65536
+  int by = 0;
+  auto key() const { return std::tuple(caseIndex, idiom, ox, oy, bx, by); }
 };
 
 struct Outcome {
@@ -234,11 +238,7 @@ class ModuleRun {
     std::vector<Attempt> asked;
     for (const Attempt& a : attempts) {
       if (!tried_.insert(a.key()).second) continue;
-      StretchbltCopy copy = s_.cases[a.caseIndex].copy;
-      copy.x += a.ox;
-      copy.y += a.oy;
-      copy.idiom = a.idiom;
-      request.jobs.push_back({copy, 0, true});
+      request.jobs.push_back({copyOf(a), 0, true});
       asked.push_back(a);
     }
     if (asked.empty()) return true;
@@ -275,12 +275,19 @@ class ModuleRun {
     outcomes_.push_back(std::move(outcome));
   }
 
+  StretchbltCopy copyOf(const Attempt& a) const {
+    StretchbltCopy copy = s_.cases[a.caseIndex].copy;
+    copy.x += a.ox;
+    copy.y += a.oy;
+    copy.biasX = a.bx;
+    copy.biasY = a.by;
+    copy.idiom = a.idiom;
+    return copy;
+  }
+
   EngineRow rowOf(const Outcome& o, bool recipe) const {
     const Case& c = s_.cases[o.attempt.caseIndex];
-    StretchbltCopy copy = c.copy;
-    copy.x += o.attempt.ox;
-    copy.y += o.attempt.oy;
-    copy.idiom = o.attempt.idiom;
+    const StretchbltCopy copy = copyOf(o.attempt);
     return {c.handler,     c.target, recipe,   idioms_[o.attempt.idiom], o.job.call, o.result,
             o.job.message, {},       o.pixels, c.expectedNearest,        copy};
   }
@@ -310,8 +317,9 @@ class ModuleRun {
   }
 
   // Candidates in order: the other idioms as they are; every idiom with the origin of each
-  // mirrored axis moved one pixel on (where the platform's mirrored rectangle starts); then
-  // the origins that undo a shift seen.
+  // mirrored axis moved one pixel on (where the platform's mirrored rectangle starts); the
+  // origins that undo a shift seen; then, stretched, those origins moved by a fraction of a
+  // pixel, for engines that sample a centre on a pixel edge on the other side.
   void findRecipes() {
     takeRecipes(0);
     std::vector<Attempt> moved;
@@ -327,6 +335,9 @@ class ModuleRun {
     takeRecipes(from);
     from = outcomes_.size();
     round(undoShifts());
+    takeRecipes(from);
+    from = outcomes_.size();
+    round(biased());
     takeRecipes(from);
     for (std::size_t k = 0; k < s_.cases.size(); ++k) {
       if (!solved_[k]) report_.unsolved.push_back(s_.cases[k].handler);
@@ -358,6 +369,37 @@ class ModuleRun {
     return attempts;
   }
 
+  // Each whole-pixel origin tried so far, moved on each stretched axis by a quarter of the
+  // finest step between the source positions of target centres, 1 / (4n) pixels for n
+  // target pixels (target centres fall on multiples of 1 / (2n): half of that would move
+  // another centre across an edge), either way.
+  std::vector<Attempt> biased() const {
+    std::vector<Attempt> attempts;
+    std::set<std::tuple<std::size_t, std::uint32_t, int, int>> bases;
+    for (const Outcome& o : outcomes_) {
+      const Attempt& a = o.attempt;
+      if (solved_[a.caseIndex] || a.bx != 0 || a.by != 0 || a.idiom >= idioms_.size()) continue;
+      if (!bases.insert({a.caseIndex, a.idiom, a.ox, a.oy}).second) continue;
+      const StretchbltCopy& c = s_.cases[a.caseIndex].copy;
+      const int qx = quarterStep(c.width, c.destWidth);
+      const int qy = quarterStep(c.height, c.destHeight);
+      if (qx == 0 && qy == 0) continue;
+      for (const int sx : {1, -1}) {
+        for (const int sy : {1, -1}) {
+          if ((qx == 0 && sx < 0) || (qy == 0 && sy < 0)) continue;
+          attempts.push_back({a.caseIndex, a.idiom, a.ox, a.oy, sx * qx, sy * qy});
+        }
+      }
+    }
+    return attempts;
+  }
+
+  // 1 / (4n) source pixels in 1/65536, for a stretched axis; 0 for an axis copied 1:1.
+  static int quarterStep(int extent, int dest) {
+    if (std::abs(static_cast<long long>(extent)) == dest) return 0;
+    return std::max(65536 / (4 * dest), 1);
+  }
+
   // A shift of the destination by `d` pixels in source pixels, at least one when d is not 0.
   static int sourcePixels(int d, int extent, int dest) {
     if (d == 0) return 0;
@@ -374,7 +416,7 @@ class ModuleRun {
   std::uint32_t natural_ = 1;
   bool described_ = false;
   std::vector<Outcome> outcomes_;
-  std::set<std::tuple<std::size_t, std::uint32_t, int, int>> tried_;
+  std::set<std::tuple<std::size_t, std::uint32_t, int, int, int, int>> tried_;
   std::vector<bool> solved_;
   std::vector<EngineRow> recipes_;
 };

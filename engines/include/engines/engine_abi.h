@@ -26,7 +26,9 @@ typedef struct StretchbltPicture {
 
 // The source rectangle, with signed extents as StretchBlt takes them, onto the whole of a
 // destWidth x destHeight destination, white before the copy; `idiom` indexes the module's
-// idioms (0: the engine's natural way of writing this copy).
+// idioms (0: the engine's natural way of writing this copy). biasX and biasY move the source
+// origin by a fraction of a pixel, in 1/65536 (a 16.16 fixed-point unit); an engine whose
+// call takes whole pixels only refuses a copy with a bias.
 typedef struct StretchbltCopy {
   int32_t x;
   int32_t y;
@@ -35,6 +37,8 @@ typedef struct StretchbltCopy {
   int32_t destWidth;
   int32_t destHeight;
   uint32_t idiom;
+  int32_t biasX;
+  int32_t biasY;
 } StretchbltCopy;
 
 typedef struct StretchbltEngine {
