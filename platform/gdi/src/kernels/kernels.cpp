@@ -10,6 +10,8 @@ SimdLevel HandWrittenLevel(bool vectors) noexcept {
   const std::int64_t targets = hwy::SupportedTargets();
   if ((targets & HWY_AVX2) != 0) return SimdLevel::kAvx2;
   if ((targets & (HWY_SSE4 | HWY_SSSE3)) != 0) return SimdLevel::kSsse3;
+#else
+  (void)vectors;
 #endif
   return SimdLevel::kNone;
 }

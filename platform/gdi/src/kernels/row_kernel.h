@@ -23,6 +23,7 @@ struct KernelContext {
   // since widening a channel only shifts and ORs its bits, the ORed tables give the colour.
   std::array<std::array<std::uint32_t, 256>, 4> lut;
   // 4 bpp: both pixels of a byte, the first in the low half. 1 bpp: the four pixels of a nibble.
+  // Both as stored in a row (little-endian), for copying as they are.
   std::array<std::uint64_t, 256> pairs;
   std::array<std::array<std::uint32_t, 4>, 16> nibbles;
   // 16 and 32 bpp: the source's channels, for kernels that widen them arithmetically.

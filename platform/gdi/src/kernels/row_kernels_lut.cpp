@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pixels/byte_order.h"
 #include "pixels/pixel_reader.h"
 
 namespace gdi {
@@ -9,7 +10,7 @@ namespace gdi {
 namespace {
 
 inline void store32(std::uint8_t* d, std::uint32_t value) noexcept {
-  std::memcpy(d, &value, 4);
+  StoreLittleEndian(d, value);
 }
 
 // Source pixel k of the run for destination pixel k.
@@ -22,8 +23,7 @@ inline std::size_t from(std::size_t k, std::size_t count) noexcept {
 
 // Two pixels in one store: the store port, not the lookups, is what limits these loops.
 inline void Store2(std::uint8_t* d, std::uint32_t first, std::uint32_t second) noexcept {
-  const std::uint64_t both = first | std::uint64_t{second} << 32;
-  std::memcpy(d, &both, 8);
+  StoreLittleEndian(d, first | std::uint64_t{second} << 32);
 }
 
 // Pixel p of a 1 or 4 bpp run, most significant bits first.
@@ -58,8 +58,7 @@ void IndexedTo32(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   std::size_t k = 0;
   if constexpr (Bits == 8 && !Reversed) {
     for (; k + 8 <= count; k += 8) {
-      std::uint64_t eight;  // one load for eight indices
-      std::memcpy(&eight, src + k, 8);
+      const auto eight = LoadLittleEndian<std::uint64_t>(src + k);  // one load, eight indices
       // Spelt out: as a loop, the compiler shifts by a register and keeps the loop.
       std::uint8_t* d = dst + 4 * k;
       Store2(d, colours[eight & 0xFF], colours[eight >> 8 & 0xFF]);
@@ -140,15 +139,18 @@ void Copy32To24Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
 
 namespace {
 
+// Both tables hold their colours as stored (little-endian), for copying as they are.
 void buildPacked(int bitCount, KernelContext& context) noexcept {
   const auto& colours = context.lut[0];
   if (bitCount == 4) {
     for (unsigned b = 0; b < 256; ++b) {
-      context.pairs[b] = colours[b >> 4] | std::uint64_t{colours[b & 0xF]} << 32;
+      context.pairs[b] = FromLittleEndian(colours[b >> 4] | std::uint64_t{colours[b & 0xF]} << 32);
     }
   } else if (bitCount == 1) {
     for (unsigned n = 0; n < 16; ++n) {
-      for (unsigned i = 0; i < 4; ++i) context.nibbles[n][i] = colours[(n >> (3 - i)) & 1];
+      for (unsigned i = 0; i < 4; ++i) {
+        context.nibbles[n][i] = FromLittleEndian(colours[(n >> (3 - i)) & 1]);
+      }
     }
   }
 }

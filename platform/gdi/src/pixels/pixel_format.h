@@ -9,6 +9,7 @@
 
 #include "gdi/channel_masks.h"
 #include "gdi/dib.h"
+#include "pixels/byte_order.h"
 #include "pixels/channel.h"
 
 namespace gdi {
@@ -95,8 +96,6 @@ constexpr bool IsIndexed(PixelFormat format) noexcept {
          format == PixelFormat::kIndexed8;
 }
 
-static_assert(std::endian::native == std::endian::little, "pixels are read as stored");
-
 // The raw bits of pixel x of a row, and storing them. Sub-byte pixels are most significant
 // first; storing one changes only its own bits, so the padding of a row's last byte stays.
 template <PixelFormat F>
@@ -111,19 +110,13 @@ std::uint32_t ReadRaw(const std::uint8_t* row, std::int64_t x) noexcept {
     // Whole loads, little-endian as stored: byte by byte, the compiler keeps them apart.
     const std::uint8_t* p = row + BytesPerPixel(F) * x;
     if constexpr (BytesPerPixel(F) == 4) {
-      std::uint32_t word;
-      std::memcpy(&word, p, 4);
-      return word;
+      return LoadLittleEndian<std::uint32_t>(p);
     } else if constexpr (BytesPerPixel(F) == 3) {
       // One word, its fourth byte dropped: a bitmap's bits have kPageBufferSlack bytes after
       // them, so this stays inside the allocation even for the last pixel.
-      std::uint32_t word;
-      std::memcpy(&word, p, 4);
-      return word & 0xFFFFFF;
+      return LoadLittleEndian<std::uint32_t>(p) & 0xFFFFFF;
     } else {
-      std::uint16_t low;
-      std::memcpy(&low, p, 2);
-      return low;
+      return LoadLittleEndian<std::uint16_t>(p);
     }
   }
 }
@@ -142,10 +135,9 @@ void WriteRaw(std::uint8_t* row, std::int64_t x, std::uint32_t value) noexcept {
   } else {
     std::uint8_t* p = row + BytesPerPixel(F) * x;
     if constexpr (BytesPerPixel(F) == 4) {
-      std::memcpy(p, &value, 4);
+      StoreLittleEndian(p, value);
     } else {
-      const auto low = static_cast<std::uint16_t>(value);
-      std::memcpy(p, &low, 2);
+      StoreLittleEndian(p, static_cast<std::uint16_t>(value));
       if constexpr (BytesPerPixel(F) == 3) p[2] = static_cast<std::uint8_t>(value >> 16);
     }
   }
