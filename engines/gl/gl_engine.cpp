@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -115,10 +116,7 @@ void readBack(const StretchbltCopy& c, uint8_t* out) {
 
 int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
-  if (c->biasX != 0 || c->biasY != 0) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the call takes whole pixels only");
-    return 0;
-  }
+  if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);

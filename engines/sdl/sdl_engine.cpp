@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engines/common/clip.h"
+#include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -57,10 +58,7 @@ int fail(char* message, const char* what) {
 
 int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
-  if (c->biasX != 0 || c->biasY != 0) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the call takes whole pixels only");
-    return 0;
-  }
+  if (engines::RefusesBias(*c, message)) return 0;
   SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormatFrom(out, c->destWidth, c->destHeight, 32,
                                                          c->destWidth * 4, SDL_PIXELFORMAT_RGB888);
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engines/common/clip.h"
+#include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -334,10 +335,7 @@ bool allocateCommands(Copy& k) {
 
 int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
-  if (c->biasX != 0 || c->biasY != 0) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the call takes whole pixels only");
-    return 0;
-  }
+  if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
       std::max({picture->width, picture->height, c->destWidth, c->destHeight}));
