@@ -59,6 +59,9 @@ TEST_P(Engine, ClassesAsMeasured) {
   if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
     GTEST_SKIP() << name << " is not built here (its development package is missing)";
   }
+  if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "no X server (DISPLAY is not set; the tests run under xvfb-run)";
+  }
   check::EngineRequest request{{name}, {name}, false, false};
   const check::EngineMatrix matrix =
       check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
