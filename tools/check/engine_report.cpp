@@ -31,9 +31,9 @@ std::string ratioText(const std::optional<double>& ratio) {
 
 void printRow(std::ostream& out, const EngineRow& row, bool timed) {
   char text[192];
-  std::snprintf(text, sizeof text, "  %-13s %-7s %-24s %9lld %8lld", row.handler.c_str(),
-                row.recipe ? "recipe" : "natural", classText(row).substr(0, 24).c_str(),
-                row.result.compared, row.result.wrong);
+  std::snprintf(text, sizeof text, "  %-13s %-7s %-26s %9lld %8lld", row.handler.c_str(),
+                row.recipe ? "recipe" : "natural", classText(row).c_str(), row.result.compared,
+                row.result.wrong);
   out << text;
   if (timed) {
     std::snprintf(text, sizeof text, " %6s", ratioText(row.timeRatio).c_str());
@@ -91,7 +91,7 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
   out << "\nengines: the same copies through each drawing engine, judged by the platform's "
          "rule\n";
   char header[192];
-  std::snprintf(header, sizeof header, "  %-13s %-7s %-24s %9s %8s%s  %s", "handler", "idiom",
+  std::snprintf(header, sizeof header, "  %-13s %-7s %-26s %9s %8s%s  %s", "handler", "idiom",
                 "class", "compared", "wrong", withTime ? "   time" : "", "call");
   for (const EngineReport& engine : matrix.engines) {
     if (!engine.available) {
