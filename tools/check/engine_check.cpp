@@ -244,7 +244,16 @@ class ModuleRun {
     if (asked.empty()) return true;
     engines::Response response = RunEngineChild(EngineDir(), name_, request);
     if (!described_) describe(response);
-    if (!response.available) return false;
+    if (!response.available && !report_.available) return false;
+    if (!response.available) {
+      // It ran before, and failed on these calls: each of them is refused with the reason.
+      for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i].idiom < idioms_.size()) {
+          keep(asked[i], request.jobs[i].copy, {false, response.reason, "", 0, {}});
+        }
+      }
+      return false;
+    }
     for (std::size_t i = 0; i < asked.size(); ++i) {
       if (asked[i].idiom >= response.idioms.size()) continue;
       keep(asked[i], request.jobs[i].copy, std::move(response.results[i]));
@@ -304,16 +313,13 @@ class ModuleRun {
   }
 
   // The first right outcome of each unsolved case becomes its recipe row.
-  bool takeRecipes(std::size_t from) {
-    bool any = false;
+  void takeRecipes(std::size_t from) {
     for (std::size_t i = from; i < outcomes_.size(); ++i) {
       const Outcome& o = outcomes_[i];
       if (solved_[o.attempt.caseIndex] || o.result.copyClass != CopyClass::Right) continue;
       solved_[o.attempt.caseIndex] = true;
       recipes_.push_back(rowOf(o, true));
-      any = true;
     }
-    return std::find(solved_.begin(), solved_.end(), false) == solved_.end() || !any;
   }
 
   // Candidates in order: the other idioms as they are; every idiom with the origin of each
