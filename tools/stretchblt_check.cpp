@@ -1,12 +1,15 @@
 // Runs the test window's four copies with no display, on the stored picture or a BMP file, and
 // says, pane by pane, whether each is right. Exit status: 0 all right, 1 a copy is wrong, 2 the
 // input could not be used (see --help).
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,7 +18,9 @@
 #include "check/engine_check.h"
 #include "check/engine_report.h"
 #include "check/json_report.h"
+#include "check/memory_budget.h"
 #include "check/options.h"
+#include "check/printable.h"
 #include "check/rgb_rows.h"
 #include "check/run.h"
 #include "check/save_output.h"
@@ -47,6 +52,8 @@ void startOffscreen() {
 void createForm() {
   try {
     vcl::Application->CreateForm(Form1);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     throw check::InputError(std::string("the stored layout could not be used: ") + error.what());
   }
@@ -56,48 +63,49 @@ int modeOf(const check::Options& options) {
   return options.stretchMode.value_or(BLACKONWHITE);
 }
 
-// --stretch: the four sign cases onto the given size, added to the report's rows.
-std::vector<check::StretchedCopy> stretch(const check::Options& options, check::RunResult& result) {
-  vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
-  if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return {};
-  std::vector<check::StretchedCopy> copies =
-      check::RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
-                              result.pane.height, *options.stretch, modeOf(options));
-  for (const auto& copy : copies) result.report.panes.push_back(copy.result);
-  return copies;
-}
-
-// Writes every picture under a temporary name; they take their names once the report is out.
-void stage(check::StagedFolder& folder, const check::RunResult& result,
-           const std::vector<check::StretchedCopy>& stretched,
-           const std::optional<check::EngineMatrix>& engines) {
+// Writes the panes' pictures under temporary names; they take their names once all are made.
+void stagePanes(check::StagedFolder& folder, const check::RunResult& result) {
   const std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
   if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
   for (const check::OutputPicture& picture :
        check::OutputPictures(*Form1, result, window ? &*window : nullptr)) {
     folder.Add(picture);
   }
-  for (const auto& copy : stretched) {
-    folder.Add({copy.result.target + ".png", check::RgbRowsOf(copy.target)});
-    if (copy.result.wrong != 0) {
-      folder.Add({copy.result.target + "-diff.png", check::RgbRowsOf(copy.diff)});
-    }
-  }
-  if (!engines) return;
-  for (check::EnginePicture& picture : check::EnginePictures(*engines)) {
-    folder.Add({std::move(picture.name), std::move(picture.rows)});
+}
+
+// --stretch: the four sign cases onto the given size, added to the report's rows, each saved
+// (with its difference picture when wrong) while it is the one target held.
+void stretch(const check::Options& options, check::RunResult& result, check::StagedFolder* folder) {
+  vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
+  if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return;
+  const auto save = [folder](const check::StretchedCopy& copy) {
+    if (folder == nullptr) return;
+    folder->Add({copy.result.target + ".png", check::RgbRowsOf(copy.target)});
+    if (copy.result.wrong != 0) folder->Add({copy.result.target + "-diff.png", copy.Diff()});
+  };
+  for (auto& row :
+       check::RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
+                               result.pane.height, *options.stretch, modeOf(options), save)) {
+    result.report.panes.push_back(std::move(row));
   }
 }
 
-// --engine: the same copies through the engines asked for.
+// --engine: the same copies through the engines asked for, their pictures saved with --save.
 std::optional<check::EngineMatrix> runEngines(const check::Options& options,
-                                              const check::RunResult& result) {
-  if (options.engines.empty()) return std::nullopt;
-  const vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
-  if (bitmap == nullptr || bitmap->Pixels() == nullptr) return std::nullopt;
-  return check::RunEngines(
-      *bitmap->Pixels(), result.pane, options.stretch, modeOf(options),
-      check::EngineRequestOf(options.engines, options.time, options.saveDir.has_value()));
+                                              const check::RunResult& result,
+                                              check::MemoryBudget& budget,
+                                              check::StagedFolder* folder) {
+  const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
+  if (options.engines.empty() || source == nullptr) return std::nullopt;
+  check::EngineMatrix matrix = check::RunEngines(
+      *source, result.pane, options.stretch, modeOf(options),
+      check::EngineRequestOf(options.engines, options.time, folder != nullptr), &budget);
+  if (folder != nullptr) {
+    for (check::EnginePicture& picture : check::EnginePictures(matrix)) {
+      folder->Add({std::move(picture.name), std::move(picture.rows)});
+    }
+  }
+  return matrix;
 }
 
 void report(const check::Options& options, const check::RunResult& result,
@@ -113,7 +121,7 @@ void report(const check::Options& options, const check::RunResult& result,
     }
     if (options.saveDir) {
       json["saved"] = nlohmann::ordered_json::array();
-      for (const auto& path : saved) json["saved"].push_back(path.string());
+      for (const auto& path : saved) json["saved"].push_back(check::ValidUtf8(path.string()));
     }
     std::cout << json.dump(2) << '\n';
     return;
@@ -124,7 +132,7 @@ void report(const check::Options& options, const check::RunResult& result,
               << " in " << check::StretchModeName(modeOf(options)) << '\n';
   }
   if (engines) check::PrintEngineMatrix(std::cout, *engines);
-  for (const auto& path : saved) std::cout << "saved " << path.string() << '\n';
+  for (const auto& path : saved) std::cout << "saved " << check::OneLine(path.string()) << '\n';
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says
@@ -149,57 +157,76 @@ int listEngines(const check::Options& options) {
 }
 
 int run(const check::Options& options) {
+  check::MemoryBudget budget(options.maxMemory);
   // The picture is read before anything starts, so that a bad file stops the run at once.
-  std::unique_ptr<vcl::TBitmap> picture;
-  if (options.picture) picture = check::LoadPicture(*options.picture);
+  check::LoadedPicture picture;
+  if (options.picture) picture = check::LoadPicture(*options.picture, budget);
   if (options.saveDir) startOffscreen();
   createForm();
-  check::PrepareForm(*Form1, std::move(picture), options.pane);
+  check::PrepareForm(*Form1, std::move(picture.bitmap), options.pane);
+  const TRect rect = Form1->Image1->ClientRect();
+  const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
+  std::vector<check::Need> needs =
+      check::RunNeeds({rect.Width(), rect.Height()}, options,
+                      {Form1->ClientWidth(), Form1->ClientHeight()}, source);
+  if (!options.picture && source != nullptr) {
+    needs.push_back({"the stored picture", source->bits().size()});
+  }
+  const check::MemoryBudget::Claim claim = budget.Reserve(needs);
+  // Taken before the copies, so that a second run into the same folder waits its turn whole.
+  std::optional<check::StagedFolder> folder;
+  if (options.saveDir) folder.emplace(*options.saveDir);
   check::RunResult result;
   try {
     result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "");
+  } catch (const check::InputError&) {
+    throw;
   } catch (const std::exception& error) {
-    std::cerr << kProgram << ": a copy failed: " << error.what() << '\n';
+    std::cerr << kProgram << ": a copy failed: " << check::OneLine(error.what()) << '\n';
     return 1;
   }
-  const std::vector<check::StretchedCopy> stretched = stretch(options, result);
-  const std::optional<check::EngineMatrix> engines = runEngines(options, result);
-  std::optional<check::StagedFolder> saved;
-  if (options.saveDir) stage(saved.emplace(*options.saveDir), result, stretched, engines);
-  report(options, result, engines, saved ? saved->Paths() : std::vector<std::filesystem::path>{});
+  if (folder) stagePanes(*folder, result);
+  stretch(options, result, folder ? &*folder : nullptr);
+  const std::optional<check::EngineMatrix> engines =
+      runEngines(options, result, budget, folder ? &*folder : nullptr);
+  // Every file in place before the report says so; a report that cannot be written puts the
+  // folder back as it was.
+  if (folder) folder->Commit();
+  report(options, result, engines, folder ? folder->Paths() : std::vector<std::filesystem::path>{});
   if (!flushOutput()) return 2;
-  if (saved) saved->Commit();
+  if (folder) folder->Finish();
   return result.right() && (!engines || engines->passes()) ? 0 : 1;
+}
+
+int fail(std::string_view message) {
+  std::cerr << kProgram << ": " << check::OneLine(message) << '\n';
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-  check::Options options;
+  // A file size limit (ulimit -f) then fails the write with EFBIG, which is reported and
+  // cleaned up as a full disk is, instead of killing the run with temporary files left.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
-    options = check::ParseOptions(arguments);
-  } catch (const check::UsageError& error) {
-    std::cerr << kProgram << ": " << error.what() << '\n' << check::UsageLine(kProgram) << '\n';
-    return 2;
-  }
-  if (options.stretchMode && !options.stretch) {
-    std::cerr << kProgram << ": --mode needs --stretch WxH\n" << check::UsageLine(kProgram) << '\n';
-    return 2;
-  }
-  if (options.time && options.engines.empty()) {
-    std::cerr << kProgram << ": --time needs --engine NAME\n" << check::UsageLine(kProgram) << '\n';
-    return 2;
-  }
-  if (options.listEngines) return listEngines(options);
-  if (options.help) {
-    std::cout << check::HelpText(kProgram);
-    return flushOutput() ? 0 : 2;
-  }
-  try {
+    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const check::Options options = check::ParseOptions(arguments);
+    if (options.help) {
+      std::cout << check::HelpText(kProgram);
+      return flushOutput() ? 0 : 2;
+    }
+    if (options.listEngines) return listEngines(options);
     return run(options);
-  } catch (const check::InputError& error) {
-    std::cerr << kProgram << ": " << error.what() << '\n';
-    return 2;
+  } catch (const check::UsageError& error) {
+    return fail(std::string(error.what()) + " (see " + std::string(kProgram) + " --help)");
+  } catch (const std::bad_alloc&) {
+    return fail(
+        "out of memory (the system refused an allocation; see --max-memory and the "
+        "limits of ulimit -v)");
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  } catch (...) {
+    return fail("stopped by an unexpected error");
   }
 }

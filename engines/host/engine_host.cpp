@@ -108,11 +108,12 @@ engines::JobResult run(const StretchbltEngine& engine, void* state,
   return result;
 }
 
-engines::Response serve(const char* module, const engines::Request& request) {
+// Writes the response to kResponseFd: what the engine is, then each copy's result as soon as
+// it is made, so that only one copy's pixels are held at a time. False when a write fails.
+bool serve(const char* module, const engines::Request& request) {
   engines::Response response;
   const StretchbltEngine* engine = load(module, response.reason);
-  if (engine == nullptr) return response;
-  loadsDrivers = std::strcmp(engine->name, "gl") == 0 || std::strcmp(engine->name, "vulkan") == 0;
+  if (engine == nullptr) return writeAll(kResponseFd, engines::EncodeHeader(response, 0));
   for (std::uint32_t i = 0; i < engine->idiomCount && i < engines::kMaxIdioms; ++i) {
     response.idioms.emplace_back(engine->idioms[i]);
   }
@@ -123,21 +124,22 @@ engines::Response serve(const char* module, const engines::Request& request) {
   void* state = engine->open(version, format, reason);
   response.version = text(version);
   response.format = text(format);
-  if (state == nullptr) {
-    response.reason = text(reason);
-    return response;
-  }
-  response.available = true;
+  response.available = state != nullptr;
+  if (state == nullptr) response.reason = text(reason);
+  const std::size_t results = state != nullptr ? request.jobs.size() : 0;
+  if (!writeAll(kResponseFd, engines::EncodeHeader(response, results))) return false;
+  if (state == nullptr) return true;
   const StretchbltPicture picture{request.width, request.height, request.bgr.data()};
+  bool written = true;
   for (const engines::Job& job : request.jobs) {
-    if (job.copy.idiom < engine->idiomCount) {
-      response.results.push_back(run(*engine, state, picture, job));
-    } else {
-      response.results.push_back({false, "no idiom " + std::to_string(job.copy.idiom), "", 0, {}});
-    }
+    const engines::JobResult result =
+        job.copy.idiom < engine->idiomCount
+            ? run(*engine, state, picture, job)
+            : engines::JobResult{false, "no idiom " + std::to_string(job.copy.idiom), "", 0, {}};
+    written = written && writeAll(kResponseFd, engines::EncodeResult(result));
   }
   engine->close(state);
-  return response;
+  return written;
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   }
   try {
     const engines::Request request = engines::DecodeRequest(readAll(kRequestFd));
-    return writeAll(kResponseFd, engines::Encode(serve(argv[1], request))) ? 0 : 1;
+    return serve(argv[1], request) ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
     return 1;

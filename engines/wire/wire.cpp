@@ -153,6 +153,15 @@ Request DecodeRequest(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> Encode(const Response& response) {
+  std::vector<std::uint8_t> bytes = EncodeHeader(response, response.results.size());
+  for (const JobResult& result : response.results) {
+    const std::vector<std::uint8_t> part = EncodeResult(result);
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results) {
   Writer out;
   out.u32(kResponseMagic);
   out.u32(response.available ? 1 : 0);
@@ -162,14 +171,17 @@ std::vector<std::uint8_t> Encode(const Response& response) {
   out.u32(static_cast<std::uint32_t>(response.idioms.size()));
   for (const std::string& idiom : response.idioms) out.text(idiom);
   out.u32(response.naturalCount);
-  out.u32(static_cast<std::uint32_t>(response.results.size()));
-  for (const JobResult& result : response.results) {
-    out.u32(result.ok ? 1 : 0);
-    out.text(result.message);
-    out.text(result.call);
-    out.u64(result.medianNanoseconds);
-    out.raw(result.pixels);
-  }
+  out.u32(static_cast<std::uint32_t>(results));
+  return out.take();
+}
+
+std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
+  Writer out;
+  out.u32(result.ok ? 1 : 0);
+  out.text(result.message);
+  out.text(result.call);
+  out.u64(result.medianNanoseconds);
+  out.raw(result.pixels);
   return out.take();
 }
 

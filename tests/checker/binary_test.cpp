@@ -1,8 +1,11 @@
 // The stretchblt-check program run as a person runs it: its exit statuses and the one line it
 // writes for input it cannot use, its JSON, and the PNG files of --save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,13 +30,6 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class Binary : public testing::Test {
  protected:
   void SetUp() override {
@@ -53,7 +49,8 @@ class Binary : public testing::Test {
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " >'" + out + "' 2>'" + (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "out"),
+            checker_test::Contents(dir / "err")};
   }
 
   fs::path dir;
@@ -66,8 +63,7 @@ struct Refused {
   const char* name;
   std::vector<std::uint8_t> file;      // written as bad.bmp unless empty
   std::vector<std::string> arguments;  // "@": bad.bmp's path, "@/x": below it
-  std::string message;                 // part of the first line
-  int lines = 1;                       // 2 for a bad command line: the usage line follows
+  std::string message;                 // part of the line
 };
 
 void PrintTo(const Refused& c, std::ostream* out) {
@@ -88,7 +84,7 @@ TEST_P(RefusesInput, WithOneLineAndStatus2) {
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
   EXPECT_TRUE(outcome.err.starts_with("stretchblt-check: ")) << outcome.err;
-  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), c.lines) << outcome.err;
+  EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
   EXPECT_TRUE(outcome.out.empty()) << outcome.out;
   EXPECT_FALSE(fs::exists(dir / "saved"));
 }
@@ -111,21 +107,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"NotBmp", bytes("P6 1 1 255\n..."), {"@"}, "bad.bmp: bfType at offset 0: is \"P6\"; expected \"BM\""},
     Refused{"TruncatedHeader", bytes(std::string_view("BM\x10\x00\x00\x00", 6)), {"@"}, "bad.bmp: bfReserved1 at offset 6:"},
     Refused{"BadDepth", badDepth(), {"@"}, "bad.bmp: biBitCount at offset 28: is 13"},
-    Refused{"UnknownOption", {}, {"--mirror"}, "unknown option --mirror", 2},
-    Refused{"PaneNotWxH", {}, {"--pane", "12"}, "--pane 12: expected WxH", 2},
-    Refused{"PaneZero", {}, {"--pane=0x5"}, "--pane 0x5: expected WxH", 2},
-    Refused{"PaneTooLarge", {}, {"--pane", "65536x65536"}, "a pane's bitmap would pass", 2},
-    Refused{"TwoPictures", {}, {"a.bmp", "b.bmp"}, "two pictures given", 2},
-    Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value", 2},
-    Refused{"JsonTakesNoValue", {}, {"--json=no"}, "--json takes no value; found --json=no", 2},
-    Refused{"HelpTakesNoValue", {}, {"--help=x"}, "--help takes no value", 2},
-    Refused{"RepeatedOption", {}, {"--json", "--json"}, "--json given twice", 2},
-    Refused{"RepeatedUnderOtherName", {}, {"-h", "--help"}, "--help given twice", 2},
-    Refused{"RepeatedWithValue", {}, {"--pane", "4x4", "--pane=5x5"}, "--pane given twice", 2},
-    Refused{"RepeatedSave", {}, {"--save", "elsewhere"}, "--save given twice", 2},
-    Refused{"StretchNotWxH", {}, {"--stretch", "9"}, "--stretch 9: expected WxH", 2},
-    Refused{"UnknownMode", {}, {"--stretch", "9x9", "--mode", "BILINEAR"}, "--mode BILINEAR: expected BLACKONWHITE", 2},
-    Refused{"ModeWithoutStretch", {}, {"--mode", "HALFTONE"}, "--mode needs --stretch", 2}),
+    Refused{"UnknownOption", {}, {"--mirror"}, "unknown option --mirror"},
+    Refused{"PaneNotWxH", {}, {"--pane", "12"}, "--pane 12: expected WxH"},
+    Refused{"PaneZero", {}, {"--pane=0x5"}, "--pane 0x5: expected WxH"},
+    Refused{"PaneTooLarge", {}, {"--pane", "65536x65536"}, "a pane's bitmap would pass"},
+    Refused{"TwoPictures", {}, {"a.bmp", "b.bmp"}, "two pictures given"},
+    Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value"},
+    Refused{"JsonTakesNoValue", {}, {"--json=no"}, "--json takes no value; found --json=no"},
+    Refused{"HelpTakesNoValue", {}, {"--help=x"}, "--help takes no value"},
+    Refused{"RepeatedOption", {}, {"--json", "--json"}, "--json given twice"},
+    Refused{"RepeatedUnderOtherName", {}, {"-h", "--help"}, "--help given twice"},
+    Refused{"RepeatedWithValue", {}, {"--pane", "4x4", "--pane=5x5"}, "--pane given twice"},
+    Refused{"RepeatedSave", {}, {"--save", "elsewhere"}, "--save given twice"},
+    Refused{"StretchNotWxH", {}, {"--stretch", "9"}, "--stretch 9: expected WxH"},
+    Refused{"UnknownMode", {}, {"--stretch", "9x9", "--mode", "BILINEAR"}, "--mode BILINEAR: expected BLACKONWHITE"},
+    Refused{"ModeWithoutStretch", {}, {"--mode", "HALFTONE"}, "--mode needs --stretch WxH (see stretchblt-check --help)"},
+    Refused{"StretchTooLargeNamesTheTarget", {}, {"--stretch", "30000x30000"}, "--stretch 30000x30000: the stretched target's bitmap would pass 256 MiB"},
+    Refused{"ControlCharactersEchoedEscaped", {}, {"--stretch", "10x10\n\x1b[2J"}, "--stretch 10x10\\x0A\\x1B[2J: expected WxH"},
+    Refused{"MemoryNotASize", {}, {"--max-memory", "1.5G"}, "--max-memory 1.5G: expected a size from 1M to 1T"},
+    Refused{"MemoryBelowItsBound", {}, {"--max-memory=1000K"}, "--max-memory 1000K: expected a size"},
+    Refused{"OverTheBudget", {}, {"--pane", "1024x1024", "--max-memory", "8m"}, "the run needs 24 MiB at once (the four target panes 16 MiB, the rendered window 7 MiB, the stored picture 1 MiB); the budget is 8 MiB"},
+    Refused{"SpecialFileSaidToBeOne", {}, {"/proc/self/status"}, "/proc/self/status: a special file (as in /proc or /sys) that reports a size of 0 bytes"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -140,15 +142,6 @@ TEST_F(Binary, AFolderThatCannotBeMadeIsAnErrorNamingIt) {
 
 // ---- --save is all or nothing: on status 2 the folder holds what it held before.
 
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
-}
-
 // The later Image4.png cannot be written where a folder has its name: nothing new stays, not
 // the source.png written before it, and an earlier run's file keeps its bytes.
 TEST_F(Binary, AFolderInTheWayOfALaterFileLeavesNothingNew) {
@@ -162,17 +155,16 @@ TEST_F(Binary, AFolderInTheWayOfALaterFileLeavesNothingNew) {
             std::string::npos)
       << outcome.err;
   EXPECT_TRUE(outcome.out.empty()) << outcome.out;
-  EXPECT_EQ(entries(saved), (std::vector<std::string>{"Image2.png", "Image4.png"}));
-  EXPECT_EQ(slurp(saved / "Image2.png"), "earlier run");
+  EXPECT_EQ(checker_test::Entries(saved), (std::vector<std::string>{"Image2.png", "Image4.png"}));
+  EXPECT_EQ(checker_test::Contents(saved / "Image2.png"), "earlier run");
 }
 
 // A disk that fills up part way, as a limit on the size of any file the checker writes (the
 // window's picture passes it, the panes' do not): no file stays, not even an empty one, and the
-// folder it made is gone.
+// folder it made is gone. The limit's signal (SIGXFSZ) ends no run: the write fails instead.
 TEST_F(Binary, AWriteThatFailsPartWayLeavesNoFile) {
   const fs::path saved = dir / "new" / "saved";
-  const Outcome outcome =
-      run({"--save", saved.string(), picture.string()}, {}, "trap '' XFSZ; ulimit -f 16;");
+  const Outcome outcome = run({"--save", saved.string(), picture.string()}, {}, "ulimit -f 16;");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.err.find("window.png: cannot be written: File too large"), std::string::npos)
       << outcome.err;
@@ -206,12 +198,54 @@ TEST_F(Binary, FileAbove256MiBIsRefusedUnread) {
       << outcome.err;
 }
 
-TEST_F(Binary, HelpDescribesEveryOption) {
+TEST_F(Binary, HelpDescribesEveryOptionWithin80Columns) {
   const Outcome outcome = run({"--help"});
   EXPECT_EQ(outcome.status, 0);
-  for (const char* word : {"--pane WxH", "--stretch WxH", "--mode NAME", "--save DIR", "--json",
-                           "window.png", "Exit status"}) {
+  for (const char* word : {"[--stretch WxH [--mode NAME]]", "--pane WxH", "--save DIR", "--json",
+                           "--max-memory SIZE", "window.png", "Exit status"}) {
     EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
+  }
+  std::istringstream lines(outcome.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// ---- Out of memory: under an address-space limit, as batch sandboxes set one, the allocation
+// ---- that fails is named, in one line with status 2; never a crash, never "a copy is wrong".
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// An RLE8 file of a few bytes whose header claims 16384 x 16384: 256 MiB once decoded.
+std::vector<std::uint8_t> rleBomb() {
+  std::vector<std::uint8_t> file = checker_test::Rle8File();
+  for (const std::size_t offset : {18u, 22u}) file[offset] = 0, file[offset + 1] = 0x40;
+  return file;
+}
+
+TEST_F(Binary, OutOfMemoryIsOneLineAndStatus2) {
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+  checker_test::WriteFile(dir / "bomb.bmp", rleBomb());
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--stretch", "8192x8192"}, "out of memory: 256 MiB for the stretched target\n"},
+      {{"--pane", "8192x8192", "--max-memory", "2G"},
+       "out of memory: 256 MiB for a target pane's bitmap\n"},
+      {{(dir / "bomb.bmp").string()}, "bomb.bmp: out of memory for its bitmap"},
+  };
+  for (const auto& c : cases) {
+    // Below 256 MiB in all, whatever the program's own start needs.
+    const Outcome outcome = run(c.arguments, {}, "ulimit -v 250000;");
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_EQ(std::ranges::count(outcome.err, '\n'), 1) << outcome.err;
   }
 }
 
@@ -241,6 +275,46 @@ TEST_F(Binary, JsonReportsEveryCopy) {
   EXPECT_EQ(report["sourceUnchanged"], true);
   EXPECT_EQ(report["secondRoundUnchanged"], true);
   EXPECT_EQ(report["verdict"], "right");
+}
+
+// Linux file names are bytes: a Latin-1 name comes out with its byte escaped, in valid JSON,
+// and a folder of such a name is saved into.
+TEST_F(Binary, ANameThatIsNotUtf8IsEscapedInValidJson) {
+  const fs::path latin1 = dir / "p\xE9.bmp";
+  fs::copy_file(picture, latin1);
+  const fs::path saved = dir / "d\xE9";
+  const Outcome outcome = run({"--json", "--save", saved.string(), latin1.string()});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const nlohmann::json report = nlohmann::json::parse(outcome.out);
+  EXPECT_EQ(report["source"]["file"], (dir / "p\\xE9.bmp").string());
+  EXPECT_EQ(report["saved"][0], (dir / "d\\xE9" / "source.png").string());
+  EXPECT_TRUE(fs::exists(saved / "window.png"));
+}
+
+// Two runs into one folder take turns: while another holds the folder's lock, a run waits
+// before it writes anything, then leaves its whole set.
+TEST_F(Binary, ARunWaitsForTheFoldersLock) {
+  const fs::path saved = dir / "shared";
+  fs::create_directories(saved);
+  const int held = ::open(saved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    ::execl(STRETCHBLT_CHECK, STRETCHBLT_CHECK, "--save", saved.c_str(), picture.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::usleep(300'000);
+  EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the run did not wait";
+  EXPECT_TRUE(checker_test::Entries(saved).empty());
+  ::close(held);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(checker_test::Entries(saved),
+            (std::vector<std::string>{"Image2.png", "Image3.png", "Image4.png", "Image5.png",
+                                      "source.png", "window.png"}));
 }
 
 TEST_F(Binary, StoredPictureWithoutArgumentsIsRight) {
@@ -288,7 +362,7 @@ TEST_F(Binary, SaveWritesSourceTargetsAndWindow) {
 
 TEST_F(Binary, StretchAddsFourRowsToTheJsonAndFourFiles) {
   const fs::path saved = dir / "stretched";
-  const Outcome outcome = run({"--json", "--stretch", "7x5", "--mode", "HALFTONE", "--save",
+  const Outcome outcome = run({"--json", "--stretch", "7x5", "--mode", "halftone", "--save",
                                saved.string(), picture.string()});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const nlohmann::json report = nlohmann::json::parse(outcome.out);

@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         Status{"ListsEveryEngine", "--engines", kNoEngines, 0, "sdl     unavailable"},
         Status{"UnknownEngine", "--engine directx", "", 2, "--engine directx: expected one of"},
         Status{"TimeNeedsAnEngine", "--time", "", 2, "--time needs --engine NAME"},
-        Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"}),
+        Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"},
+        // What an engine's copies hold counts against the run's memory budget.
+        Status{"EnginesWithinTheBudget", "--engine pixman --pane 2048x2048 --max-memory 300M", "",
+               2, "(the pixman engine's copies 160 MiB) beside the"}),
     [](const testing::TestParamInfo<Status>& info) { return std::string(info.param.name); });
 
 TEST(EngineJson, RowsCarryClassShiftAndRecipe) {

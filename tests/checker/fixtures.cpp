@@ -1,9 +1,11 @@
 #include "checker/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace checker_test {
@@ -78,11 +80,41 @@ std::vector<std::uint8_t> Rle8File() {
   return file;
 }
 
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One folder for this process's scratch folders, removed when it ends: runs of the same tests
+// at once (another checkout's, say) must not share a folder.
+const std::filesystem::path& processFolder() {
+  static const struct Root {
+    std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("checker-tests-" + std::to_string(::getpid()));
+    ~Root() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } root;
+  return root.path;
+}
+
 std::filesystem::path ScratchFolder() {
   const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("checker-") + test.test_suite_name() + "-" + test.name();
+  std::string name = std::string(test.test_suite_name()) + "-" + test.name();
   std::ranges::replace(name, '/', '-');
-  const auto folder = std::filesystem::path(testing::TempDir()) / name;
+  const auto folder = processFolder() / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

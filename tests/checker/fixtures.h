@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "gdi/dib.h"
@@ -22,8 +23,13 @@ std::vector<std::uint8_t> Rle8File();
 // Writes `bytes` to `path`, replacing it.
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-// A fresh, empty folder for the running test alone, so that tests can run in parallel.
+// A fresh, empty folder for the running test alone, in a folder of this process that goes when
+// it ends, so that tests (and other checkouts' runs of them) can run in parallel.
 std::filesystem::path ScratchFolder();
+
+// The names in `folder`, sorted; a file's bytes as text.
+std::vector<std::string> Entries(const std::filesystem::path& folder);
+std::string Contents(const std::filesystem::path& path);
 
 // A colour table of `count` distinct entries.
 std::vector<RGBQUAD> Table(int count);

@@ -86,7 +86,9 @@ struct CheckerForm : test_support::StoredFormTest {
   void load(std::span<const std::uint8_t> file, int paneWidth, int paneHeight) {
     const auto path = checker_test::ScratchFolder() / "fixture.bmp";
     checker_test::WriteFile(path, file);
-    check::PrepareForm(*form, check::LoadPicture(path), check::PaneSize{paneWidth, paneHeight});
+    check::MemoryBudget budget(check::kDefaultMaxMemory);
+    check::PrepareForm(*form, check::LoadPicture(path, budget).bitmap,
+                       check::PaneSize{paneWidth, paneHeight});
   }
 };
 

@@ -2,6 +2,7 @@
 // pictures of every format found right in every mode, and a copy made in another mode caught.
 #include <gtest/gtest.h>
 
+#include "check/diff_picture.h"
 #include "check/stretch_check.h"
 #include "check/stretch_reference.h"
 #include "checker/fixtures.h"
@@ -55,26 +56,38 @@ TEST(StretchCheck, EveryFormatIsRightInEveryMode) {
                      << size.width << " x " << size.height);
         const auto copies = check::RunStretchChecks(source.dc(), source.dib(), 13, 8, size, mode);
         ASSERT_EQ(copies.size(), 4u);
-        for (const auto& copy : copies) {
-          EXPECT_EQ(copy.result.compared, size.width * size.height) << copy.result.handler;
-          EXPECT_EQ(copy.result.wrong, 0) << copy.result.handler;
+        for (const check::PaneResult& row : copies) {
+          EXPECT_EQ(row.compared, size.width * size.height) << row.handler;
+          EXPECT_EQ(row.wrong, 0) << row.handler;
         }
       }
     }
   }
 }
 
-TEST(StretchCheck, ACopyInAnotherModeIsWrong) {
+// Judged against another mode's reference, a copy is wrong, and its difference picture (the
+// panes' renderer) paints exactly the pixels that differ in magenta.
+TEST(StretchCheck, ACopyInAnotherModeIsWrongAndItsDiffShowsWhere) {
   const SourceDc source(checker_test::PatternDib(gdi::DibFormat::Rgb(24), 11, 6, false));
-  const auto copies =
-      check::RunStretchChecks(source.dc(), source.dib(), 11, 6, {5, 3}, COLORONCOLOR);
   const check::StretchReference reference(source.dib(), check::Mirror::None, 11, 6, 5, 3,
                                           BLACKONWHITE);
   int wrong = 0;
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x)
-      wrong += !check::PixelMatches(copies[0].target, x, y, reference.Expected(x, y));
-  }
+  const auto judge = [&](const check::StretchedCopy& copy) {
+    if (copy.result.handler != "stretched") return;
+    const check::StretchedCopy asAnd{copy.result, copy.target, reference};
+    const check::RgbRows diff = asAnd.Diff();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(diff.width) * 3);
+    for (int y = 0; y < 3; ++y) {
+      diff.fill(y, row);
+      for (int x = 0; x < 5; ++x) {
+        const bool differs = !check::PixelMatches(copy.target, x, y, reference.Expected(x, y));
+        const bool shown = std::equal(&row[x * 3], &row[x * 3] + 3, check::kWrongRgb);
+        EXPECT_EQ(shown, differs) << x << "," << y;
+        wrong += differs;
+      }
+    }
+  };
+  check::RunStretchChecks(source.dc(), source.dib(), 11, 6, {5, 3}, COLORONCOLOR, judge);
   EXPECT_GT(wrong, 0);
 }
 

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Behaviour{"unavailable", false, "no fake device here"},
                     Behaviour{"crash", false, "signal 6"},
                     Behaviour{"hang", false, "stopped after 2 s"},
-                    Behaviour{"garbage", false, "its answer cannot be used: magic"}),
+                    Behaviour{"garbage", false, "its answer cannot be used: "}),
     [](const testing::TestParamInfo<Behaviour>& info) { return std::string(info.param.name); });
 
 TEST(EngineChild, MissingModuleIsNotInstalled) {

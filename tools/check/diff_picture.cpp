@@ -2,20 +2,27 @@
 
 namespace check {
 
-RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
-                    const TRect& rect) {
-  auto fill = [&source, mirror = operation.mirror, &target, rect](int y,
-                                                                  std::span<std::uint8_t> rgb) {
-    CompareRow(source, mirror, target, rect, y, [&](int x, const Bgrx& expected, bool matches) {
+RgbRows DiffPicture(const gdi::Dib& target, Expectation expected) {
+  auto fill = [&target, expected = std::move(expected)](int y, std::span<std::uint8_t> rgb) {
+    for (int x = 0; x < target.width(); ++x) {
+      const Bgrx want = expected(x, y);
       std::uint8_t* out = rgb.data() + static_cast<std::size_t>(x) * 3;
-      if (matches) {
-        out[0] = Faded(expected[2]), out[1] = Faded(expected[1]), out[2] = Faded(expected[0]);
+      if (PixelMatches(target, x, y, want)) {
+        out[0] = Faded(want[2]), out[1] = Faded(want[1]), out[2] = Faded(want[0]);
       } else {
         out[0] = kWrongRgb[0], out[1] = kWrongRgb[1], out[2] = kWrongRgb[2];
       }
-    });
+    }
   };
-  return {target.width(), target.height(), fill};
+  return {target.width(), target.height(), std::move(fill)};
+}
+
+RgbRows DiffPicture(const gdi::Dib& source, const Operation& operation, const gdi::Dib& target,
+                    const TRect& rect) {
+  return DiffPicture(target, [&source, mirror = operation.mirror, bits = target.bitCount(),
+                              w = rect.Width(), h = rect.Height()](int x, int y) {
+    return ExpectedPixel(source, bits, mirror, x, y, w, h);
+  });
 }
 
 }  // namespace check

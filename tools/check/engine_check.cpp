@@ -15,10 +15,6 @@ namespace check {
 
 namespace {
 
-// The idioms asked of every module in the first round; a module has fewer, and refuses the
-// rest.
-constexpr std::uint32_t kIdiomsAsked = 4;
-
 struct Case {
   std::string handler;
   std::string target;
@@ -189,16 +185,30 @@ struct Outcome {
   ColourPicture pixels;
 };
 
+std::uint64_t pixelBytes(const StretchbltCopy& c) {
+  return std::uint64_t{4} * static_cast<std::uint64_t>(c.destWidth) *
+         static_cast<std::uint64_t>(c.destHeight);
+}
+
+// Claims `bytes` when there is a budget; an empty claim otherwise.
+MemoryBudget::Claim claim(MemoryBudget* budget, std::string what, std::uint64_t bytes) {
+  return budget != nullptr ? budget->Reserve(std::move(what), bytes) : MemoryBudget::Claim{};
+}
+
 class ModuleRun {
  public:
-  ModuleRun(const Setup& setup, std::string name, bool keepPixels)
-      : s_(setup), name_(std::move(name)), keepPixels_(keepPixels) {}
+  // `kept` receives the claims of the pixels the rows keep.
+  ModuleRun(const Setup& setup, std::string name, bool keepPixels, MemoryBudget* budget,
+            std::vector<MemoryBudget::Claim>& kept)
+      : s_(setup), name_(std::move(name)), keepPixels_(keepPixels), budget_(budget), kept_(kept) {}
 
   EngineReport run(const std::vector<double>* gdiSeconds) {
     report_.name = name_;
+    describe(RunEngineChild(EngineDir(), name_, s_.base));  // what it is, its idioms
+    if (!report_.available) return std::move(report_);
     std::vector<Attempt> first;
     for (std::size_t k = 0; k < s_.cases.size(); ++k) {
-      for (std::uint32_t i = 0; i < kIdiomsAsked; ++i) first.push_back({k, i, 0, 0});
+      for (std::uint32_t i = 0; i < idioms_.size(); ++i) first.push_back({k, i, 0, 0});
     }
     if (!round(first)) return std::move(report_);
     naturalRows();
@@ -242,9 +252,16 @@ class ModuleRun {
       asked.push_back(a);
     }
     if (asked.empty()) return true;
+    // The answer read and decoded, and one copy at a time in the child and as a picture here.
+    std::uint64_t bytes = 0;
+    std::uint64_t largest = 0;
+    for (const engines::Job& job : request.jobs) {
+      bytes += 2 * pixelBytes(job.copy);
+      largest = std::max(largest, 2 * pixelBytes(job.copy));
+    }
+    bytes += largest;
+    const MemoryBudget::Claim held = claim(budget_, "the " + name_ + " engine's copies", bytes);
     engines::Response response = RunEngineChild(EngineDir(), name_, request);
-    if (!described_) describe(response);
-    if (!response.available && !report_.available) return false;
     if (!response.available) {
       // It ran before, and failed on these calls: each of them is refused with the reason.
       for (std::size_t i = 0; i < asked.size(); ++i) {
@@ -268,7 +285,6 @@ class ModuleRun {
     report_.reason = response.reason;
     idioms_ = response.idioms;
     natural_ = response.naturalCount;
-    described_ = true;
   }
 
   void keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job) {
@@ -277,7 +293,12 @@ class ModuleRun {
       outcome.pixels = PictureFromBgrx(copy.destWidth, copy.destHeight, outcome.job.pixels);
       outcome.job.pixels = {};
       outcome.result = classify(s_, a.caseIndex, outcome.pixels, true);
-      if (!keepPixels_) outcome.pixels = {};
+      if (!keepPixels_) {
+        outcome.pixels = {};
+      } else {  // in the outcome, and in its row
+        kept_.push_back(
+            claim(budget_, "the " + name_ + " engine's pictures to save", 2 * pixelBytes(copy)));
+      }
     } else {
       outcome.result.copyClass = CopyClass::Refused;
     }
@@ -417,10 +438,11 @@ class ModuleRun {
   const Setup& s_;
   std::string name_;
   bool keepPixels_;
+  MemoryBudget* budget_;
+  std::vector<MemoryBudget::Claim>& kept_;
   EngineReport report_;
   std::vector<std::string> idioms_;
   std::uint32_t natural_ = 1;
-  bool described_ = false;
   std::vector<Outcome> outcomes_;
   std::set<std::tuple<std::size_t, std::uint32_t, int, int, int, int>> tried_;
   std::vector<bool> solved_;
@@ -468,6 +490,23 @@ std::vector<double> timeGdi(const Setup& s, HDC source, EngineReport& gdi) {
     gdi.rows[k].timeRatio = 1.0;
   }
   return seconds;
+}
+
+// What setUp makes: the expectations (4 bytes a pixel), the picture as 24 bits twice and as
+// colours, the source's colour set, and the gdi engine's target and picture of one copy.
+std::uint64_t setupBytes(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                         int mode) {
+  const auto area = [](PaneSize size) {
+    return static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height);
+  };
+  std::uint64_t largest = area(rect);
+  std::uint64_t bytes = 16 * area(rect);
+  if (stretch) {
+    bytes += (mode == COLORONCOLOR ? 16 : 32) * area(*stretch);
+    largest = std::max(largest, area(*stretch));
+  }
+  bytes += 10 * area({source.width(), source.height()}) + (std::uint64_t{1} << 21);
+  return bytes + 8 * largest;
 }
 
 Setup setUp(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch, int mode) {
@@ -520,9 +559,11 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 }
 
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
-                        int mode, const EngineRequest& request) {
-  Setup s = setUp(source, rect, stretch, mode);
+                        int mode, const EngineRequest& request, MemoryBudget* budget) {
   EngineMatrix matrix;
+  matrix.claims.push_back(claim(budget, "the engines' expectations and picture",
+                                setupBytes(source, rect, stretch, mode)));
+  Setup s = setUp(source, rect, stretch, mode);
   const gdi::DibSurface surface(s.source);
   EngineReport gdi = runGdi(s, surface.dc(), request.keepPixels);
   std::vector<double> gdiSeconds;
@@ -532,7 +573,8 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
     if (name == "gdi") {
       report = gdi;
     } else {
-      report = ModuleRun(s, name, request.keepPixels).run(request.time ? &gdiSeconds : nullptr);
+      report = ModuleRun(s, name, request.keepPixels, budget, matrix.claims)
+                   .run(request.time ? &gdiSeconds : nullptr);
     }
     report.named =
         std::find(request.named.begin(), request.named.end(), name) != request.named.end();

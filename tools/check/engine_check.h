@@ -10,6 +10,7 @@
 
 #include "engine_classify.h"
 #include "engines/engine_abi.h"
+#include "memory_budget.h"
 #include "mirror_reference.h"
 #include "options.h"
 
@@ -48,6 +49,7 @@ struct EngineReport {
 struct EngineMatrix {
   std::vector<ColourPicture> expected;
   std::vector<EngineReport> engines;
+  std::vector<MemoryBudget::Claim> claims;  // what the expectations and kept pixels hold
   bool passes() const;
 };
 
@@ -64,8 +66,11 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
 // that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`
 // is gdi's stretch mode, the other engines are asked for the nearest pixel (COLORONCOLOR).
+// With `budget`, what the run holds is claimed against it first: the expectations and the
+// picture's copies for as long as the matrix lives, each round of an engine's copies (its
+// child's answer, decoded) while it runs, and the pixels kept for --save. Throws OverBudget.
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
-                        int mode, const EngineRequest& request);
+                        int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
 
 // What each engine is and whether it can run here, without copying.
 std::vector<EngineReport> ListEngines();

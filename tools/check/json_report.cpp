@@ -1,5 +1,7 @@
 #include "json_report.h"
 
+#include "printable.h"
+
 namespace check {
 
 namespace {
@@ -16,7 +18,7 @@ std::string hex(DWORD value) {
 json sourceJson(const SourceInfo& source) {
   const gdi::DibFormat& format = source.format;
   json out{
-      {"file", source.file.empty() ? json(nullptr) : json(source.file)},
+      {"file", source.file.empty() ? json(nullptr) : json(ValidUtf8(source.file))},
       {"format", FormatName(format)},
       {"bitCount", format.bitCount},
       {"compression", format.compression == BI_BITFIELDS ? "BI_BITFIELDS" : "BI_RGB"},

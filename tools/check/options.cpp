@@ -67,10 +67,6 @@ void setSaveDir(Options& options, std::string_view dir) {
   options.saveDir = std::filesystem::path(dir);
 }
 
-void setStretch(Options& options, std::string_view value) {
-  options.stretch = ParsePaneSize(value, "--stretch");
-}
-
 void setStretchMode(Options& options, std::string_view value) {
   options.stretchMode = StretchModeNamed(value);
   if (!options.stretchMode) {
@@ -90,34 +86,93 @@ void addEngine(Options& options, std::string_view value) {
   options.engines.push_back(name);
 }
 
-// One option: its names, whether it takes a value, and what it sets. A new option is a row.
+// One option: its names, the value it takes, an option it needs, its help, and what it sets.
+// The usage, the help text and the cross-option checks are made from this table: a new option
+// is a row.
 struct Rule {
   std::string_view name;
-  std::string_view shortName;  // empty: none
-  bool takesValue;
-  void (*apply)(Options&, std::string_view value);
+  std::string_view shortName = {};  // empty: none
+  std::string_view value = {};      // the value's name in the usage ("WxH"); empty: takes none
+  std::string_view needs = {};      // an option that must be given with it; empty: none
+  bool alone = false;               // given on its own (--help): not in the run's synopsis
+  std::string_view help;            // one paragraph, wrapped by HelpText
+  void (*apply)(Options&, std::string_view value) = nullptr;
 };
 
 constexpr Rule kRules[] = {
-    {"--help", "-h", false, [](Options& options, std::string_view) { options.help = true; }},
-    {"--json", "", false, [](Options& options, std::string_view) { options.json = true; }},
-    {"--pane", "", true,
-     [](Options& options, std::string_view value) { options.pane = ParsePaneSize(value); }},
-    {"--save", "", true, setSaveDir},
-    {"--stretch", "", true, setStretch},
-    {"--mode", "", true, setStretchMode},
-    {"--engine", "", true, addEngine},
-    {"--engines", "", false,
-     [](Options& options, std::string_view) { options.listEngines = true; }},
-    {"--time", "", false, [](Options& options, std::string_view) { options.time = true; }},
+    {.name = "--pane",
+     .value = "WxH",
+     .help = "make all five panes W x H pixels instead of the stored layout's size; the copies use "
+             "the source pane's rectangle",
+     .apply = [](Options& options,
+                 std::string_view value) { options.pane = ParsePaneSize(value); }},
+    {.name = "--stretch",
+     .value = "WxH",
+     .help = "also copy the source pane's rectangle straight and mirrored (the buttons' four sign "
+             "cases) onto a new W x H target each, stretching, and compare them with a reference "
+             "of the stretch mode's own; rows stretched .. stretched-xy, files Stretch1.png .. "
+             "Stretch4.png",
+     .apply =
+         [](Options& options, std::string_view value) {
+           options.stretch = ParsePaneSize(value, "--stretch", "the stretched target's bitmap");
+         }},
+    {.name = "--mode",
+     .value = "NAME",
+     .needs = "--stretch",
+     .help = "the targets' stretch mode for --stretch, in any letter case: BLACKONWHITE (the "
+             "default; AND of the source pixels that fall on one target pixel), WHITEONBLACK "
+             "(OR), COLORONCOLOR (one of them) or HALFTONE (their mean)",
+     .apply = setStretchMode},
+    {.name = "--save",
+     .value = "DIR",
+     .help = "write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong target "
+             "(wrong pixels in magenta over a faded copy of what was expected) and window.png (the "
+             "whole window after the clicks, drawn by Qt's offscreen platform, one pixel for one "
+             "pixel); DIR is made if missing, and all of the files are there or none",
+     .apply = setSaveDir},
+    {.name = "--max-memory",
+     .value = "SIZE",
+     .help = "the most the run may hold at once (source, panes, stretched target, rendered "
+             "window), in bytes or with K, M, G or T, e.g. 2G; 1G by default. A run that needs "
+             "more is refused before it starts",
+     .apply = [](Options& options,
+                 std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
+    {.name = "--engine",
+     .value = "NAME",
+     .help = "also run the copies (and those of --stretch) through a drawing engine: gdi (our "
+             "raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl (OpenGL ES "
+             "through EGL), vulkan, sdl, or all; may be given more than once. Each is asked in "
+             "its own idioms (the engines other than gdi for the nearest pixel), each copy gets "
+             "a class (right, shifted dx,dy, wrong-mirror, filtered, wrong, refused) and, where "
+             "no idiom is right, a recipe: a call of the engine found to be right. With --save "
+             "also ENGINE-TARGET.png for every row (-recipe, -idiom2) and ENGINE-TARGET-diff.png "
+             "for each that is not right",
+     .apply = addEngine},
+    {.name = "--time",
+     .needs = "--engine",
+     .help = "the median time of each engine's copies, as a ratio to gdi's in the same run",
+     .apply = [](Options& options, std::string_view) { options.time = true; }},
+    {.name = "--json",
+     .help = "print the results as JSON on standard output instead of a table",
+     .apply = [](Options& options, std::string_view) { options.json = true; }},
+    {.name = "--engines",
+     .alone = true,
+     .help = "list the engines of --engine, their versions, the source format each is given, "
+             "and whether each can run here (and why not); with --json as JSON",
+     .apply = [](Options& options, std::string_view) { options.listEngines = true; }},
+    {.name = "--help",
+     .shortName = "-h",
+     .alone = true,
+     .help = "print this text",
+     .apply = [](Options& options, std::string_view) { options.help = true; }},
 };
 
-// Given once each, but for --engine, which names one engine a time.
+constexpr std::size_t kRuleCount = std::size(kRules);
+
+// Given once each, but for --engine, which names one engine at a time.
 bool repeatable(const Rule& rule) {
   return rule.apply == addEngine;
 }
-
-constexpr std::size_t kRuleCount = std::size(kRules);
 
 const Rule* findRule(std::string_view name) {
   for (const Rule& rule : kRules) {
@@ -137,22 +192,133 @@ bool readOption(Options& options, Reader& reader, std::string_view text,
     }
     return false;
   }
-  const std::string name(argument.name);
-  if (!rule->takesValue && argument.value) {
+  const std::string name(rule->name);
+  const bool takesValue = !rule->value.empty();
+  if (!takesValue && argument.value) {
     throw UsageError(name + " takes no value; found " + std::string(text));
   }
-  const std::string_view value = rule->takesValue ? reader.valueFor(argument) : "";
+  const std::string_view value = takesValue ? reader.valueFor(argument) : "";
   const auto index = static_cast<std::size_t>(rule - kRules);
-  if (seen[index] && !repeatable(*rule))
+  if (seen[index] && !repeatable(*rule)) {
     throw UsageError(name + " given twice; give each option once");
+  }
   seen[index] = true;
   rule->apply(options, value);
   return true;
 }
 
+void checkNeeds(const std::bitset<kRuleCount>& seen) {
+  for (std::size_t i = 0; i < kRuleCount; ++i) {
+    const Rule& rule = kRules[i];
+    if (!seen[i] || rule.needs.empty()) continue;
+    const Rule* needed = findRule(rule.needs);
+    if (!seen[static_cast<std::size_t>(needed - kRules)]) {
+      throw UsageError(std::string(rule.name) + " needs " + std::string(needed->name) + " " +
+                       std::string(needed->value));
+    }
+  }
+}
+
+// ---- The help text, made from the table and wrapped at 80 columns.
+
+constexpr std::size_t kColumns = 80;
+constexpr std::size_t kHelpIndent = 16;  // where an option's help starts
+
+// `words` wrapped into lines of at most kColumns, the first after `first` (which it follows on
+// its line when that leaves room), the others indented by `indent` spaces.
+std::string wrap(std::string_view first, std::string_view words, std::size_t indent) {
+  std::string out(first);
+  std::size_t column = out.size();
+  if (!out.empty() && column >= indent && !words.empty()) {  // no room: the text below the name
+    out += '\n';
+    column = 0;
+  }
+  bool lineEmpty = true;
+  while (!words.empty()) {
+    const std::size_t end = std::min(words.find(' '), words.size());
+    const std::string_view word = words.substr(0, end);
+    words.remove_prefix(std::min(end + 1, words.size()));
+    if (!lineEmpty && column + 1 + word.size() > kColumns) {
+      out += '\n';
+      column = 0;
+      lineEmpty = true;
+    }
+    if (column < indent) out.append(indent - column, ' '), column = indent;
+    if (!lineEmpty) out += ' ', ++column;
+    out += word;
+    column += word.size();
+    lineEmpty = false;
+  }
+  return out + '\n';
+}
+
+std::string usageOf(const Rule& rule) {
+  std::string usage = "[" + std::string(rule.name);
+  if (!rule.value.empty()) usage += " " + std::string(rule.value);
+  for (const Rule& other : kRules) {
+    if (other.needs == rule.name) usage += " " + usageOf(other);
+  }
+  return usage + "]";
+}
+
+std::string synopsis(std::string_view program) {
+  std::string words;
+  for (const Rule& rule : kRules) {
+    if (!rule.alone && rule.needs.empty()) words += usageOf(rule) + " ";
+  }
+  words += "[PICTURE.bmp]";
+  // Break only between options: the spaces inside one become no-break spaces for the wrap.
+  std::string joined;
+  int depth = 0;
+  for (const char c : words) {
+    depth += (c == '[') - (c == ']');
+    joined += c == ' ' && depth > 0 ? '\x01' : c;
+  }
+  const std::string head = "usage: " + std::string(program);
+  std::string out = wrap(head, joined, head.size() + 1);
+  for (char& c : out) c = c == '\x01' ? ' ' : c;
+  for (const Rule& rule : kRules) {
+    if (rule.alone) out += "       " + std::string(program) + " " + std::string(rule.name) + "\n";
+  }
+  return out;
+}
+
+std::string optionHelp(const Rule& rule) {
+  std::string names = "  ";
+  if (!rule.shortName.empty()) names += std::string(rule.shortName) + ", ";
+  names += rule.name;
+  if (!rule.value.empty()) names += " " + std::string(rule.value);
+  return wrap(names, rule.help, kHelpIndent);
+}
+
+constexpr std::string_view kAbout =
+    "Runs the test window's four copies (straight, mirrored top to bottom, left to right, and "
+    "both) with no display, through the window's own button handlers, and compares every pixel "
+    "of each target pane with an expectation computed independently of the copy routine.";
+
+constexpr std::string_view kPictureHelp =
+    "a Windows BMP file of any format (1, 4, 8 bpp with a colour table, RLE4/RLE8, 16 bpp 5-5-5 "
+    "or bit fields, 24 bpp, 32 bpp plain or bit fields) to put in the source pane instead of the "
+    "stored picture; at most 256 MiB";
+
+constexpr std::string_view kPixels =
+    "What a target pixel must hold: the colour its source pixel stands for (a colour table "
+    "entry, an index past the table is black; 16-bit and bit-field channels widened to 8 bits by "
+    "repeating their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp "
+    "BI_RGB source, or bit fields with BI_RGB's masks, carries its fourth byte as well. Where "
+    "the copy's mapping falls outside the picture, the pane's white stays.";
+
+constexpr std::string_view kExit =
+    "Exit status: 0 every copy is right (with --engine: and every engine asked for has a right "
+    "call for every copy), 1 a copy is wrong (or an engine has no right call for one, or an "
+    "engine named on its own cannot run here), 2 the input could not be used (a bad "
+    "argument, a file missing, not a BMP, malformed or too large, more memory than the budget "
+    "or the system gives, or an output that could not be written); then one line on standard "
+    "error says what and where, and nothing is saved.";
+
 }  // namespace
 
-PaneSize ParsePaneSize(std::string_view text, std::string_view option) {
+PaneSize ParsePaneSize(std::string_view text, std::string_view option, std::string_view what) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) {
     throw UsageError(std::string(option) + " " + std::string(text) + ": expected WxH, e.g. 273x57");
@@ -162,11 +328,38 @@ PaneSize ParsePaneSize(std::string_view text, std::string_view option) {
   try {
     gdi::DibImageBytes(size.width, size.height, 32);
   } catch (const std::length_error&) {
-    throw UsageError(std::string(option) + " " + std::string(text) +
-                     ": a pane's bitmap would pass " + std::to_string(gdi::kMaxImageBytes >> 20) +
-                     " MiB");
+    throw UsageError(std::string(option) + " " + std::string(text) + ": " + std::string(what) +
+                     " would pass " + std::to_string(gdi::kMaxImageBytes >> 20) + " MiB");
   }
   return size;
+}
+
+std::uint64_t ParseMemorySize(std::string_view text, std::string_view option) {
+  const auto refuse = [&] {
+    return UsageError(std::string(option) + " " + std::string(text) +
+                      ": expected a size from 1M to 1T, in bytes or with K, M, G or T, e.g. 2G");
+  };
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end == text.data()) throw refuse();
+  std::string unit(end, text.data() + text.size());
+  for (char& c : unit) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (unit.size() > 1 && (unit.substr(1) == "IB" || unit.substr(1) == "B")) unit.resize(1);
+  int shift = 0;
+  if (unit == "K")
+    shift = 10;
+  else if (unit == "M")
+    shift = 20;
+  else if (unit == "G")
+    shift = 30;
+  else if (unit == "T")
+    shift = 40;
+  else if (!unit.empty())
+    throw refuse();
+  if (number > (kMaxMaxMemory >> shift)) throw refuse();
+  const std::uint64_t bytes = number << shift;
+  if (bytes < kMinMaxMemory) throw refuse();
+  return bytes;
 }
 
 Options ParseOptions(std::span<const std::string_view> arguments) {
@@ -182,67 +375,15 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
       setPicture(options, text);
     }
   }
+  checkNeeds(seen);
   return options;
 }
 
-std::string UsageLine(std::string_view program) {
-  return "usage: " + std::string(program) +
-         " [--pane WxH] [--stretch WxH [--mode NAME]] [--engine NAME]... [--time]"
-         " [--save DIR] [--json] [PICTURE.bmp] | --engines";
-}
-
-constexpr std::string_view kStretchHelp =
-    R"(  --stretch WxH also copy the source pane's rectangle straight and mirrored (the buttons' four
-                sign cases) onto a new W x H target each, stretching, and compare them with a
-                reference of the stretch mode's own; rows stretched .. stretched-xy, files
-                Stretch1.png .. Stretch4.png
-  --mode NAME   the targets' stretch mode for --stretch: BLACKONWHITE (the default; AND of
-                the source pixels that fall on one target pixel), WHITEONBLACK (OR),
-                COLORONCOLOR (one of them) or HALFTONE (their mean)
-)";
-
 std::string HelpText(std::string_view program) {
-  return UsageLine(program) + R"(
-
-Runs the test window's four copies (straight, mirrored top to bottom, left to right, and both)
-with no display, through the window's own button handlers, and compares every pixel of each
-target pane with an expectation computed independently of the copy routine.
-
-  PICTURE.bmp   a Windows BMP file of any format (1, 4, 8 bpp with a colour table, RLE4/RLE8,
-                16 bpp 5-5-5 or bit fields, 24 bpp, 32 bpp plain or bit fields) to put in the
-                source pane instead of the stored picture; at most 256 MiB
-  --pane WxH    make all five panes W x H pixels instead of the stored layout's size; the copies
-                use the source pane's rectangle
-)" + std::string(kStretchHelp) +
-         R"(  --save DIR    write source.png, Image2.png .. Image5.png, ImageN-diff.png for each wrong
-                target (wrong pixels in magenta over a faded copy of what was expected) and
-                window.png (the whole window after the clicks, drawn by Qt's offscreen
-                platform, one pixel for one pixel); with --engine also ENGINE-TARGET.png
-                for every engine row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each
-                that is not right; DIR is made if missing
-  --engine NAME also run the copies (and those of --stretch) through a drawing engine: gdi
-                (our raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl
-                (OpenGL ES through EGL), vulkan, sdl, or all; repeatable. Each is asked in its
-                own idioms (other engines than gdi sample the nearest pixel), each copy gets a
-                class (right, shifted dx,dy, wrong-mirror, filtered, wrong, refused) and, when
-                no idiom is right, a recipe: a call of the engine found to be right
-  --time        with --engine: the median time of each engine's copies, as a ratio to gdi's
-  --engines     list the engines, their versions, and whether each can run here (and why not)
-  --json        print the results as JSON on standard output instead of a table
-  -h, --help    print this text
-
-What a target pixel must hold: the colour its source pixel stands for (a colour table entry, an
-index past the table is black; 16-bit and bit-field channels widened to 8 bits by repeating
-their top bits; 24 and 32 bpp bytes), as a 32 bpp pixel B, G, R, 0; a 32 bpp BI_RGB source,
-or bit fields with BI_RGB's masks, carries its fourth byte as well. Where the copy's mapping falls outside the picture, the pane's
-white stays.
-
-Exit status: 0 every copy is right (with --engine: and every engine asked for has a right
-call for every copy), 1 a copy is wrong (or an engine has no right call for one, or an engine
-named on its own cannot run here), 2 the input could not be used (a bad
-argument, a file missing, not a BMP, malformed or too large, or an output that could not be
-written); then one line on standard error says what and where, and nothing is saved.
-)";
+  std::string text = synopsis(program) + "\n" + wrap("", kAbout, 0) + "\n";
+  text += wrap("  PICTURE.bmp", kPictureHelp, kHelpIndent);
+  for (const Rule& rule : kRules) text += optionHelp(rule);
+  return text + "\n" + wrap("", kPixels, 0) + "\n" + wrap("", kExit, 0);
 }
 
 }  // namespace check

@@ -1,7 +1,8 @@
-// The checker's command line: an optional picture, the pane size, where to save the pictures,
-// and whether to report as JSON.
+// The checker's command line: an optional picture, the pane size, the stretched copies, where
+// to save the pictures, the run's memory budget, and whether to report as JSON.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -17,14 +18,20 @@ struct PaneSize {
   int height = 0;
 };
 
+// What a run may hold at once unless --max-memory says otherwise, and the bounds of that option.
+inline constexpr std::uint64_t kDefaultMaxMemory = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kMinMaxMemory = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxMaxMemory = std::uint64_t{1} << 40;
+
 struct Options {
   std::optional<std::filesystem::path> picture;  // none: the stored layout's picture
   std::optional<PaneSize> pane;                  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
   bool json = false;
   bool help = false;
-  std::optional<PaneSize> stretch;   // also copy the four cases stretched onto this size
-  std::optional<int> stretchMode;    // the target's stretch mode; none: BLACKONWHITE
+  std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
+  std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
+  std::uint64_t maxMemory = kDefaultMaxMemory;
   std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
   bool listEngines = false;          // --engines
   bool time = false;                 // --time: each engine's copies timed against gdi's
@@ -37,16 +44,23 @@ class UsageError : public std::runtime_error {
 };
 
 // Reads the arguments after the program name. Options take their value as the next argument
-// or after '='; an option without one refuses '='; each option may be given once; "--" ends
-// the options. Throws UsageError.
+// or after '='; an option without one refuses '='; each option may be given once; an option
+// that needs another (--mode needs --stretch) refuses to come alone; "--" ends the options.
+// Throws UsageError, whose message is one line (values are echoed as given; print it through
+// OneLine).
 Options ParseOptions(std::span<const std::string_view> arguments);
 
 // "W x H" as "WxH": two positive integers, each at most gdi::kMaxDimension, whose 32 bpp
-// bitmap stays within gdi::kMaxImageBytes. Throws UsageError naming `option` and the text.
-PaneSize ParsePaneSize(std::string_view text, std::string_view option = "--pane");
+// bitmap stays within gdi::kMaxImageBytes. Throws UsageError naming `option`, the text and
+// `what` the bitmap is for.
+PaneSize ParsePaneSize(std::string_view text, std::string_view option = "--pane",
+                       std::string_view what = "a pane's bitmap");
 
-// One line: the synopsis. And the whole --help text, which ends with a newline.
-std::string UsageLine(std::string_view program);
+// A number of bytes, or of K, M, G or T (1024, 1024^2, ...; either case, "MiB" and "MB" read
+// as "M"), from kMinMaxMemory to kMaxMaxMemory. Throws UsageError naming `option`.
+std::uint64_t ParseMemorySize(std::string_view text, std::string_view option = "--max-memory");
+
+// The whole --help text, every line within 80 columns, ending with a newline.
 std::string HelpText(std::string_view program);
 
 }  // namespace check

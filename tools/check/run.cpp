@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "gdi/format_error.h"
+#include "printable.h"
+#include "vcl/exceptions.h"
 
 namespace check {
 
 namespace {
 
 [[noreturn]] void refuse(const std::filesystem::path& file, const std::string& problem) {
-  throw InputError(file.string() + ": " + problem);
+  throw InputError(OneLine(file.string()) + ": " + problem);
 }
 
 [[noreturn]] void refuseWithReason(const std::filesystem::path& file, const char* what) {
@@ -44,11 +46,36 @@ std::size_t checkedSize(const std::filesystem::path& file, int fd) {
   return static_cast<std::size_t>(size);
 }
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
+// A file that says it is empty but reads (those of /proc and /sys) is refused as what it is: its
+// size cannot be known before it is read, nor bounded.
+void refuseSpecialEmpty(const std::filesystem::path& file, int fd) {
+  std::uint8_t probe = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, &probe, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) {
+    refuse(file,
+           "a special file (as in /proc or /sys) that reports a size of 0 bytes but has "
+           "contents; copy it to a regular file first");
+  }
+}
+
+// The file's bytes, claimed in `claim` before they are allocated.
+std::vector<std::uint8_t> readFile(const std::filesystem::path& file, MemoryBudget& budget,
+                                   MemoryBudget::Claim& claim) {
   OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (in.fd < 0 && errno == ENOENT) refuse(file, "no such file");
   if (in.fd < 0) refuseWithReason(file, "cannot be opened");
-  std::vector<std::uint8_t> bytes(checkedSize(file, in.fd));
+  const std::size_t size = checkedSize(file, in.fd);
+  if (size == 0) refuseSpecialEmpty(file, in.fd);
+  claim = budget.Reserve("the picture file", size);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(size, "the picture file " + OneLine(file.string()));
+  }
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t got = ::read(in.fd, bytes.data() + done, bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
@@ -77,17 +104,58 @@ std::string maskName(const gdi::DibFormat& format) {
 
 }  // namespace
 
-std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file) {
-  const std::vector<std::uint8_t> bytes = readFile(file);
-  auto bitmap = std::make_unique<vcl::TBitmap>();
-  try {
-    bitmap->LoadFromBmp(bytes);
-  } catch (const gdi::FormatError& error) {
-    refuse(file, error.what());
-  } catch (const std::exception& error) {  // a bitmap the platform cannot make, say
-    refuse(file, std::string("cannot be used: ") + error.what());
+LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budget) {
+  LoadedPicture loaded{std::make_unique<vcl::TBitmap>(), {}};
+  {
+    MemoryBudget::Claim fileClaim;
+    const std::vector<std::uint8_t> bytes = readFile(file, budget, fileClaim);
+    try {
+      loaded.bitmap->LoadFromBmp(bytes);
+    } catch (const gdi::FormatError& error) {
+      refuse(file, error.what());
+    } catch (const std::bad_alloc&) {
+      throw InputError(OneLine(file.string()) +
+                       ": out of memory for its bitmap (see --max-memory and the system's limits)");
+    } catch (const std::exception& error) {  // a bitmap the platform cannot make, say
+      refuse(file, std::string("cannot be used: ") + error.what());
+    }
   }
-  return bitmap;
+  // Counted once made: its size is the reader's to find, which caps it at kMaxImageBytes.
+  const gdi::Dib& dib = *loaded.bitmap->Pixels();
+  loaded.claim = budget.Reserve("the source picture", dib.bits().size());
+  return loaded;
+}
+
+std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize client,
+                           const gdi::Dib* source) {
+  const auto bitmapBytes = [](PaneSize size) {
+    return static_cast<std::uint64_t>(gdi::DibImageBytes(size.width, size.height, 32));
+  };
+  std::vector<Need> needs{{"the four target panes", 4 * bitmapBytes(pane)}};
+  if (options.stretch) {
+    // One target at a time, and the reference's lists: a source index per pixel of each axis.
+    const PaneSize size = *options.stretch;
+    const std::uint64_t lists = 32 * static_cast<std::uint64_t>(size.width + size.height) +
+                                4 * static_cast<std::uint64_t>(pane.width + pane.height);
+    needs.push_back({"the stretched target", bitmapBytes(size) + lists});
+  }
+  if (options.saveDir) {
+    // Qt's backing store, its grab, the grab's conversion and our bitmap of it; the painter's
+    // copy of what it draws of a pane (the whole pane, as it clips to the pane alone); and for a
+    // source it cannot draw as it is, the display-format copy the bitmap makes and hands over,
+    // when that stays within the core's limit (past it none is made and nothing drawn).
+    std::uint64_t window = 4 * bitmapBytes(client) + bitmapBytes(pane);
+    const bool drawnAsIs =
+        source == nullptr || (source->format().compression == BI_RGB &&
+                              (source->bitCount() == 24 || source->bitCount() == 32));
+    if (!drawnAsIs) {
+      const std::uint64_t copy = 4 * static_cast<std::uint64_t>(source->width()) *
+                                 static_cast<std::uint64_t>(source->height());
+      if (copy <= gdi::kMaxImageBytes) window += 2 * copy;
+    }
+    needs.push_back({"the rendered window", window});
+  }
+  return needs;
 }
 
 void PrepareForm(TForm1& form, std::unique_ptr<vcl::TBitmap> picture,
@@ -115,7 +183,15 @@ RunResult RunChecks(TForm1& form, std::string file) {
   }
   const TRect rect = form.Image1->ClientRect();
   result.pane = {rect.Width(), rect.Height()};
-  result.report = CheckForm(form);
+  try {
+    result.report = CheckForm(form);
+  } catch (const vcl::EOutOfResources&) {  // a pane's bitmap refused by the platform
+    throw OutOfMemory(gdi::DibImageBytes(rect.Width(), rect.Height(), 32),
+                      "a target pane's bitmap");
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemory(gdi::DibImageBytes(rect.Width(), rect.Height(), 32),
+                      "a target pane's bitmap");
+  }
   return result;
 }
 

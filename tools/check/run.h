@@ -8,28 +8,37 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Unit1.h"
+#include "errors.h"
 #include "gdi/dib.h"
+#include "memory_budget.h"
 #include "options.h"
 #include "pane_check.h"
 
 namespace check {
-
-// Input or output that cannot be used. The message is one line that names the file and, for a
-// malformed file, the field, its offset, the value found and what was expected.
-class InputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Files above this are refused before they are read: the largest bitmap the core makes, which
 // a file's rows cannot pass. (Only an uncompressed file of nearly that size, whose headers take
 // it over, is refused although the core could read it.)
 inline constexpr std::uintmax_t kMaxFileBytes = gdi::kMaxImageBytes;
 
-// Reads a BMP file into a bitmap through TBitmap::LoadFromBmp. Throws InputError.
-std::unique_ptr<vcl::TBitmap> LoadPicture(const std::filesystem::path& file);
+// A picture read from a file, with its claim on the run's budget.
+struct LoadedPicture {
+  std::unique_ptr<vcl::TBitmap> bitmap;
+  MemoryBudget::Claim claim;
+};
+
+// Reads a BMP file into a bitmap through TBitmap::LoadFromBmp, claiming the file's bytes while
+// it reads and the bitmap's after. Throws InputError (OutOfMemory, OverBudget among them).
+LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budget);
+
+// What the run holds at once beside the source picture: the four target panes of `pane`, the
+// stretched target of `options` (one at a time) and, with --save, the window of `client` size
+// rendered (with a display-format copy of `source` when the painter needs one).
+std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize client,
+                           const gdi::Dib* source);
 
 // Puts `picture` (when given) in the source pane in place of the stored one, and makes all
 // five panes `pane` in size (when given), keeping their places.
@@ -54,7 +63,8 @@ struct RunResult {
 };
 
 // Clicks the buttons and compares (CheckForm), describing the source pane's picture as it was
-// before the clicks. `file` names where the picture came from.
+// before the clicks. `file` names where the picture came from. A pane whose bitmap the system
+// cannot make throws OutOfMemory.
 RunResult RunChecks(TForm1& form, std::string file);
 
 }  // namespace check

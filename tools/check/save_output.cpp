@@ -1,5 +1,7 @@
 #include "save_output.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 
 #include "diff_picture.h"
 #include "png_file.h"
+#include "printable.h"
+#include "signal_cleanup.h"
 
 namespace check {
 
@@ -47,7 +51,26 @@ std::vector<fs::path> missingFolders(fs::path dir) {
 }
 
 [[noreturn]] void cannotWrite(const fs::path& path, const std::string& reason) {
-  throw InputError(path.string() + ": cannot be written: " + reason);
+  throw InputError(OneLine(path.string()) + ": cannot be written: " + reason);
+}
+
+[[noreturn]] void cannotLock(const fs::path& dir, const std::string& reason) {
+  throw InputError(OneLine(dir.string()) + ": cannot lock the folder: " + reason);
+}
+
+// A new file named after `pattern` (its last six characters XXXXXX), its name in `name`;
+// returns its descriptor, or -1 with errno set.
+int makeTemporary(fs::path& name, const fs::path& pattern) {
+  std::string text = pattern.string();
+  const int fd = ::mkstemp(text.data());
+  name = text;
+  return fd;
+}
+
+// Folders this run made, the deepest first; one that holds anything else stays. Only calls a
+// signal handler may make.
+void removeFolders(const std::vector<fs::path>& folders) noexcept {
+  for (const fs::path& folder : folders) ::rmdir(folder.c_str());
 }
 
 // Whether a file named `path` is there to be replaced; anything but a file is in the way.
@@ -102,34 +125,100 @@ StagedFolder::StagedFolder(fs::path dir)
     : dir_(std::move(dir)), madeFolders_(missingFolders(dir_)) {
   std::error_code error;
   fs::create_directories(dir_, error);
-  if (!error && fs::is_directory(dir_)) return;
-  removeFolders();
-  throw InputError(dir_.string() + ": cannot make the folder: " +
-                   (error ? error.message() : std::string("a file of that name exists")));
+  if (error || !fs::is_directory(dir_)) {
+    removeFolders(madeFolders_);
+    throw InputError(OneLine(dir_.string()) + ": cannot make the folder: " +
+                     (error ? error.message() : std::string("a file of that name exists")));
+  }
+  SetSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
+  try {
+    lock();
+  } catch (...) {
+    SetSignalCleanup(nullptr, nullptr);
+    removeFolders(madeFolders_);
+    throw;
+  }
 }
 
 StagedFolder::~StagedFolder() {
-  if (committed_) return;
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const Staged& file = files_[i];
-    if (i >= renamed_) ::unlink(file.temporary.c_str());
-    if (i < renamed_ && !file.replaces) ::unlink(file.path.c_str());
-  }
-  removeFolders();
+  SetSignalCleanup(nullptr, nullptr);
+  if (!finished_) Undo();
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-void StagedFolder::removeFolders() noexcept {
-  std::error_code ignored;  // a folder that holds anything else stays
-  for (const fs::path& folder : madeFolders_) fs::remove(folder, ignored);
+// The folder's own lock (flock on the folder, so no lock file is left behind), waited for.
+// A folder that the run before removed while this one waited is made again.
+void StagedFolder::lock() {
+  for (int attempt = 0;; ++attempt) {
+    lockFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lockFd_ < 0) cannotLock(dir_, std::strerror(errno));
+    int locked = 0;
+    do {
+      locked = ::flock(lockFd_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) cannotLock(dir_, std::strerror(errno));
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(lockFd_, &held) == 0 && ::stat(dir_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return;
+    }
+    ::close(lockFd_);
+    lockFd_ = -1;
+    std::error_code error;
+    fs::create_directories(dir_, error);
+    if (error || attempt == 3) cannotLock(dir_, "it was removed while this run waited for it");
+  }
+}
+
+void StagedFolder::Undo() noexcept {
+  for (const Staged& file : files_) {
+    switch (file.state) {
+      case State::kPlaced:
+        if (file.aside.empty()) {
+          ::unlink(file.path.c_str());
+        } else {
+          ::rename(file.aside.c_str(), file.path.c_str());
+        }
+        break;
+      case State::kAside:
+        ::rename(file.aside.c_str(), file.path.c_str());
+        ::unlink(file.temporary.c_str());
+        break;
+      case State::kStaged:
+        ::unlink(file.temporary.c_str());
+        if (!file.aside.empty()) ::unlink(file.aside.c_str());  // its place held, empty
+        break;
+    }
+  }
+  removeFolders(madeFolders_);
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
   const fs::path path = dir_ / picture.name;
   const bool replaces = replacesFile(path);
-  std::string temporary = (dir_ / ("." + picture.name + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) cannotWrite(path, std::strerror(errno));
-  files_.push_back({path, temporary, replaces});  // from here on a failure removes it
+  int fd = -1;
+  {
+    // Registered as soon as it exists, so that a signal finds it.
+    const SignalBlock block;
+    files_.push_back({path, dir_ / ("." + picture.name + ".XXXXXX"), {}, State::kStaged});
+    Staged& staged = files_.back();
+    if (replaces) {
+      const int asideFd = makeTemporary(staged.aside, dir_ / ("." + picture.name + ".old.XXXXXX"));
+      if (asideFd < 0) {
+        const int reason = errno;
+        files_.pop_back();
+        cannotWrite(path, std::strerror(reason));
+      }
+      ::close(asideFd);
+    }
+    fd = makeTemporary(staged.temporary, staged.temporary);
+    if (fd < 0) {
+      const int reason = errno;
+      staged.temporary.clear();  // nothing to remove under that name
+      cannotWrite(path, std::strerror(reason));
+    }
+  }
   std::FILE* file = ::fchmod(fd, newFileMode()) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
     const int error = errno;
@@ -140,14 +229,33 @@ void StagedFolder::Add(const OutputPicture& picture) {
   if (!problem.empty()) cannotWrite(path, problem);
 }
 
-void StagedFolder::Commit() {
-  for (; renamed_ < files_.size(); ++renamed_) {
-    const Staged& file = files_[renamed_];
-    if (::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-      cannotWrite(file.path, std::strerror(errno));
+// One file into its place, the earlier one aside first; each step is one rename, and the state
+// says which were made.
+void StagedFolder::place(Staged& file) {
+  const SignalBlock block;
+  if (!file.aside.empty()) {
+    if (::rename(file.path.c_str(), file.aside.c_str()) != 0) {
+      cannotWrite(file.path,
+                  std::string("the earlier file cannot be set aside: ") + std::strerror(errno));
     }
+    file.state = State::kAside;
   }
-  committed_ = true;
+  if (::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
+    cannotWrite(file.path, std::strerror(errno));
+  }
+  file.state = State::kPlaced;
+}
+
+void StagedFolder::Commit() {
+  for (Staged& file : files_) place(file);
+}
+
+void StagedFolder::Finish() noexcept {
+  SetSignalCleanup(nullptr, nullptr);
+  for (const Staged& file : files_) {
+    if (!file.aside.empty()) ::unlink(file.aside.c_str());
+  }
+  finished_ = true;
 }
 
 std::vector<fs::path> StagedFolder::Paths() const {

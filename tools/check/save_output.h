@@ -29,11 +29,15 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
                                           const gdi::Dib* window);
 
 // PNG files written into a folder all at once or not at all. Each is written under a temporary
-// name beside its own and takes its name in Commit; until then, and whenever anything fails,
-// nothing new stays: the destructor removes the temporary files and the folders it made.
+// name beside its own and takes its name in Commit, the file it replaces kept aside under a
+// temporary name until Finish. Until Finish, and whenever anything fails, nothing new stays:
+// the destructor, or SIGINT, SIGTERM or SIGHUP (before the run ends as the signal says),
+// removes the temporary files and the folders it made and puts back the files it replaced.
+// Two runs into one folder take turns: the folder is locked from the constructor to the end.
 class StagedFolder {
  public:
-  // Makes `dir` (and its parents) if missing. Throws InputError naming the folder.
+  // Makes `dir` (and its parents) if missing and waits for its lock. Throws InputError naming
+  // the folder.
   explicit StagedFolder(std::filesystem::path dir);
   ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
@@ -43,27 +47,40 @@ class StagedFolder {
   // a folder (or anything but a file) in the way of its name, a write that failed.
   void Add(const OutputPicture& picture);
 
-  // Gives every file its name, replacing files of an earlier run. Throws InputError when a
-  // rename fails, after removing the new files renamed by then (a file that replaced an earlier
-  // one cannot be given back; Add has made sure that nothing but files are in the way).
+  // Gives every file its name, the files of an earlier run kept aside. Throws InputError when a
+  // rename fails; the destructor then puts every name back as it was.
   void Commit();
+
+  // After Commit: the new set stays, and the files kept aside go.
+  void Finish() noexcept;
 
   // Where the files are (once committed), in the order they were added.
   std::vector<std::filesystem::path> Paths() const;
 
+  // Undoes whatever is not finished, with calls a signal handler may make. Not for callers:
+  // the destructor and the signal handler use it.
+  void Undo() noexcept;
+
  private:
+  enum class State {
+    kStaged,  // the new file under its temporary name
+    kAside,   // and the earlier file under its aside name
+    kPlaced,  // the new file under its name, the earlier one aside
+  };
   struct Staged {
     std::filesystem::path path;
     std::filesystem::path temporary;
-    bool replaces = false;  // a file of that name was there before
+    std::filesystem::path aside;  // empty: no earlier file to keep
+    State state = State::kStaged;
   };
-  void removeFolders() noexcept;
+  void lock();
+  void place(Staged& file);
 
   std::filesystem::path dir_;
   std::vector<std::filesystem::path> madeFolders_;  // the deepest first
   std::vector<Staged> files_;
-  std::size_t renamed_ = 0;  // files_ before this have their names
-  bool committed_ = false;
+  int lockFd_ = -1;
+  bool finished_ = false;
 };
 
 }  // namespace check

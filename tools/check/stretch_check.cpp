@@ -4,8 +4,8 @@
 #include <string>
 
 #include "diff_picture.h"
+#include "errors.h"
 #include "gdi/bitmap_access.h"
-#include "stretch_reference.h"
 
 namespace check {
 
@@ -24,55 +24,76 @@ constexpr std::array kCases{
     SignCase{"stretched-xy", "Stretch4", Mirror::Both},
 };
 
-// A white target in the display's format, as a pane makes its bitmap, copied onto in `mode`.
-gdi::Dib stretchedTarget(HDC sourceDc, const SignCase& c, int w, int h, PaneSize size, int mode) {
-  const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, size.width, size.height);
-  const HGDIOBJ previous = SelectObject(dc, bitmap);
-  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  const RECT whole{0, 0, size.width, size.height};
-  FillRect(dc, &whole, white);
-  DeleteObject(white);
-  SetStretchBltMode(dc, mode);
-  const bool flipX = c.mirror == Mirror::Horizontal || c.mirror == Mirror::Both;
-  const bool flipY = c.mirror == Mirror::Vertical || c.mirror == Mirror::Both;
-  StretchBlt(dc, 0, 0, size.width, size.height, sourceDc, flipX ? w : 0, flipY ? h : 0,
-             flipX ? -w : w, flipY ? -h : h, SRCCOPY);
-  gdi::Dib result = *gdi::DibOf(bitmap);
-  SelectObject(dc, previous);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return result;
-}
+// A white target in the display's format, as a pane makes its bitmap, in stretch mode `mode`:
+// a memory DC with the bitmap selected; frees both.
+class Target {
+ public:
+  Target(PaneSize size, int mode)
+      : dc_(CreateCompatibleDC(nullptr)),
+        bitmap_(dc_ != nullptr ? CreateCompatibleBitmap(nullptr, size.width, size.height)
+                               : nullptr) {
+    if (bitmap_ == nullptr) {
+      if (dc_ != nullptr) DeleteDC(dc_);
+      throw OutOfMemory(gdi::DibImageBytes(size.width, size.height, 32), "the stretched target");
+    }
+    previous_ = SelectObject(dc_, bitmap_);
+    const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT whole{0, 0, size.width, size.height};
+    FillRect(dc_, &whole, white);
+    DeleteObject(white);
+    SetStretchBltMode(dc_, mode);
+  }
+  ~Target() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
 
-StretchedCopy compare(const SignCase& c, gdi::Dib target, const StretchReference& reference) {
-  StretchedCopy copy{{c.handler, c.target, target.width(), target.height(), 0, 0, {}},
-                     std::move(target),
-                     gdi::Dib(1, 1, 24, false)};
-  copy.diff = gdi::Dib(copy.target.width(), copy.target.height(), 24, true);
-  for (int y = 0; y < copy.target.height(); ++y) {
-    for (int x = 0; x < copy.target.width(); ++x) {
-      const Bgrx expected = reference.Expected(x, y);
-      ++copy.result.compared;
-      const bool right = PixelMatches(copy.target, x, y, expected);
-      if (!right) ++copy.result.wrong;
-      std::uint8_t* out = copy.diff.row(y) + 3 * x;
-      for (int k = 0; k < 3; ++k) out[k] = right ? Faded(expected[k]) : kWrongRgb[2 - k];
+  HDC dc() const noexcept { return dc_; }
+  const gdi::Dib& dib() const noexcept { return *gdi::DibOf(bitmap_); }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+PaneResult compare(const SignCase& c, const gdi::Dib& target, const StretchReference& reference) {
+  PaneResult result{c.handler, c.target, target.width(), target.height(), 0, 0, {}};
+  for (int y = 0; y < target.height(); ++y) {
+    for (int x = 0; x < target.width(); ++x) {
+      ++result.compared;
+      if (!PixelMatches(target, x, y, reference.Expected(x, y))) ++result.wrong;
     }
   }
-  return copy;
+  return result;
 }
 
 }  // namespace
 
-std::vector<StretchedCopy> RunStretchChecks(HDC sourceDc, const gdi::Dib& source, int w, int h,
-                                            PaneSize size, int mode) {
-  std::vector<StretchedCopy> copies;
+RgbRows StretchedCopy::Diff() const {
+  return DiffPicture(target,
+                     [&reference = reference](int x, int y) { return reference.Expected(x, y); });
+}
+
+std::vector<PaneResult> RunStretchChecks(HDC sourceDc, const gdi::Dib& source, int w, int h,
+                                         PaneSize size, int mode,
+                                         const std::function<void(const StretchedCopy&)>& each) {
+  std::vector<PaneResult> results;
   for (const SignCase& c : kCases) {
     const StretchReference reference(source, c.mirror, w, h, size.width, size.height, mode);
-    copies.push_back(compare(c, stretchedTarget(sourceDc, c, w, h, size, mode), reference));
+    const Target target(size, mode);
+    const bool flipX = c.mirror == Mirror::Horizontal || c.mirror == Mirror::Both;
+    const bool flipY = c.mirror == Mirror::Vertical || c.mirror == Mirror::Both;
+    StretchBlt(target.dc(), 0, 0, size.width, size.height, sourceDc, flipX ? w : 0, flipY ? h : 0,
+               flipX ? -w : w, flipY ? -h : h, SRCCOPY);
+    const StretchedCopy copy{compare(c, target.dib(), reference), target.dib(), reference};
+    if (each) each(copy);
+    results.push_back(copy.result);
   }
-  return copies;
+  return results;
 }
 
 }  // namespace check

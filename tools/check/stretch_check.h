@@ -3,23 +3,33 @@
 // reference.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "options.h"
 #include "pane_check.h"
+#include "rgb_rows.h"
+#include "stretch_reference.h"
 
 namespace check {
 
+// One stretched copy as it is checked: its row of the report, its target and its reference,
+// which live only while the copy is handed out.
 struct StretchedCopy {
   PaneResult result;
-  gdi::Dib target;
-  gdi::Dib diff;  // wrong pixels magenta over a faded expectation; made for every copy
+  const gdi::Dib& target;
+  const StretchReference& reference;
+  // The difference picture, rows made as they are asked for; valid while the copy is.
+  RgbRows Diff() const;
 };
 
 // Copies the w x h rectangle of `sourceDc`'s bitmap (`source`) straight, mirrored top to bottom,
 // left to right and both, each onto a new white target of `size` in the display's format with
-// stretch mode `mode`, and compares each with the reference.
-std::vector<StretchedCopy> RunStretchChecks(HDC sourceDc, const gdi::Dib& source, int w, int h,
-                                            PaneSize size, int mode);
+// stretch mode `mode`, compares each with the reference and hands it to `each` (to save it, say)
+// before the next is made: one target is held at a time. Returns the four rows. Throws
+// OutOfMemory when the platform cannot make a target.
+std::vector<PaneResult> RunStretchChecks(
+    HDC sourceDc, const gdi::Dib& source, int w, int h, PaneSize size, int mode,
+    const std::function<void(const StretchedCopy&)>& each = {});
 
 }  // namespace check

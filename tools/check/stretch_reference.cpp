@@ -1,5 +1,6 @@
 #include "stretch_reference.h"
 
+#include <algorithm>
 #include <array>
 
 namespace check {
@@ -59,11 +60,13 @@ std::uint32_t rawAt(const gdi::Dib& dib, int x, int y) {
   return value;
 }
 
-// The colour a raw value stands for: written into a one-pixel bitmap of the source's format
+}  // namespace
+
+// The colour a raw value stands for: written into the one-pixel bitmap of the source's format
 // and read back by the checker's own decoder.
-Bgrx colourOfRaw(const gdi::Dib& source, std::uint32_t raw) {
-  gdi::Dib one(1, 1, source.format(), false);
-  const int bits = source.bitCount();
+Bgrx StretchReference::colourOfRaw(std::uint32_t raw) const {
+  gdi::Dib& one = onePixel_;
+  const int bits = one.bitCount();
   if (bits < 8) {
     one.row(0)[0] = static_cast<std::uint8_t>(raw << (8 - bits));
   } else {
@@ -72,11 +75,12 @@ Bgrx colourOfRaw(const gdi::Dib& source, std::uint32_t raw) {
   return ColourAt(one, 0, 0);
 }
 
-}  // namespace
-
 std::optional<int> StretchModeNamed(std::string_view name) noexcept {
+  const auto upper = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
   for (const NamedMode& m : kModes) {
-    if (m.name == name) return m.mode;
+    if (std::ranges::equal(m.name, name, {}, {}, upper)) return m.mode;
   }
   return std::nullopt;
 }
@@ -95,7 +99,8 @@ StretchReference::StretchReference(const gdi::Dib& source, Mirror mirror, int w,
       columns_(axisSources(targetWidth, w, mirror == Mirror::Horizontal || mirror == Mirror::Both,
                            source.width(), mode)),
       rows_(axisSources(targetHeight, h, mirror == Mirror::Vertical || mirror == Mirror::Both,
-                        source.height(), mode)) {}
+                        source.height(), mode)),
+      onePixel_(1, 1, source.format(), false) {}
 
 Bgrx StretchReference::Expected(int x, int y) const {
   const std::vector<int>& columns = columns_[x];
@@ -122,7 +127,7 @@ Bgrx StretchReference::Expected(int x, int y) const {
       folded = mode_ == BLACKONWHITE ? folded & raw : folded | raw;
     }
   }
-  return colourOfRaw(source_, folded);
+  return colourOfRaw(folded);
 }
 
 }  // namespace check

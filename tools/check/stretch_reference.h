@@ -15,7 +15,7 @@
 namespace check {
 
 // The platform's mode names (BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE, and the
-// STRETCH_ANDSCANS family); nullopt for any other.
+// STRETCH_ANDSCANS family) in any letter case; nullopt for any other.
 std::optional<int> StretchModeNamed(std::string_view name) noexcept;
 const char* StretchModeName(int mode) noexcept;
 
@@ -34,6 +34,10 @@ class StretchReference {
   int mode_;
   std::vector<std::vector<int>> columns_;  // per target column, the source columns; none: white
   std::vector<std::vector<int>> rows_;
+  // The raw value a combining mode makes, decoded through a bitmap of the source's format; one
+  // for the whole reference (its pixel is rewritten for every value), not one per value.
+  Bgrx colourOfRaw(std::uint32_t raw) const;
+  mutable gdi::Dib onePixel_;
 };
 
 }  // namespace check

@@ -1,5 +1,7 @@
 #include "text_report.h"
 
+#include "printable.h"
+
 #include <cstdio>
 #include <string>
 
@@ -28,7 +30,7 @@ const char* yesNo(bool value) {
 
 void PrintTextReport(std::ostream& out, const RunResult& result) {
   const SourceInfo& source = result.source;
-  out << "source: " << (source.file.empty() ? "the stored picture" : source.file) << ", "
+  out << "source: " << (source.file.empty() ? "the stored picture" : OneLine(source.file)) << ", "
       << source.width << " x " << source.height << ", " << FormatName(source.format) << ", "
       << (source.topDown ? "top-down" : "bottom-up") << '\n';
   out << "panes: " << result.pane.width << " x " << result.pane.height << "\n\n";

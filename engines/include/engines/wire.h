@@ -58,6 +58,10 @@ inline constexpr std::size_t kMaxIdioms = 16;
 
 std::vector<std::uint8_t> Encode(const Request& request);
 std::vector<std::uint8_t> Encode(const Response& response);
+// The same in parts, so that the child can write each copy's result as soon as it has it:
+// what the engine is (with `results` results to follow), then each result.
+std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results);
+std::vector<std::uint8_t> EncodeResult(const JobResult& result);
 // Throw WireError naming the field and its offset.
 Request DecodeRequest(std::span<const std::uint8_t> bytes);
 // Each result's pixels must be the size its job in `request` asks for.

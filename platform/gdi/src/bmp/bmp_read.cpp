@@ -10,6 +10,7 @@
 // platform shows them as black, and a bitmap made in memory may hold them just the same.
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ std::size_t checkedImageBytes(const Header& h) {
 Dib allocate(const Header& h, DibFormat format) {
   try {
     return Dib(h.width, h.height, std::move(format), h.topDown);
+  } catch (const std::bad_alloc&) {
+    throw;  // the machine's limit, not the file's fault: no header field to blame
   } catch (const std::exception& e) {  // invalid_argument, length_error: checked above already
     throw FormatError("BITMAPINFOHEADER", bmp::kFileHeaderSize, e.what());
   }

@@ -1,0 +1,28 @@
+// The checker's errors that end a run with status 2, each one line for standard error.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace check {
+
+// Input or output that cannot be used. The message is one line that names the file and, for a
+// malformed file, the field, its offset, the value found and what was expected.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The system refused memory the run asked for: "out of memory: 256 MiB for the stretched
+// target". Never blamed on the input: the same run may pass on a machine with more memory.
+class OutOfMemory : public InputError {
+ public:
+  OutOfMemory(std::uint64_t bytes, std::string_view what);
+};
+
+// A figure in MiB for a person, rounded up, so that no claim reads as "0 MiB".
+std::string MiB(std::uint64_t bytes);
+
+}  // namespace check

@@ -1,0 +1,68 @@
+#include "signal_cleanup.h"
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace check {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+std::atomic<UndoAction> action{nullptr};
+std::atomic<void*> context{nullptr};
+
+extern "C" void onSignal(int signal) {
+  const UndoAction undo = action.load();
+  if (undo != nullptr) undo(context.load());
+  // End as the signal says, so the caller sees the usual status (130 for Ctrl+C in a shell).
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  ::sigaction(signal, &standard, nullptr);
+  ::raise(signal);
+}
+
+void installOnce() noexcept {
+  static const bool installed = [] {
+    for (const int signal : kSignals) {
+      struct sigaction current {};
+      ::sigaction(signal, nullptr, &current);
+      if (current.sa_handler == SIG_IGN) continue;
+      struct sigaction handler {};
+      handler.sa_handler = onSignal;
+      ::sigemptyset(&handler.sa_mask);
+      for (const int other : kSignals) ::sigaddset(&handler.sa_mask, other);
+      ::sigaction(signal, &handler, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+sigset_t theSignals() noexcept {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kSignals) ::sigaddset(&set, signal);
+  return set;
+}
+
+}  // namespace
+
+void SetSignalCleanup(UndoAction undo, void* undoContext) noexcept {
+  installOnce();
+  const SignalBlock block;
+  context.store(undoContext);
+  action.store(undo);
+}
+
+SignalBlock::SignalBlock() noexcept {
+  const sigset_t set = theSignals();
+  ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+SignalBlock::~SignalBlock() {
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace check
