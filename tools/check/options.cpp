@@ -133,8 +133,8 @@ constexpr Rule kRules[] = {
     {.name = "--max-memory",
      .value = "SIZE",
      .help = "the most the run may hold at once (source, panes, stretched target, rendered "
-             "window), in bytes or with K, M, G or T, e.g. 2G; 1G by default. A run that needs "
-             "more is refused before it starts",
+             "window, the engines' copies), in bytes or with K, M, G or T, e.g. 2G; 1G by "
+             "default. A run that needs more is refused before it starts",
      .apply = [](Options& options,
                  std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
     {.name = "--engine",
