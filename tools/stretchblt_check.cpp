@@ -178,7 +178,8 @@ int run(const check::Options& options) {
   if (options.saveDir) folder.emplace(*options.saveDir);
   check::RunResult result;
   try {
-    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "");
+    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "",
+                              std::move(picture.compression));
   } catch (const check::InputError&) {
     throw;
   } catch (const std::exception& error) {

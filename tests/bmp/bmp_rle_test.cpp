@@ -56,6 +56,12 @@ struct Decoded {
   Stream stream;
   std::vector<std::vector<int>> rows;  // indices, top row first
 };
+
+// Each case is made from whole objects: in one aggregate, g++ 12's optimiser takes the stream's
+// vector, on the path where building the rows throws, for uninitialised (-Wmaybe-uninitialized).
+Decoded decoded(const char* name, Stream stream, std::vector<std::vector<int>> rows) {
+  return {name, std::move(stream), std::move(rows)};
+}
 // Failures name the case, not its bytes.
 void PrintTo(const Decoded& c, std::ostream* os) {
   *os << c.name;
@@ -86,38 +92,38 @@ TEST_P(RleDecodes, EveryPixel) {
 // last one listed.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Streams, RleDecodes, testing::Values(
-    Decoded{"Rle8RunsAndEndOfLine", {.width = 4, .height = 3, .codes = {3, 5,  1, 7,  0, 0,  4, 9,  0, 0,  2, 1,  0, 1}},
-            {{1, 1, 0, 0}, {9, 9, 9, 9}, {5, 5, 5, 7}}},
-    Decoded{"Rle8AbsoluteOddLengthPadded", {.codes = {0, 3,  10, 11,  12, 0,  1, 13,  0, 1}},
-            {{0, 0, 0, 0}, {10, 11, 12, 13}}},
-    Decoded{"Rle8AbsoluteEvenLength", {.codes = {0, 4,  200, 201,  202, 203,  0, 1}},
-            {{0, 0, 0, 0}, {200, 201, 202, 203}}},
-    Decoded{"Rle8Delta", {.codes = {1, 5,  0, 2,  2, 1,  1, 6,  0, 1}},
-            {{0, 0, 0, 6}, {5, 0, 0, 0}}},
-    Decoded{"Rle8DeltaToRowEnd", {.codes = {0, 2,  4, 0,  0, 0,  1, 3,  0, 1}},
-            {{3, 0, 0, 0}, {0, 0, 0, 0}}},
-    Decoded{"Rle8EarlyEndOfBitmap", {.height = 3, .codes = {2, 8,  0, 1}},
-            {{0, 0, 0, 0}, {0, 0, 0, 0}, {8, 8, 0, 0}}},
-    Decoded{"Rle8EndOfLineOnLastRow", {.height = 1, .codes = {4, 1,  0, 0,  0, 1}},
-            {{1, 1, 1, 1}}},
-    Decoded{"Rle8BytesAfterEndOfBitmap", {.height = 1, .codes = {4, 1,  0, 1,  9, 9,  9}},
-            {{1, 1, 1, 1}}},
-    Decoded{"Rle8InOs2Header", {.width = 4, .height = 2, .codes = {2, 1,  0, 0,  0, 4,  3, 4,  5, 6,  0, 1}, .headerSize = 64},
-            {{3, 4, 5, 6}, {1, 1, 0, 0}}},
-    Decoded{"Rle4InOs2Header", {.bitCount = 4, .width = 5, .height = 1, .codes = {5, 0x12,  0, 1}, .headerSize = 64},
-            {{1, 2, 1, 2, 1}}},
-    Decoded{"Rle8SizeImageCoversCodes", {.height = 1, .codes = {4, 2,  0, 1,  0xFF}, .sizeImage = 4},
-            {{2, 2, 2, 2}}},
-    Decoded{"Rle4RunAlternatesNibbles", {.bitCount = 4, .width = 5, .codes = {5, 0x12,  0, 0,  3, 0x34,  0, 1}},
-            {{3, 4, 3, 0, 0}, {1, 2, 1, 2, 1}}},
-    Decoded{"Rle4RunFromOddX", {.bitCount = 4, .width = 5, .height = 1, .codes = {1, 0x10,  3, 0x23,  0, 1}},
-            {{1, 2, 3, 2, 0}}},
-    Decoded{"Rle4AbsoluteThreeNoPad", {.bitCount = 4, .width = 5, .height = 1, .codes = {0, 3,  0xAB, 0xC0,  2, 0xDD,  0, 1}},
-            {{10, 11, 12, 13, 13}}},
-    Decoded{"Rle4AbsoluteFivePadded", {.bitCount = 4, .width = 5, .height = 1, .codes = {0, 5,  0x12, 0x34,  0x50, 0,  0, 1}},
-            {{1, 2, 3, 4, 5}}},
-    Decoded{"Rle4Delta", {.bitCount = 4, .width = 5, .codes = {0, 2,  3, 1,  2, 0xEF,  0, 1}},
-            {{0, 0, 0, 14, 15}, {0, 0, 0, 0, 0}}}),
+    decoded("Rle8RunsAndEndOfLine", {.width = 4, .height = 3, .codes = {3, 5,  1, 7,  0, 0,  4, 9,  0, 0,  2, 1,  0, 1}},
+            {{1, 1, 0, 0}, {9, 9, 9, 9}, {5, 5, 5, 7}}),
+    decoded("Rle8AbsoluteOddLengthPadded", {.codes = {0, 3,  10, 11,  12, 0,  1, 13,  0, 1}},
+            {{0, 0, 0, 0}, {10, 11, 12, 13}}),
+    decoded("Rle8AbsoluteEvenLength", {.codes = {0, 4,  200, 201,  202, 203,  0, 1}},
+            {{0, 0, 0, 0}, {200, 201, 202, 203}}),
+    decoded("Rle8Delta", {.codes = {1, 5,  0, 2,  2, 1,  1, 6,  0, 1}},
+            {{0, 0, 0, 6}, {5, 0, 0, 0}}),
+    decoded("Rle8DeltaToRowEnd", {.codes = {0, 2,  4, 0,  0, 0,  1, 3,  0, 1}},
+            {{3, 0, 0, 0}, {0, 0, 0, 0}}),
+    decoded("Rle8EarlyEndOfBitmap", {.height = 3, .codes = {2, 8,  0, 1}},
+            {{0, 0, 0, 0}, {0, 0, 0, 0}, {8, 8, 0, 0}}),
+    decoded("Rle8EndOfLineOnLastRow", {.height = 1, .codes = {4, 1,  0, 0,  0, 1}},
+            {{1, 1, 1, 1}}),
+    decoded("Rle8BytesAfterEndOfBitmap", {.height = 1, .codes = {4, 1,  0, 1,  9, 9,  9}},
+            {{1, 1, 1, 1}}),
+    decoded("Rle8InOs2Header", {.width = 4, .height = 2, .codes = {2, 1,  0, 0,  0, 4,  3, 4,  5, 6,  0, 1}, .headerSize = 64},
+            {{3, 4, 5, 6}, {1, 1, 0, 0}}),
+    decoded("Rle4InOs2Header", {.bitCount = 4, .width = 5, .height = 1, .codes = {5, 0x12,  0, 1}, .headerSize = 64},
+            {{1, 2, 1, 2, 1}}),
+    decoded("Rle8SizeImageCoversCodes", {.height = 1, .codes = {4, 2,  0, 1,  0xFF}, .sizeImage = 4},
+            {{2, 2, 2, 2}}),
+    decoded("Rle4RunAlternatesNibbles", {.bitCount = 4, .width = 5, .codes = {5, 0x12,  0, 0,  3, 0x34,  0, 1}},
+            {{3, 4, 3, 0, 0}, {1, 2, 1, 2, 1}}),
+    decoded("Rle4RunFromOddX", {.bitCount = 4, .width = 5, .height = 1, .codes = {1, 0x10,  3, 0x23,  0, 1}},
+            {{1, 2, 3, 2, 0}}),
+    decoded("Rle4AbsoluteThreeNoPad", {.bitCount = 4, .width = 5, .height = 1, .codes = {0, 3,  0xAB, 0xC0,  2, 0xDD,  0, 1}},
+            {{10, 11, 12, 13, 13}}),
+    decoded("Rle4AbsoluteFivePadded", {.bitCount = 4, .width = 5, .height = 1, .codes = {0, 5,  0x12, 0x34,  0x50, 0,  0, 1}},
+            {{1, 2, 3, 4, 5}}),
+    decoded("Rle4Delta", {.bitCount = 4, .width = 5, .codes = {0, 2,  3, 1,  2, 0xEF,  0, 1}},
+            {{0, 0, 0, 14, 15}, {0, 0, 0, 0, 0}})),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -277,6 +277,17 @@ TEST_F(Binary, JsonReportsEveryCopy) {
   EXPECT_EQ(report["verdict"], "right");
 }
 
+// The source line names the rows' compression, which the decoded bitmap no longer shows.
+TEST_F(Binary, SourceLineNamesTheFilesRleCompression) {
+  const fs::path rle = dir / "rle8.bmp";
+  checker_test::WriteFile(rle, checker_test::Rle8File());
+  const Outcome compressed = run({rle.string()});
+  ASSERT_EQ(compressed.status, 0) << compressed.err;
+  EXPECT_NE(compressed.out.find(", RLE8, bottom-up\n"), std::string::npos) << compressed.out;
+  const Outcome plain = run({picture.string()});
+  EXPECT_NE(plain.out.find("colour table of 40, bottom-up\n"), std::string::npos) << plain.out;
+}
+
 // Linux file names are bytes: a Latin-1 name comes out with its byte escaped, in valid JSON,
 // and a folder of such a name is saved into.
 TEST_F(Binary, ANameThatIsNotUtf8IsEscapedInValidJson) {

@@ -102,15 +102,37 @@ std::string maskName(const gdi::DibFormat& format) {
   return name;
 }
 
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | bytes[offset + i];
+  return value;
+}
+
+// Of a file the reader took: biCompression (offset 30) is there when the header (its size at
+// offset 14) has 20 bytes or more; the OS/2 2.x headers use the same codes for RLE.
+std::string rowCompression(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kHeaderSize = 14, kCompression = 30;
+  if (bytes.size() < kCompression + 4 || u32At(bytes, kHeaderSize) < 20) return {};
+  switch (u32At(bytes, kCompression)) {
+    case BI_RLE8:
+      return "RLE8";
+    case BI_RLE4:
+      return "RLE4";
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budget) {
-  LoadedPicture loaded{std::make_unique<vcl::TBitmap>(), {}};
+  LoadedPicture loaded{std::make_unique<vcl::TBitmap>(), {}, {}};
   {
     MemoryBudget::Claim fileClaim;
     const std::vector<std::uint8_t> bytes = readFile(file, budget, fileClaim);
     try {
       loaded.bitmap->LoadFromBmp(bytes);
+      loaded.compression = rowCompression(bytes);
     } catch (const gdi::FormatError& error) {
       refuse(file, error.what());
     } catch (const std::bad_alloc&) {
@@ -176,10 +198,11 @@ std::string FormatName(const gdi::DibFormat& format) {
   return depth + (format.bitCount == 16 ? " BI_RGB 5-5-5" : " BI_RGB");
 }
 
-RunResult RunChecks(TForm1& form, std::string file) {
+RunResult RunChecks(TForm1& form, std::string file, std::string compression) {
   RunResult result;
   if (const gdi::Dib* dib = PixelsOf(*form.Image1)) {
-    result.source = {std::move(file), dib->format(), dib->topDown(), dib->width(), dib->height()};
+    result.source = {std::move(file), dib->format(), dib->topDown(),
+                     dib->width(),    dib->height(), std::move(compression)};
   }
   const TRect rect = form.Image1->ClientRect();
   result.pane = {rect.Width(), rect.Height()};

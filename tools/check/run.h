@@ -24,10 +24,13 @@ namespace check {
 // it over, is refused although the core could read it.)
 inline constexpr std::uintmax_t kMaxFileBytes = gdi::kMaxImageBytes;
 
-// A picture read from a file, with its claim on the run's budget.
+// A picture read from a file, with its claim on the run's budget, and the compression of the
+// file's rows ("RLE8", "RLE4", or empty when they were stored as they are), which the decoded
+// bitmap no longer tells.
 struct LoadedPicture {
   std::unique_ptr<vcl::TBitmap> bitmap;
   MemoryBudget::Claim claim;
+  std::string compression;
 };
 
 // Reads a BMP file into a bitmap through TBitmap::LoadFromBmp, claiming the file's bytes while
@@ -50,6 +53,7 @@ struct SourceInfo {
   bool topDown = false;
   int width = 0;
   int height = 0;
+  std::string compression;  // the file's rows', as LoadedPicture has it
 };
 
 // "8 bpp, colour table of 256", "16 bpp BI_BITFIELDS 5-6-5", "32 bpp BI_RGB", ...
@@ -63,8 +67,8 @@ struct RunResult {
 };
 
 // Clicks the buttons and compares (CheckForm), describing the source pane's picture as it was
-// before the clicks. `file` names where the picture came from. A pane whose bitmap the system
-// cannot make throws OutOfMemory.
-RunResult RunChecks(TForm1& form, std::string file);
+// before the clicks. `file` names where the picture came from, `compression` how its rows were
+// stored (LoadedPicture's). A pane whose bitmap the system cannot make throws OutOfMemory.
+RunResult RunChecks(TForm1& form, std::string file, std::string compression = {});
 
 }  // namespace check

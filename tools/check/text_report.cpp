@@ -32,6 +32,7 @@ void PrintTextReport(std::ostream& out, const RunResult& result) {
   const SourceInfo& source = result.source;
   out << "source: " << (source.file.empty() ? "the stored picture" : OneLine(source.file)) << ", "
       << source.width << " x " << source.height << ", " << FormatName(source.format) << ", "
+      << (source.compression.empty() ? "" : source.compression + ", ")
       << (source.topDown ? "top-down" : "bottom-up") << '\n';
   out << "panes: " << result.pane.width << " x " << result.pane.height << "\n\n";
   char header[128];

@@ -27,11 +27,16 @@ namespace {
 
 using dibinfo::Header;
 
+// The two bytes as C writes them: printable ones as they are, others in hex ("\x89P": PNG).
 std::string quoted(std::uint16_t magic) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   for (const int c : {magic & 0xFF, magic >> 8}) {
-    text +=
-        (c >= 0x20 && c < 0x7F) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+    if (c >= 0x20 && c < 0x7F) {
+      text += static_cast<char>(c);
+    } else {
+      text += {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+    }
   }
   return "\"" + text + "\"";
 }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix that already holds a file of someone else's, then
+# the README's removal from the manifest: every file installed is gone, the other file stays.
+# It installs by component, so the manifest it writes is not the build's install_manifest.txt
+# (which records the user's own install, and must survive the tests).
+#
+#   uninstall_test.sh BUILD
+set -euo pipefail
+build=${1:?usage: uninstall_test.sh BUILD}
+manifest=$build/install_manifest_Unspecified.txt
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix" "$manifest"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$prefix/bin" "$prefix/share/doc"
+echo theirs >"$prefix/bin/other-program"
+before_manifest=$(cat "$build/install_manifest.txt" 2>/dev/null || echo none)
+
+cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+[[ -x "$prefix/bin/stretchblt-check" ]] || fail "nothing installed in $prefix"
+installed=$(find "$prefix" -type f ! -name other-program | sort)
+diff <(echo "$installed") <(sort "$manifest") ||
+  fail "the manifest (>) is not what was installed (<)"
+echo "ok: $(wc -l <"$manifest") files installed, each in the manifest"
+
+# As the README says, with the prefix in place of /usr/local.
+xargs -d '\n' rm -f -- <"$manifest"
+rmdir "$prefix/share/doc/stretchblt-test"
+
+left=$(find "$prefix" -type f)
+[[ "$left" == "$prefix/bin/other-program" ]] || fail "after the removal: $left"
+[[ "$(cat "$build/install_manifest.txt" 2>/dev/null || echo none)" == "$before_manifest" ]] ||
+  fail "the build's install_manifest.txt changed"
+echo "ok: every installed file removed, the other program's kept"
