@@ -114,6 +114,7 @@ bool serve(const char* module, const engines::Request& request) {
   engines::Response response;
   const StretchbltEngine* engine = load(module, response.reason);
   if (engine == nullptr) return writeAll(kResponseFd, engines::EncodeHeader(response, 0));
+  loadsDrivers = std::strcmp(engine->name, "gl") == 0 || std::strcmp(engine->name, "vulkan") == 0;
   for (std::uint32_t i = 0; i < engine->idiomCount && i < engines::kMaxIdioms; ++i) {
     response.idioms.emplace_back(engine->idioms[i]);
   }

@@ -35,6 +35,7 @@ class ReadBmpAccepts : public testing::TestWithParam<Accepted> {};
 TEST_P(ReadBmpAccepts, KeepsLayoutAndEveryPixel) {
   const BmpFields& f = GetParam().fields;
   const gdi::Dib dib = gdi::ReadBmp(BuildBmp(f));
+  EXPECT_EQ(gdi::BmpImageBytes(BuildBmp(f)), dib.bits().size());  // known before reading
 
   const int height = f.biHeight < 0 ? -f.biHeight : f.biHeight;
   ASSERT_EQ(dib.width(), f.biWidth);

@@ -100,6 +100,13 @@ std::vector<std::uint8_t> badDepth() {
   return file;
 }
 
+// An RLE8 file of a few bytes whose header claims 16384 x 16384: 256 MiB once decoded.
+std::vector<std::uint8_t> rleBomb() {
+  std::vector<std::uint8_t> file = checker_test::Rle8File();
+  for (const std::size_t offset : {18u, 22u}) file[offset] = 0, file[offset + 1] = 0x40;
+  return file;
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"MissingFile", {}, {"@"}, "bad.bmp: no such file"},
@@ -127,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"MemoryNotASize", {}, {"--max-memory", "1.5G"}, "--max-memory 1.5G: expected a size from 1M to 1T"},
     Refused{"MemoryBelowItsBound", {}, {"--max-memory=1000K"}, "--max-memory 1000K: expected a size"},
     Refused{"OverTheBudget", {}, {"--pane", "1024x1024", "--max-memory", "8m"}, "the run needs 24 MiB at once (the four target panes 16 MiB, the rendered window 7 MiB, the stored picture 1 MiB); the budget is 8 MiB"},
+    Refused{"PictureOverTheBudgetUnmade", rleBomb(), {"@", "--max-memory", "100M"}, "the run needs 256 MiB at once (the source picture 256 MiB) beside the 1 MiB it holds; the budget is 100 MiB"},
     Refused{"SpecialFileSaidToBeOne", {}, {"/proc/self/status"}, "/proc/self/status: a special file (as in /proc or /sys) that reports a size of 0 bytes"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 // clang-format on
@@ -220,13 +228,6 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// An RLE8 file of a few bytes whose header claims 16384 x 16384: 256 MiB once decoded.
-std::vector<std::uint8_t> rleBomb() {
-  std::vector<std::uint8_t> file = checker_test::Rle8File();
-  for (const std::size_t offset : {18u, 22u}) file[offset] = 0, file[offset + 1] = 0x40;
-  return file;
-}
-
 TEST_F(Binary, OutOfMemoryIsOneLineAndStatus2) {
   if (kAddressSanitizer)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
@@ -238,7 +239,7 @@ TEST_F(Binary, OutOfMemoryIsOneLineAndStatus2) {
       {{"--stretch", "8192x8192"}, "out of memory: 256 MiB for the stretched target\n"},
       {{"--pane", "8192x8192", "--max-memory", "2G"},
        "out of memory: 256 MiB for a target pane's bitmap\n"},
-      {{(dir / "bomb.bmp").string()}, "bomb.bmp: out of memory for its bitmap"},
+      {{(dir / "bomb.bmp").string()}, "out of memory: 256 MiB for the bitmap of "},
   };
   for (const auto& c : cases) {
     // Below 256 MiB in all, whatever the program's own start needs.

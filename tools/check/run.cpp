@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/bmp.h"
 #include "gdi/format_error.h"
 #include "printable.h"
 #include "vcl/exceptions.h"
@@ -131,20 +132,19 @@ LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budge
     MemoryBudget::Claim fileClaim;
     const std::vector<std::uint8_t> bytes = readFile(file, budget, fileClaim);
     try {
+      loaded.claim = budget.Reserve("the source picture", gdi::BmpImageBytes(bytes));
       loaded.bitmap->LoadFromBmp(bytes);
       loaded.compression = rowCompression(bytes);
     } catch (const gdi::FormatError& error) {
       refuse(file, error.what());
     } catch (const std::bad_alloc&) {
-      throw InputError(OneLine(file.string()) +
-                       ": out of memory for its bitmap (see --max-memory and the system's limits)");
+      throw OutOfMemory(loaded.claim.bytes(), "the bitmap of " + OneLine(file.string()));
+    } catch (const InputError&) {  // over the budget
+      throw;
     } catch (const std::exception& error) {  // a bitmap the platform cannot make, say
       refuse(file, std::string("cannot be used: ") + error.what());
     }
   }
-  // Counted once made: its size is the reader's to find, which caps it at kMaxImageBytes.
-  const gdi::Dib& dib = *loaded.bitmap->Pixels();
-  loaded.claim = budget.Reserve("the source picture", dib.bits().size());
   return loaded;
 }
 

@@ -34,7 +34,8 @@ struct LoadedPicture {
 };
 
 // Reads a BMP file into a bitmap through TBitmap::LoadFromBmp, claiming the file's bytes while
-// it reads and the bitmap's after. Throws InputError (OutOfMemory, OverBudget among them).
+// it reads and the bitmap's, as its headers give them, before it is made. Throws InputError
+// (OutOfMemory, OverBudget among them).
 LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budget);
 
 // What the run holds at once beside the source picture: the four target panes of `pane`, the

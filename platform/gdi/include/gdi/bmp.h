@@ -6,6 +6,7 @@
 // Writing keeps every uncompressed format a Dib holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,11 @@ namespace gdi {
 // them as black). Throws FormatError naming the field, its offset and the value found for any
 // fault, RLE data that ends before its end-of-bitmap code included.
 Dib ReadBmp(std::span<const std::uint8_t> file);
+
+// The bytes of pixel rows the bitmap ReadBmp makes of `file` holds (stride times height, RLE
+// decoded), found from the headers alone, so that a caller can count them before it reads the
+// file. Throws FormatError for a fault in the headers, as ReadBmp does.
+std::size_t BmpImageBytes(std::span<const std::uint8_t> file);
 
 // The BMP file of a bitmap: a BITMAPINFOHEADER (biClrUsed the palette's size, biSizeImage the
 // rows' size, resolution and biClrImportant 0), the BI_BITFIELDS masks or the colour table, then

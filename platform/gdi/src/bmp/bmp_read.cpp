@@ -128,6 +128,12 @@ Dib decodeRows(std::span<const std::uint8_t> file, std::uint32_t offBits, const 
 
 }  // namespace
 
+std::size_t BmpImageBytes(std::span<const std::uint8_t> file) {
+  ByteReader r(file);
+  readFileHeader(r);
+  return checkedImageBytes(dibinfo::ReadHeader(r, dibinfo::Source::kFile));
+}
+
 Dib ReadBmp(std::span<const std::uint8_t> file) {
   ByteReader r(file);
   const auto offBits = readFileHeader(r);
