@@ -525,12 +525,6 @@ Setup setUp(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stret
 
 }  // namespace
 
-const std::vector<std::string>& EngineNames() {
-  static const std::vector<std::string> names{"gdi",     "pixman", "cairo",  "qt",
-                                              "xrender", "gl",     "vulkan", "sdl"};
-  return names;
-}
-
 bool EngineReport::passes() const {
   if (!available) return !named;
   return unsolved.empty();

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "engine_classify.h"
+#include "engine_names.h"
 #include "engines/engine_abi.h"
 #include "memory_budget.h"
 #include "mirror_reference.h"
 #include "options.h"
 
 namespace check {
-
-// Every engine, in the order they are listed and run.
-const std::vector<std::string>& EngineNames();
 
 struct EngineRow {
   std::string handler;  // Button1Click .. Button4Click, stretched .. stretched-xy

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <iterator>
 
-#include "engine_check.h"
+#include "engine_names.h"
 #include "gdi/dib.h"
 #include "stretch_reference.h"
 
