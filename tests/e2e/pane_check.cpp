@@ -2,16 +2,21 @@
 // the stored layout and the four copies must show. The expectation for each target pane is
 // taken from the source pane in the same screenshot, so it holds whatever the picture is.
 //
-//   pane_check before SHOT.ppm   the source pane shows a picture, the target panes are empty
-//   pane_check after SHOT.ppm    each target pane holds its copy of the source
+//   pane_check before SHOT.ppm [N]   the source pane shows its picture, the target panes are empty
+//   pane_check after SHOT.ppm [N]    each target pane holds its copy of the source
+//
+// N: the layout read for N times its density (a screen of N x 96 dpi, or Wayland's scale N):
+// every place and size N times the stored one, the picture and the copies still one pixel for
+// one pixel.
 //
 // Exit status: 0 as expected, 1 not as expected, 2 the screenshot could not be read.
 //
 // It also tells the test script what the stored layout says, so that no fact is restated there:
 //
-//   pane_check title     the window's title
-//   pane_check size      the client area, as WxH
-//   pane_check buttons   each button's centre in client coordinates, "x y" a line, Button1 first
+//   pane_check title         the window's title
+//   pane_check size [N]      the client area, as WxH
+//   pane_check buttons [N]   each button's centre in client coordinates, "x y" a line, Button1
+//   first
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,12 +33,16 @@ namespace {
 
 using stored_layout::kPictureHeight;
 using stored_layout::kPictureWidth;
-constexpr int kWindowWidth = stored_layout::kClientWidth;
-constexpr int kWindowHeight = stored_layout::kClientHeight;
-// Image1 to Image5 share their size; the copies fill the whole pane.
-constexpr int kPaneWidth = stored_layout::ControlNamed("Image1").bounds.width;
-constexpr int kPaneHeight = stored_layout::ControlNamed("Image1").bounds.height;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+int scale = 1;  // N of the usage above
+// Image1 to Image5 share their size; the copies fill the whole pane.
+int paneWidth() {
+  return stored_layout::ControlNamed("Image1").bounds.width * scale;
+}
+int paneHeight() {
+  return stored_layout::ControlNamed("Image1").bounds.height * scale;
+}
 
 struct Image {
   int width = 0;
@@ -90,15 +99,15 @@ Image readPpm(const std::string& path) {
 std::uint32_t panePixel(const Image& shot, int pane, int x, int y) {
   const stored_layout::Bounds& bounds =
       stored_layout::kControls[static_cast<std::size_t>(pane - 1)].bounds;
-  return shot.at(bounds.left + x, bounds.top + y);
+  return shot.at(bounds.left * scale + x, bounds.top * scale + y);
 }
 
 // Compares pane `pane` with `expected(x, y)`; prints the first difference and the count.
 template <class F>
 bool paneMatches(const Image& shot, int pane, const char* what, F expected) {
   int wrong = 0;
-  for (int y = 0; y < kPaneHeight; ++y) {
-    for (int x = 0; x < kPaneWidth; ++x) {
+  for (int y = 0; y < paneHeight(); ++y) {
+    for (int x = 0; x < paneWidth(); ++x) {
       const std::uint32_t seen = panePixel(shot, pane, x, y);
       const std::uint32_t want = expected(x, y);
       if (seen == want) continue;
@@ -109,7 +118,7 @@ bool paneMatches(const Image& shot, int pane, const char* what, F expected) {
     }
   }
   std::printf("Image%d %-14s %s (%d of %d pixels differ)\n", pane, what, wrong ? "WRONG" : "ok",
-              wrong, kPaneWidth * kPaneHeight);
+              wrong, paneWidth() * paneHeight());
   return wrong == 0;
 }
 
@@ -120,8 +129,17 @@ bool checkBefore(const Image& shot) {
   for (int y = 0; y < kPictureHeight; ++y) {
     for (int x = 0; x < kPictureWidth; ++x) colours.insert(panePixel(shot, 1, x, y));
   }
-  const bool picture = colours.size() >= 2;
-  std::printf("Image1 source         %s (%zu colours)\n", picture ? "ok" : "WRONG", colours.size());
+  // The rest of the pane shows the face: a picture drawn larger than its pixels would not.
+  int spilled = 0;
+  for (int y = 0; y < paneHeight(); ++y) {
+    for (int x = 0; x < paneWidth(); ++x) {
+      const bool inside = x < kPictureWidth && y < kPictureHeight;
+      spilled += !inside && panePixel(shot, 1, x, y) != face;
+    }
+  }
+  const bool picture = colours.size() >= 2 && spilled == 0;
+  std::printf("Image1 source         %s (%zu colours, %d pixels outside the picture)\n",
+              picture ? "ok" : "WRONG", colours.size(), spilled);
   bool ok = picture;
   for (int pane = 2; pane <= 5; ++pane) {
     ok &= paneMatches(shot, pane, "empty", [face](int, int) { return face; });
@@ -136,11 +154,11 @@ bool checkAfter(const Image& shot) {
   };
   bool ok = true;
   ok &= paneMatches(shot, 2, "straight", [&](int x, int y) { return source(x, y); });
-  ok &=
-      paneMatches(shot, 3, "top-bottom", [&](int x, int y) { return source(x, kPaneHeight - y); });
-  ok &= paneMatches(shot, 4, "left-right", [&](int x, int y) { return source(kPaneWidth - x, y); });
-  ok &= paneMatches(shot, 5, "both",
-                    [&](int x, int y) { return source(kPaneWidth - x, kPaneHeight - y); });
+  const int w = paneWidth();
+  const int h = paneHeight();
+  ok &= paneMatches(shot, 3, "top-bottom", [&](int x, int y) { return source(x, h - y); });
+  ok &= paneMatches(shot, 4, "left-right", [&](int x, int y) { return source(w - x, y); });
+  ok &= paneMatches(shot, 5, "both", [&](int x, int y) { return source(w - x, h - y); });
   return ok;
 }
 
@@ -151,12 +169,14 @@ bool PrintLayout(const std::string& mode) {
   if (mode == "title") {
     std::cout << stored_layout::kFormCaption << '\n';
   } else if (mode == "size") {
-    std::cout << kWindowWidth << 'x' << kWindowHeight << '\n';
+    std::cout << stored_layout::kClientWidth * scale << 'x' << stored_layout::kClientHeight * scale
+              << '\n';
   } else if (mode == "buttons") {
     for (const stored_layout::Control& control : stored_layout::kControls) {
       const stored_layout::Bounds& b = control.bounds;
       if (control.className == "TButton") {
-        std::cout << b.left + b.width / 2 << ' ' << b.top + b.height / 2 << '\n';
+        std::cout << (b.left + b.width / 2) * scale << ' ' << (b.top + b.height / 2) * scale
+                  << '\n';
       }
     }
   } else {
@@ -165,19 +185,30 @@ bool PrintLayout(const std::string& mode) {
   return true;
 }
 
+// The trailing N of the usage, if given: 1 to 8.
+bool readScale(int argc, char** argv, int at) {
+  if (argc <= at) return true;
+  const std::string text = argv[at];
+  if (argc > at + 1 || text.size() != 1 || text[0] < '1' || text[0] > '8') return false;
+  scale = text[0] - '0';
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc == 2 && PrintLayout(argv[1])) return 0;
-  const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "before" && mode != "after") {
-    std::cerr << "usage: pane_check before|after SCREENSHOT.ppm\n"
-                 "       pane_check title|size|buttons\n";
+  if (argc >= 2 && readScale(argc, argv, 2) && PrintLayout(argv[1])) return 0;
+  const std::string mode = argc >= 3 ? argv[1] : "";
+  if ((mode != "before" && mode != "after") || !readScale(argc, argv, 3)) {
+    std::cerr << "usage: pane_check before|after SCREENSHOT.ppm [N]\n"
+                 "       pane_check title|size|buttons [N]\n";
     return 2;
   }
   try {
     const Image shot = readPpm(argv[2]);
-    if (shot.width != kWindowWidth || shot.height != kWindowHeight) {
+    const int width = stored_layout::kClientWidth * scale;
+    const int height = stored_layout::kClientHeight * scale;
+    if (shot.width != width || shot.height != height) {
       std::cerr << "the screenshot is " << shot.width << " x " << shot.height << ", expected "
-                << kWindowWidth << " x " << kWindowHeight << " (the client area at 96 dpi)\n";
+                << width << " x " << height << " (the client area at " << 96 * scale << " dpi)\n";
       return 1;
     }
     return (mode == "before" ? checkBefore(shot) : checkAfter(shot)) ? 0 : 1;

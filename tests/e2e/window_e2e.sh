@@ -3,9 +3,11 @@
 # program, finds its window by title, clicks the four buttons where the stored layout puts
 # them, checks every pane's pixels in a screenshot, closes the window with Alt+F4 and expects
 # exit status 0 and nothing on standard error (as root without XDG_RUNTIME_DIR too). Then:
-# a window destroyed by another client ends the program with status 0; an absurd screen
-# density is clamped with one line. Without any display, or with one that cannot be reached,
-# the program says how to run it in one line.
+# a window destroyed by another client ends the program with status 0; a killed connection
+# with status 1 and one line; an absurd screen density is clamped with one line; missing
+# caption fonts and a platform plugin that is not installed are named. Without any display,
+# or with one that cannot be reached, the program says how to run it in one line; on a
+# platform without windows, that none will appear.
 #
 #   window_e2e.sh PROGRAM PANE_CHECK
 #
@@ -82,11 +84,28 @@ status=0
 DISPLAY=":65000" "$program" >"$work/baddisplay.out" 2>&1 ||
   status=$?
 ((status == 1)) || fail "with an unreachable display the program exited with $status, expected 1"
-grep -q 'no display could be opened (DISPLAY=:65000)' "$work/baddisplay.out" ||
+grep -q 'no display could be opened (WAYLAND_DISPLAY unset, DISPLAY=:65000): the X display :65000 did not answer' \
+  "$work/baddisplay.out" ||
   fail "with an unreachable display: $(cat "$work/baddisplay.out")"
 (($(wc -l <"$work/baddisplay.out") == 1)) ||
   fail "with an unreachable display, more than one line: $(cat "$work/baddisplay.out")"
 echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/baddisplay.out")"
+
+# Qt's platforms without windows: one line says so at once, and the program runs on.
+said_once() { [[ -s "$work/$1.err" ]]; }
+for platform in offscreen minimal; do
+  QT_QPA_PLATFORM=$platform "$program" >"$work/$platform.log" 2>"$work/$platform.err" &
+  program_pid=$!
+  wait_for 10 said_once "$platform" || fail "on $platform nothing was said"
+  kill -0 "$program_pid" || fail "on $platform the program ended"
+  kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  grep -q "\"$platform\" platform (QT_QPA_PLATFORM) shows no window; .* (kill [0-9]*)\$" \
+    "$work/$platform.err" && (($(wc -l <"$work/$platform.err") == 1)) ||
+    fail "on $platform: $(cat "$work/$platform.err")"
+  echo "ok: on $platform: $(cat "$work/$platform.err")"
+done
+rm -f "$work"/offscreen.* "$work"/minimal.*
 
 # A free display: Xvfb picks the number and writes it to the descriptor. Two servers started
 # at once (test runs side by side) can pick the same number, and the loser answers no client:
@@ -95,7 +114,7 @@ echo "ok: with an unreachable display it says: $(grep -m1 'no display' "$work/ba
 display_answers() { xwininfo -display "$DISPLAY" -root >/dev/null 2>&1; }
 start_xvfb() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" \
     >>"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   if wait_for 10 test -s "$work/display"; then
@@ -154,9 +173,10 @@ expected_size=$("$pane_check" size)
 shot() { import -window "$window" -depth 8 "ppm:$work/$1.ppm" 2>>"$work/import.log"; }
 
 # Each check retries for a moment: a repaint after a click may still be on its way.
+# MODE [N]: N as pane_check takes it, for a layout read at N times its density.
 check_panes() {
   local mode=$1
-  shot "$mode" && "$pane_check" "$mode" "$work/$mode.ppm" >"$work/check-$mode.out" 2>&1
+  shot "$mode" && "$pane_check" "$mode" "$work/$mode.ppm" ${2:-} >"$work/check-$mode.out" 2>&1
 }
 wait_for 5 check_panes before || fail "before the clicks: $(cat "$work/check-before.out")"
 cat "$work/check-before.out"
@@ -183,6 +203,71 @@ start_program destroyed
 xdotool windowclose "$window"
 expect_exit_0 "xdotool windowclose"
 echo "ok: destroyed from outside, exit status 0"
+
+# A platform plugin that is not installed is named as such, though the display works.
+status=0
+QT_QPA_PLATFORM=bogus "$program" >"$work/bogus.out" 2>&1 || status=$?
+((status == 1)) && grep -q '^stretchblt-test: QT_QPA_PLATFORM=bogus names a Qt platform plugin that is not installed; installed: .*xcb' \
+  "$work/bogus.out" && (($(wc -l <"$work/bogus.out") == 1)) ||
+  fail "with QT_QPA_PLATFORM=bogus, status $status: $(cat "$work/bogus.out")"
+echo "ok: with QT_QPA_PLATFORM=bogus: $(cat "$work/bogus.out")"
+
+# The display connection killed under the program (as when the X server dies): one line, 1.
+start_program killed
+xdotool windowkill "$window"
+exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 10 exited || fail "the program still runs 10 s after its connection was killed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+((status == 1)) && grep -q "the connection to the display (DISPLAY=$DISPLAY) was lost" \
+  "$work/killed.err" && (($(wc -l <"$work/killed.err") == 1)) ||
+  fail "after xdotool windowkill, status $status: $(cat "$work/killed.err")"
+echo "ok: connection killed: exit status 1, $(cat "$work/killed.err")"
+
+# No caption font installed (a fontconfig that knows no fonts): one line names the package.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' \
+  "$work/fontcache" >"$work/nofonts.conf"
+FONTCONFIG_FILE="$work/nofonts.conf" start_program nofonts
+xdotool windowclose "$window"
+expect_exit_0 "closing the window without fonts"
+grep -q 'neither Carlito nor Liberation Sans Narrow is installed.*fonts-crosextra-carlito' \
+  "$work/nofonts.err" && (($(wc -l <"$work/nofonts.err") == 1)) ||
+  fail "without fonts: $(cat "$work/nofonts.err")"
+echo "ok: without fonts: $(cat "$work/nofonts.err")"
+
+# Qt's own scale variables follow the one rule for density: QT_SCALE_FACTOR=2 reads the layout
+# for 192 dpi, and the picture and every copy still reach the screen one pixel for one pixel.
+QT_SCALE_FACTOR=2 start_program scaled
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$size" == "$("$pane_check" size 2)" ]] || fail "at QT_SCALE_FACTOR=2 the client area is $size"
+wait_for 5 check_panes before 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/check-before.out")"
+"$pane_check" buttons 2 | while read -r x y; do
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+done
+wait_for 5 check_panes after 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/check-after.out")"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at QT_SCALE_FACTOR=2"
+[[ ! -s "$work/scaled.err" ]] || fail "at QT_SCALE_FACTOR=2: $(cat "$work/scaled.err")"
+echo "ok: at QT_SCALE_FACTOR=2 the client area is $size, every pane one pixel for one pixel"
+
+# A factor that makes no sense is named in one line and the nearest sane density used. And
+# no client can make the window cost gigabytes: it stays within twice the screen (2048 x 1536).
+QT_SCALE_FACTOR=0 start_program zero
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[[ "$size" == 254x192 ]] || fail "at QT_SCALE_FACTOR=0 the client area is $size, expected 254x192"
+grep -q '^stretchblt-test: QT_SCALE_FACTOR=0 is not above 0; using 48 dpi$' "$work/zero.err" &&
+  (($(wc -l <"$work/zero.err") == 1)) || fail "at QT_SCALE_FACTOR=0: $(cat "$work/zero.err")"
+xdotool windowsize "$window" 32767 32767
+sleep 0.5
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+peak=$(awk '/VmHWM:/ {print $2}' "/proc/$program_pid/status")
+[[ "$size" == 4096x3072 ]] && ((peak < 300 * 1024)) ||
+  fail "made 32767 x 32767 from outside, the client area is $size, the peak $peak kB"
+xdotool windowclose "$window"
+expect_exit_0 "closing the window at QT_SCALE_FACTOR=0"
+echo "ok: at QT_SCALE_FACTOR=0: $(cat "$work/zero.err"); 32767 x 32767 asked, $size given" \
+  "(peak $peak kB)"
 
 # Xft.dpi, as a desktop sets it: 144 scales the layout by 1.5; 100000 is clamped to 480, with
 # one line, and the window still starts at once, small in memory.

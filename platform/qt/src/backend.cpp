@@ -1,8 +1,11 @@
 #include "backend.h"
 
+#include <unistd.h>
+
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -13,7 +16,10 @@
 
 #include "button.h"
 #include "convert.h"
+#include "density.h"
 #include "destroy_watch.h"
+#include "device_scale.h"
+#include "fonts.h"
 #include "messages.h"
 #include "process_exit.h"
 #include "vcl_qt/widgets.h"
@@ -23,9 +29,13 @@ namespace vcl::qt {
 
 namespace {
 
-bool environmentHas(const char* name) {
+std::string environment(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+  return value != nullptr ? value : "";
+}
+
+bool environmentHas(const char* name) {
+  return !environment(name).empty();
 }
 
 std::string xvfbAdvice(const std::string& program) {
@@ -37,30 +47,55 @@ int argumentCount = 1;
 std::string argumentZero;
 char* arguments[] = {nullptr, nullptr};
 
-// The classic bitmap font is not on Linux. Carlito has the text height the layout was made for
-// at its character height (13 pixels at 11) and leaves every caption a margin at every
-// density. Liberation Sans Narrow, where Carlito is missing, fits too but is a pixel short;
-// Liberation Sans, with Arial's metrics, runs the widest caption into its button's frame.
-void substituteFonts() {
-  QFont::insertSubstitutions("MS Sans Serif", {"Carlito", "Liberation Sans Narrow"});
+// The density the layout is rescaled for, by the one rule of density.h; each value that made
+// no sense is named in a line. Fixes the device scale with it.
+int screenDensity(const std::string& program, ScaleSources sources) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    sources.screenDpi = screen->logicalDotsPerInch();
+    sources.screenName = screen->name().toStdString();
+    sources.screenIndex = static_cast<int>(QGuiApplication::screens().indexOf(screen));
+    sources.deviceScale = screen->devicePixelRatio();
+  }
+  SetDeviceScale(sources.deviceScale);
+  const Density density = ResolveDensity(sources);
+  for (const std::string& line : density.complaints) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), line.c_str());
+  }
+  return density.dpi;
 }
 
-// A logical density outside these bounds is a misconfigured screen (Xft.dpi: 100000), and a
-// layout scaled to it would take the machine's memory.
-constexpr int kLowestDensity = 48;
-constexpr int kHighestDensity = 480;
+// Qt's platforms that show no window anywhere: the loop runs until a signal ends it.
+bool windowless(const QString& platform) {
+  return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
 
-int screenDensity(const std::string& program) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  double reported = screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
-  if (!std::isfinite(reported)) reported = 96.0;
-  const double used = std::clamp(reported, double{kLowestDensity}, double{kHighestDensity});
-  if (used != reported) {
+// Qt's VNC platform serves the window to VNC viewers; its port is 5900 unless
+// QT_QPA_PLATFORM says "vnc:port=N".
+int vncPort() {
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("(?:^|:)port=(\\d+)"))
+          .match(QString::fromStdString(environment("QT_QPA_PLATFORM")));
+  return match.hasMatch() ? match.captured(1).toInt() : 5900;
+}
+
+// A platform where no window appears on a screen, said once before the loop runs; true where
+// no window appears at all.
+bool reportWindowless(const std::string& program) {
+  const QString platform = QGuiApplication::platformName();
+  if (windowless(platform)) {
     std::fprintf(stderr,
-                 "%s: the screen's logical density of %g dpi is outside %d to %d; using %g dpi\n",
-                 program.c_str(), reported, kLowestDensity, kHighestDensity, used);
+                 "%s: Qt's \"%s\" platform (QT_QPA_PLATFORM) shows no window; the program runs "
+                 "until it is interrupted (Ctrl+C) or ended (kill %ld)\n",
+                 program.c_str(), qPrintable(platform), static_cast<long>(::getpid()));
+    return true;
   }
-  return static_cast<int>(std::lround(used));
+  if (platform == QLatin1String("vnc")) {
+    std::fprintf(stderr,
+                 "%s: Qt's \"vnc\" platform shows the window to VNC viewers on port %d of every "
+                 "network address, without a password; closing it there ends the program\n",
+                 program.c_str(), vncPort());
+  }
+  return false;
 }
 
 // Where the QApplication stays when the program exits (see process_exit.h): still referenced,
@@ -80,13 +115,14 @@ void RequireDisplay(const std::string& program) {
 
 Backend::Backend(const native::ProgramInfo& program) {
   RequireDisplay(program.name);
+  programName_ = program.name;
   // The library scales the layout itself from LogicalDpi(); Qt's own scaling would
   // interpolate every pane, and this tool is for looking at pixels.
   ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-  const char* display = std::getenv("DISPLAY");
-  InstallMessageFilter(program.name, "no display could be opened (DISPLAY=" +
-                                         std::string(display != nullptr ? display : "") + "). " +
-                                         xvfbAdvice(program.name));
+  ScaleSources scale;
+  TakeScaleVariables(scale);
+  InstallMessageFilter(program.name, {environment("QT_QPA_PLATFORM"),
+                                      environment("WAYLAND_DISPLAY"), environment("DISPLAY")});
   argumentZero = program.name;
   arguments[0] = argumentZero.data();
   application_ = std::make_unique<QApplication>(argumentCount, arguments);
@@ -96,9 +132,9 @@ Backend::Backend(const native::ProgramInfo& program) {
   }
   // The library decides when the loop ends: it calls Quit() when the main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
-  substituteFonts();
+  SubstituteFonts();
   WatchForOutsideDestruction();
-  density_ = screenDensity(program.name);
+  density_ = screenDensity(program.name, scale);
   WatchProcessExit();
 }
 
@@ -130,6 +166,8 @@ void Backend::SetTabOrder(native::Window& /*window*/, std::span<native::Button* 
 }
 
 int Backend::Run() {
+  // Fonts matter only where captions are seen.
+  if (!reportWindowless(programName_)) ReportMissingFonts(programName_);
   const int status = QApplication::exec();
   WatchProcessExit();  // ahead of what Qt made lazily while it ran
   return status;

@@ -26,6 +26,7 @@ class Backend final : public native::Backend {
   COLORREF ButtonFaceColor() const override;
 
  private:
+  std::string programName_;
   std::unique_ptr<QApplication> application_;
   int density_ = 96;  // the screen's, within sane bounds, as it was at the start
 };

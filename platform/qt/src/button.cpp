@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "convert.h"
+#include "device_scale.h"
 #include "exception_barrier.h"
 
 namespace vcl::qt {
@@ -33,7 +34,7 @@ Button::Button(QWidget& parent, native::ButtonEvents& events)
 }
 
 void Button::SetBounds(const TRect& rect) {
-  if (button_) button_->setGeometry(ToQRect(rect));
+  if (button_) button_->setGeometry(ToQtRect(rect));
 }
 
 void Button::SetCaption(const std::string& text) {

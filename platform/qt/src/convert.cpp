@@ -1,10 +1,15 @@
 #include "convert.h"
 
+#include <algorithm>
+
+#include "device_scale.h"
+
 namespace vcl::qt {
 
 QFont ToQFont(const native::FontSpec& description) {
   QFont font(ToQString(description.name));
-  font.setPixelSize(description.pixelHeight > 0 ? description.pixelHeight : 1);
+  // The height is in device pixels; Qt sizes fonts in its own units.
+  font.setPixelSize(std::max(1, ToQtUnits(description.pixelHeight)));
   font.setBold(description.bold);
   font.setItalic(description.italic);
   font.setUnderline(description.underline);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "convert.h"
+#include "device_scale.h"
 
 namespace vcl::qt {
 
@@ -44,15 +45,18 @@ QImage ClippedImage(int x, int y, const gdi::Dib& dib, const TRect& clip) {
 }
 
 void Painter::FillRect(const TRect& rect, COLORREF color) {
-  painter_.fillRect(ToQRect(rect), ToQColor(color));
+  painter_.fillRect(ToQtRectF(rect), ToQColor(color));
 }
 
 void Painter::DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) {
-  const QImage image = ClippedImage(x, y, dib, clip);
+  QImage image = ClippedImage(x, y, dib, clip);
   if (image.isNull()) return;
-  painter_.drawImage(
-      QPoint(std::max(x, static_cast<int>(clip.left)), std::max(y, static_cast<int>(clip.top))),
-      image);
+  // One image pixel to one device pixel, however many of them a Qt unit holds.
+  const double scale = DeviceScale();
+  image.setDevicePixelRatio(scale);
+  painter_.drawImage(QPointF(std::max(x, static_cast<int>(clip.left)) / scale,
+                             std::max(y, static_cast<int>(clip.top)) / scale),
+                     image);
 }
 
 }  // namespace vcl::qt

@@ -1,15 +1,20 @@
 #include "window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
+#include <QScreen>
+#include <algorithm>
 #include <limits>
 
 #include "convert.h"
+#include "device_scale.h"
 #include "exception_barrier.h"
 #include "painter.h"
 
@@ -24,7 +29,7 @@ ClientArea::ClientArea(native::WindowEvents& events) : QWidget(nullptr), events_
 void ClientArea::paintEvent(QPaintEvent* event) {
   QPainter qpainter(this);
   Painter painter(qpainter);
-  const TRect dirty = ToTRect(event->rect());
+  const TRect dirty = ToDeviceRect(event->rect());
   WithoutExceptions("paint", [&] { events_.Paint(painter, dirty); });
 }
 
@@ -33,6 +38,17 @@ void ClientArea::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     WithoutExceptions("activation", [this] { events_.Activated(); });
   }
+}
+
+void ClientArea::resizeEvent(QResizeEvent* event) {
+  // Without a window manager nothing holds another client to the maximum size: the window
+  // takes it back before anything is painted at the size it was given.
+  const QSize bounded = event->size().boundedTo(maximumSize());
+  if (bounded != event->size()) {
+    resize(bounded);
+    return;
+  }
+  QWidget::resizeEvent(event);
 }
 
 void ClientArea::closeEvent(QCloseEvent* event) {
@@ -57,7 +73,29 @@ void ClientArea::DestroyedOutside() {
   WithoutExceptions("destroyed", [this] { events_.Destroyed(); });
 }
 
-Window::Window(native::WindowEvents& events) : widget_(std::make_unique<ClientArea>(events)) {}
+namespace {
+
+// No client may make the window cost gigabytes (xdotool windowsize 32767 32767): its client
+// area stays within twice the largest screen's work area, and 16384 device pixels a side.
+QSize largestClientArea() {
+  constexpr double kLargestSide = 16384;
+  double width = 0;
+  double height = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    width = std::max(width, area.width() * screen->devicePixelRatio());
+    height = std::max(height, area.height() * screen->devicePixelRatio());
+  }
+  if (width < 1 || height < 1) width = height = kLargestSide;
+  return QSize(ToQtUnits(static_cast<int>(std::min(2 * width, kLargestSide))),
+               ToQtUnits(static_cast<int>(std::min(2 * height, kLargestSide))));
+}
+
+}  // namespace
+
+Window::Window(native::WindowEvents& events) : widget_(std::make_unique<ClientArea>(events)) {
+  widget_->setMaximumSize(largestClientArea());
+}
 
 Window::~Window() = default;
 
@@ -73,8 +111,8 @@ void Window::SetCaption(const std::string& text) {
 void Window::SetGeometry(int outerLeft, int outerTop, int clientWidth, int clientHeight) {
   if (live() == nullptr) return;
   // For a top-level widget, move() places the frame and resize() sizes the client area.
-  widget_->move(outerLeft, outerTop);
-  widget_->resize(clientWidth, clientHeight);
+  widget_->move(ToQtUnits(outerLeft), ToQtUnits(outerTop));
+  widget_->resize(ToQtUnits(clientWidth), ToQtUnits(clientHeight));
 }
 
 void Window::SetIcon(std::span<const std::uint8_t> icoFile) {
@@ -97,7 +135,7 @@ void Window::Hide() {
 }
 
 void Window::Invalidate(const TRect& rect) {
-  if (live() != nullptr) widget_->update(ToQRect(rect));
+  if (live() != nullptr) widget_->update(ToQtRect(rect));
 }
 
 bool Window::IsActive() const {
