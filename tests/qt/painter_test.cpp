@@ -2,6 +2,7 @@
 // touches no pixel outside the clip: the target is pre-filled so that stray writes show.
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,6 +84,25 @@ TEST(QtPainter, DrawsTheDibUnscaledInsideTheClipOnly) {
         ASSERT_EQ(canvas.pixel(px, py), want) << "at (" << px << ", " << py << ")";
       }
     }
+  }
+}
+
+// The contract takes 24 and 32 bpp BI_RGB only; any other format is read as neither.
+TEST(QtPainter, DrawsNothingOfAnotherFormat) {
+  const gdi::DibFormat formats[] = {gdi::DibFormat::Rgb(16),
+                                    gdi::DibFormat::Indexed(8, {RGBQUAD{1, 2, 3, 0}}),
+                                    gdi::DibFormat::Bitfields(32, 0xFF, 0xFF00, 0xFF0000)};
+  for (const gdi::DibFormat& format : formats) {
+    SCOPED_TRACE(format.bitCount);
+    gdi::Dib dib(kDibWidth, kDibHeight, format, false);
+    std::fill(dib.bits().begin(), dib.bits().end(), std::uint8_t{0xAA});
+    QImage canvas = blankCanvas();
+    {
+      QPainter qpainter(&canvas);
+      vcl::qt::Painter painter(qpainter);
+      painter.DrawDib(0, 0, dib, {0, 0, kCanvasWidth, kCanvasHeight});
+    }
+    EXPECT_EQ(canvas, blankCanvas());
   }
 }
 

@@ -49,6 +49,9 @@ void Painter::FillRect(const TRect& rect, COLORREF color) {
 }
 
 void Painter::DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) {
+  // Its rows are read as BGR or BGRX bytes: any other format would be read wrongly, or past a
+  // row's end.
+  if (dib.format() != gdi::DibFormat::Rgb(24) && dib.format() != gdi::DibFormat::Rgb(32)) return;
   QImage image = ClippedImage(x, y, dib, clip);
   if (image.isNull()) return;
   // One image pixel to one device pixel, however many of them a Qt unit holds.

@@ -11,11 +11,14 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "convert.h"
 #include "device_scale.h"
 #include "exception_barrier.h"
+#include "gdi/bitmap_access.h"
+#include "gdi/gdi.h"
 #include "painter.h"
 
 namespace vcl::qt {
@@ -144,20 +147,19 @@ bool Window::IsActive() const {
 
 std::optional<gdi::Dib> Window::GrabClient() {
   if (live() == nullptr || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
-  const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Rows of blue, green, red bytes whatever the processor's byte order: a 24-bit DIB's rows but
+  // for their padding. The core widens them to the display's format.
+  const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_BGR888);
   if (image.isNull()) return std::nullopt;
-  gdi::Dib dib(image.width(), image.height(), 32, true);
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    std::uint8_t* target = dib.row(y);
-    for (int x = 0; x < image.width(); ++x, target += 4) {
-      // The display's format: blue, green, red, and an unused fourth byte left 0.
-      target[0] = static_cast<std::uint8_t>(qBlue(source[x]));
-      target[1] = static_cast<std::uint8_t>(qGreen(source[x]));
-      target[2] = static_cast<std::uint8_t>(qRed(source[x]));
-    }
+  const int width = image.width();
+  const int height = image.height();
+  const gdi::DibSurface grabbed(gdi::Dib(width, height, 24, true));
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(grabbed.dib().row(y), image.constScanLine(y), std::size_t{3} * width);
   }
-  return dib;
+  const gdi::DibSurface client(gdi::Dib(width, height, 32, true));
+  BitBlt(client.dc(), 0, 0, width, height, grabbed.dc(), 0, 0, SRCCOPY);
+  return client.dib();
 }
 
 }  // namespace vcl::qt

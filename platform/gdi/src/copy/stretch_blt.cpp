@@ -46,6 +46,10 @@ bool intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
+// Source bytes that a copy repeated reads from the caches, near enough: half the last-level
+// cache of the machines we measure on (the destination takes room too).
+constexpr std::size_t kCached = std::size_t{8} << 20;
+
 // Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
 // destination row whose source row is that of the row before copies that row's bytes.
 void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
@@ -61,16 +65,20 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   const auto sourceRow = [&](std::int64_t j) {
     return job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
   };
-  // Rows in the order that reads the source's memory in one direction, the way each row reads
-  // it: the hardware's prefetch follows one long stream, but loses it at every row when the
-  // rows step through memory against the way each row is read.
+  // A source larger than the caches is read in one direction through memory, the way each row
+  // reads it: the hardware's prefetch follows one long stream, but loses it at every row when
+  // the rows step through memory against the way each row is read. Smaller ones go in the
+  // destination's order, whose stores then run ahead in memory.
+  const std::int64_t rows = job.y.range.end - job.y.range.begin;
   const bool ascending = sourceRow(job.y.range.begin) <= sourceRow(job.y.range.end - 1);
   const bool forward = job.x.map.srcStep == job.x.map.dstStep;
-  const std::int64_t rows = job.y.range.end - job.y.range.begin;
+  const bool large =
+      static_cast<std::size_t>(rows) * (count * static_cast<std::size_t>(srcBits) / 8) > kCached;
   const std::uint8_t* previousSource = nullptr;
   const std::uint8_t* previousRow = nullptr;
   for (std::int64_t n = 0; n < rows; ++n) {
-    const std::int64_t j = ascending == forward ? job.y.range.begin + n : job.y.range.end - 1 - n;
+    const std::int64_t j =
+        !large || ascending == forward ? job.y.range.begin + n : job.y.range.end - 1 - n;
     const std::uint8_t* s = sourceRow(j);
     std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
     if (s == previousSource) {

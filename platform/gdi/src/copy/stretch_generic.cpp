@@ -14,14 +14,14 @@ struct Group {
   bool single() const noexcept { return x.end - x.begin == 1 && y.end - y.begin == 1; }
 };
 
-template <PixelFormat From>
-std::uint32_t foldRaw(const Dib& src, const Group& g, Combine combine) noexcept {
-  std::uint32_t value = combine == Combine::kAnd ? 0xFFFFFFFF : 0;
+template <PixelFormat From, bool And>
+std::uint32_t foldRaw(const Dib& src, const Group& g) noexcept {
+  std::uint32_t value = And ? 0xFFFFFFFF : 0;
   for (std::int64_t sy = g.y.begin; sy < g.y.end; ++sy) {
     const std::uint8_t* row = src.uncheckedRow(static_cast<int>(sy));
     for (std::int64_t sx = g.x.begin; sx < g.x.end; ++sx) {
       const std::uint32_t raw = ReadRaw<From>(row, sx);
-      value = combine == Combine::kAnd ? value & raw : value | raw;
+      value = And ? value & raw : value | raw;
     }
   }
   return value;
@@ -67,10 +67,20 @@ void copyGenericAs(const CopyJob& job) {
       const Group g{GroupSpan(job.x, i, job.combine, job.src.width()), ys};
       if (g.single()) {
         put(d, dx, ReadRaw<From>(job.src.uncheckedRow(static_cast<int>(ys.begin)), g.x.begin));
-      } else if (job.combine == Combine::kAverage) {
-        writer.Colour<To>(d, dx, meanColour<From>(reader, job.src, g));
-      } else {
-        put(d, dx, foldRaw<From>(job.src, g, job.combine));
+        continue;
+      }
+      switch (job.combine) {  // no default: a new mode must say what it does here
+        case Combine::kNone:  // one source pixel a group: single() above
+          break;
+        case Combine::kAnd:
+          put(d, dx, foldRaw<From, true>(job.src, g));
+          break;
+        case Combine::kOr:
+          put(d, dx, foldRaw<From, false>(job.src, g));
+          break;
+        case Combine::kAverage:
+          writer.Colour<To>(d, dx, meanColour<From>(reader, job.src, g));
+          break;
       }
     }
   }

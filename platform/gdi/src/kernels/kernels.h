@@ -14,7 +14,7 @@ enum class Direction : std::uint8_t { kForward, kReversed };
 enum class Combine : std::uint8_t { kNone, kAnd, kOr, kAverage };
 
 // The kernels not yet written once with Highway (16 and 32 bpp masks, 4 and 8 bpp tables, the
-// nearest-colour search, the shrinking lanes) have SSSE3 and AVX2 variants, x86 only. They
+// nearest-colour search) have SSSE3 and AVX2 variants, x86 only. They
 // follow the target Highway chose, so that a test that picks a target runs them too: AVX2 for
 // AVX2, SSSE3 for SSSE3 and SSE4, none elsewhere or with the copy's vectors off.
 enum class SimdLevel : std::uint8_t { kNone, kSsse3, kAvx2 };

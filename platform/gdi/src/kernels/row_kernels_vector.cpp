@@ -42,13 +42,24 @@ alignas(16) constexpr std::uint8_t kSpread[16] = {0, 1, 2, kZero, 3, 4,  5,  kZe
                                                   6, 7, 8, kZero, 9, 10, 11, kZero};
 alignas(16) constexpr std::uint8_t kSpreadReversed[16] = {13, 14, 15, kZero, 10, 11, 12, kZero,
                                                           7,  8,  9,  kZero, 4,  5,  6,  kZero};
+// A run's last step: its last block's load ends with the run (forwards: its triples sit 4
+// bytes higher) or starts with it (reversed: 4 bytes lower), so that nothing is read outside.
+alignas(32) constexpr std::uint8_t kSpreadLast[32] = {
+    0, 1, 2, kZero, 3, 4, 5, kZero, 6,  7,  8,  kZero, 9,  10, 11, kZero,
+    4, 5, 6, kZero, 7, 8, 9, kZero, 10, 11, 12, kZero, 13, 14, 15, kZero};
+alignas(32) constexpr std::uint8_t kSpreadReversedLast[32] = {
+    13, 14, 15, kZero, 10, 11, 12, kZero, 7, 8, 9, kZero, 4, 5, 6, kZero,
+    9,  10, 11, kZero, 6,  7,  8,  kZero, 3, 4, 5, kZero, 0, 1, 2, kZero};
 
-// Words of a load that block j of a step needs: its four triples are 12 bytes, so block j
-// starts at word 3j (forwards, at the block's bottom), or ends at the load's end less 3j words
-// (reversed, at the block's top). The unused word repeats a neighbour.
+// Words of a load that block j of a step needs, for vectors of a length known only at run time:
+// its four triples are 12 bytes, so block j starts at word 3j (forwards, at the block's
+// bottom), or ends at the load's end less 3j words (reversed, at the block's top). The unused
+// word repeats a neighbour. Other vectors need none (an empty struct).
+#if HWY_HAVE_SCALABLE
 using Words = decltype(hn::SetTableIndices(D32(), static_cast<const std::uint32_t*>(nullptr)));
 
-Words blockWords(D32 d32, bool reversed) noexcept {
+Words blockWords(bool reversed) noexcept {
+  const D32 d32;
   alignas(32) std::uint32_t words[hn::MaxLanes(D32())];
   const auto n = static_cast<std::uint32_t>(hn::Lanes(d32));
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -59,17 +70,33 @@ Words blockWords(D32 d32, bool reversed) noexcept {
   }
   return hn::SetTableIndices(d32, words);
 }
+#else
+struct Words {};
+Words blockWords(bool) noexcept {
+  return {};
+}
+#endif
 
-// A vector of a 24-bit step: its triples placed block by block. One block needs no moving.
-template <class V>
-V placeBlocks(V v, const Words& words) noexcept {
+// The bytes of a 24-bit step, block by block: forwards block j from p + 12j, reversed block j
+// ending 12j bytes before `p`. One block is one load; two are two 16-byte loads, which cost
+// less than one load and a lane-crossing permute; a scalable vector takes the permute.
+template <bool Reversed>
+hn::Vec<D8> loadBlocks(const std::uint8_t* p, const Words& words) noexcept {
   const D8 d;
+#if HWY_HAVE_SCALABLE
+  const D32 d32;
+  const hn::Vec<D8> v = hn::LoadU(d, Reversed ? p - hn::Lanes(d) : p);
+  return hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(d32, v), words));
+#else
+  (void)words;
   if constexpr (hn::MaxLanes(D8()) <= 16) {
-    (void)words;
-    return v;
+    return hn::LoadU(d, Reversed ? p - 16 : p);
   } else {
-    return hn::BitCast(d, hn::TableLookupLanes(hn::BitCast(D32(), v), words));
+    const hn::Half<D8> half;
+    return Reversed ? hn::Combine(d, hn::LoadU(half, p - 28), hn::LoadU(half, p - 16))
+                    : hn::Combine(d, hn::LoadU(half, p + 12), hn::LoadU(half, p));
   }
+#endif
 }
 
 // The store of a step, plain or streaming (which needs the destination aligned to a vector).
@@ -82,9 +109,47 @@ void put(hn::Vec<D8> v, std::uint8_t* p) noexcept {
   }
 }
 
+#if !HWY_HAVE_SCALABLE
+// A run's last step, destination pixels count - step.. (forwards: the run's last source pixels,
+// loaded so that the last block's load ends with the run; reversed: its first ones, last first,
+// the last block's load starting with the run).
+template <bool Reversed>
+hn::Vec<D8> endStep(const std::uint8_t* src, std::size_t count) noexcept {
+  const D8 d;
+  const std::uint8_t* end = src + 3 * count;
+  const std::uint8_t* masks = Reversed ? kSpreadReversedLast : kSpreadLast;
+  if constexpr (hn::MaxLanes(D8()) <= 16) {
+    return hn::TableLookupBytesOr0(hn::LoadU(d, Reversed ? src : end - 16),
+                                   hn::LoadU(d, masks + 16));
+  } else {
+    const hn::Half<D8> half;
+    const hn::Vec<D8> v =
+        Reversed ? hn::Combine(d, hn::LoadU(half, src), hn::LoadU(half, src + 8))
+                 : hn::Combine(d, hn::LoadU(half, end - 16), hn::LoadU(half, end - 24));
+    return hn::TableLookupBytesOr0(v, hn::LoadU(d, masks));
+  }
+}
+
+// After the steps at k < last: the step at `last` and the run's last step. A streaming row
+// whose steps meet its end exactly (a multiple of a step after its head) streams the last step
+// instead: a plain store into a line being streamed would first fetch the line from memory.
+template <bool Reversed, bool Stream>
+void finish(const std::uint8_t* src, std::uint8_t* dst, std::size_t count, std::size_t k,
+            hn::Vec<D8> atLast, std::size_t last) noexcept {
+  const std::size_t step = hn::Lanes(D8()) / 4;
+  if (Stream && k == count - step) {
+    put<true>(endStep<Reversed>(src, count), dst + 4 * k);
+    return;
+  }
+  hn::StoreU(atLast, D8(), dst + 4 * last);
+  hn::StoreU(endStep<Reversed>(src, count), D8(), dst + 4 * (count - step));
+}
+#endif
+
 // Steps write Lanes/4 pixels from a load of Lanes bytes, so a load reaches ceil(Lanes/3)
 // pixels: steps run at k < last, one more at last (overlapping, writing the same values again)
-// and the portable kernel takes the few pixels after it.
+// and a last one at count - step whose load ends with the run (scalable vectors: the portable
+// kernel takes the few pixels after `last`).
 template <bool Stream>
 void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                        std::size_t k) noexcept {
@@ -92,14 +157,18 @@ void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t c
   const std::size_t step = hn::Lanes(d) / 4;
   const std::size_t reach = (hn::Lanes(d) + 2) / 3;
   const auto spread = hn::LoadDup128(d, kSpread);
-  const auto words = blockWords(D32(), false);
+  const auto words = blockWords(false);
   const std::size_t last = count - reach;
   const auto at = [&](std::size_t i) {
-    return hn::TableLookupBytesOr0(placeBlocks(hn::LoadU(d, src + 3 * i), words), spread);
+    return hn::TableLookupBytesOr0(loadBlocks<false>(src + 3 * i, words), spread);
   };
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
+#if HWY_HAVE_SCALABLE
   hn::StoreU(at(last), d, dst + 4 * last);
   Copy24To32Forward(src + 3 * (last + step), dst + 4 * (last + step), count - last - step);
+#else
+  finish<false, Stream>(src, dst, count, k, at(last), last);
+#endif
 }
 
 // Destination pixel k takes source pixel count-1-k: a step at k loads the Lanes bytes that end
@@ -111,7 +180,7 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   const std::size_t step = hn::Lanes(d) / 4;
   const std::size_t reach = (hn::Lanes(d) + 2) / 3;
   const auto spread = hn::LoadDup128(d, kSpreadReversed);
-  const auto words = blockWords(D32(), true);
+  const auto words = blockWords(true);
   const std::size_t last = count - reach;
   const auto at = [&](std::size_t i) {
     const std::uint8_t* end = src + 3 * (count - i);
@@ -122,11 +191,15 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
       hwy::Prefetch(
           reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(end) - 1024));
     }
-    return hn::TableLookupBytesOr0(placeBlocks(hn::LoadU(d, end - hn::Lanes(d)), words), spread);
+    return hn::TableLookupBytesOr0(loadBlocks<true>(end, words), spread);
   };
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
+#if HWY_HAVE_SCALABLE
   hn::StoreU(at(last), d, dst + 4 * last);
   Copy24To32Reversed(src, dst + 4 * (last + step), count - last - step);
+#else
+  finish<true, Stream>(src, dst, count, k, at(last), last);
+#endif
 }
 
 // Pixels before the destination's first vector-aligned byte (streaming stores need it), or 0
@@ -139,15 +212,20 @@ std::size_t headOf(const std::uint8_t* dst, std::size_t count) noexcept {
   return pixels < count ? pixels : count;
 }
 
+// The fewest pixels a 24-bit row needs for its steps: one load's reach, then a step.
+std::size_t shortest24() noexcept {
+  return (hn::Lanes(D8()) + 2) / 3 + hn::Lanes(D8()) / 4;
+}
+
 void Copy24To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
-  if (count < 2 * hn::Lanes(D8())) return Copy24To32Forward(src, dst, count);
+  if (count < shortest24()) return Copy24To32Forward(src, dst, count);
   copy24To32Forward<false>(src, dst, count, 0);
 }
 
 void Copy24To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                          const KernelContext&) noexcept {
-  if (count < 2 * hn::Lanes(D8())) return Copy24To32Reversed(src, dst, count);
+  if (count < shortest24()) return Copy24To32Reversed(src, dst, count);
   copy24To32Reversed<false>(src, dst, count, 0);
 }
 
@@ -181,8 +259,9 @@ void copy32To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
     }
     return hn::BitCast(D8(), hn::Reverse(d32, hn::BitCast(d32, hn::LoadU(D8(), s))));
   };
-  for (; k + step < count; k += step) put<Stream>(at(k), dst + 4 * k);
-  hn::StoreU(at(count - step), D8(), dst + 4 * (count - step));
+  // Streaming: every whole step streamed (see finish above), the rest plain.
+  for (; Stream ? k + step <= count : k + step < count; k += step) put<Stream>(at(k), dst + 4 * k);
+  if (k < count) hn::StoreU(at(count - step), D8(), dst + 4 * (count - step));
 }
 
 void Copy32To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
@@ -243,6 +322,9 @@ const VectorRowKernels kKernels{
 const VectorRowKernels* KernelsOfTarget() {
   return &kKernels;
 }
+std::int64_t TargetOfKernels() {
+  return HWY_TARGET;
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace gdi
@@ -252,9 +334,14 @@ HWY_AFTER_NAMESPACE();
 namespace gdi {
 
 HWY_EXPORT(KernelsOfTarget);
+HWY_EXPORT(TargetOfKernels);
 
 const VectorRowKernels& VectorKernels() noexcept {
   return *HWY_DYNAMIC_DISPATCH(KernelsOfTarget)();
+}
+
+std::int64_t ChosenTarget() noexcept {
+  return HWY_DYNAMIC_DISPATCH(TargetOfKernels)();
 }
 
 void EndStreaming() noexcept {

@@ -25,4 +25,9 @@ struct VectorRowKernels {
 // where the portable kernels serve).
 const VectorRowKernels& VectorKernels() noexcept;
 
+// The target Highway chose (HWY_AVX2, HWY_NEON, ...): asked of its dispatch, which keeps it,
+// not of hwy::SupportedTargets(), which asks the processor again each time (CPUID: about 4 us
+// in a virtual machine).
+std::int64_t ChosenTarget() noexcept;
+
 }  // namespace gdi

@@ -8,7 +8,7 @@ namespace {
 
 // A lane's pixels lie in 16 bytes: five whole 3-byte pixels.
 constexpr std::uint32_t kLaneColumns = 5;
-constexpr std::uint8_t kZero = 0x80;  // pshufb writes 0
+constexpr std::uint8_t kZero = 0x80;  // a byte shuffle writes 0
 
 struct Group {
   std::uint32_t begin;
@@ -95,21 +95,6 @@ void BuildLanes(const RunGroups& groups, ShrinkLanes& lanes) noexcept {
   if (lanes.count == 0) return;
   lanes.first = lanes.spot[0].dest;
   lanes.end = q;
-}
-
-ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-  switch (HandWrittenLevel(vectors)) {
-    case SimdLevel::kNone:
-      return {};
-    case SimdLevel::kSsse3:
-      return Ssse3ShrinkKernels(combine);
-    case SimdLevel::kAvx2:
-      return Avx2ShrinkKernels(combine);
-  }
-#endif
-  (void)combine, (void)vectors;
-  return {};
 }
 
 }  // namespace gdi

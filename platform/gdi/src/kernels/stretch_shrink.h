@@ -5,7 +5,7 @@
 // result when they are told to, so one loop serves groups of one and two rows and columns.
 //
 // Two shapes. Lanes: up to four destination pixels whose source pixels lie in 16 bytes of the
-// row, picked by pshufb with masks worked out once per call; any order and ratio. Halving:
+// row, picked by a byte shuffle with masks worked out once per call; any order and ratio. Halving:
 // destination pixel q takes source pixels 2q and 2q + 1 (exactly one half), with fixed masks.
 #pragma once
 
@@ -85,13 +85,8 @@ struct ShrinkKernels {
   HalvingKernel halving[2] = {nullptr, nullptr};
 };
 
-// The kernels HandWrittenLevel(vectors) allows (kernels.h), for what the copy combines.
+// The vector kernels (stretch_shrink_vector.cpp) of the target Highway chose, for what the
+// copy combines; every field nullptr without `vectors` or on a target without vectors.
 ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept;
-
-#if defined(__x86_64__) || defined(__i386__)
-// The kernels of each instruction set; call them only where the processor runs it.
-ShrinkKernels Ssse3ShrinkKernels(Combine combine) noexcept;
-ShrinkKernels Avx2ShrinkKernels(Combine combine) noexcept;
-#endif
 
 }  // namespace gdi

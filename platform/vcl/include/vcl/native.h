@@ -32,7 +32,9 @@ class Painter {
  public:
   virtual ~Painter() = default;
   virtual void FillRect(const TRect& rect, COLORREF color) = 0;
-  // Draws `dib` unscaled with its top-left pixel at (x, y), only inside `clip`.
+  // Draws `dib` unscaled with its top-left pixel at (x, y), only inside `clip`. `dib` is 24 or
+  // 32 bpp BI_RGB (the display's format or plain BGR); callers convert every other format
+  // first (TBitmap::Draw does), and a painter draws nothing for one.
   virtual void DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) = 0;
 };
 
