@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "check/engine_check.h"
+#include "check/engine_report.h"
 #include "check/json_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
@@ -88,10 +90,30 @@ void stretch(const check::Options& options, check::RunResult& result, check::Sta
   }
 }
 
+// --engine: the same copies through the engines asked for, their pictures saved with --save.
+std::optional<check::EngineMatrix> runEngines(const check::Options& options,
+                                              const check::RunResult& result,
+                                              check::MemoryBudget& budget,
+                                              check::StagedFolder* folder) {
+  const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
+  if (options.engines.empty() || source == nullptr) return std::nullopt;
+  check::EngineMatrix matrix = check::RunEngines(
+      *source, result.pane, options.stretch, modeOf(options),
+      check::EngineRequestOf(options.engines, options.time, folder != nullptr), &budget);
+  if (folder != nullptr) {
+    for (check::EnginePicture& picture : check::EnginePictures(matrix)) {
+      folder->Add({std::move(picture.name), std::move(picture.rows)});
+    }
+  }
+  return matrix;
+}
+
 void report(const check::Options& options, const check::RunResult& result,
+            const std::optional<check::EngineMatrix>& engines,
             const std::vector<std::filesystem::path>& saved) {
   if (options.json) {
     nlohmann::ordered_json json = check::JsonReport(result);
+    if (engines) json["engines"] = check::EngineJson(engines->engines);
     if (options.stretch) {
       json["stretch"] = {{"width", options.stretch->width},
                          {"height", options.stretch->height},
@@ -109,6 +131,7 @@ void report(const check::Options& options, const check::RunResult& result,
     std::cout << "stretched onto " << options.stretch->width << " x " << options.stretch->height
               << " in " << check::StretchModeName(modeOf(options)) << '\n';
   }
+  if (engines) check::PrintEngineMatrix(std::cout, *engines);
   for (const auto& path : saved) std::cout << "saved " << check::OneLine(path.string()) << '\n';
 }
 
@@ -120,6 +143,17 @@ bool flushOutput() {
   std::cerr << kProgram << ": standard output could not be written: " << std::strerror(errno)
             << '\n';
   return false;
+}
+
+// --engines: what each engine is and whether it can run here.
+int listEngines(const check::Options& options) {
+  const std::vector<check::EngineReport> engines = check::ListEngines();
+  if (options.json) {
+    std::cout << nlohmann::ordered_json{{"engines", check::EngineJson(engines)}}.dump(2) << '\n';
+  } else {
+    check::PrintEngineList(std::cout, engines);
+  }
+  return flushOutput() ? 0 : 2;
 }
 
 int run(const check::Options& options) {
@@ -154,13 +188,15 @@ int run(const check::Options& options) {
   }
   if (folder) stagePanes(*folder, result);
   stretch(options, result, folder ? &*folder : nullptr);
+  const std::optional<check::EngineMatrix> engines =
+      runEngines(options, result, budget, folder ? &*folder : nullptr);
   // Every file in place before the report says so; a report that cannot be written puts the
   // folder back as it was.
   if (folder) folder->Commit();
-  report(options, result, folder ? folder->Paths() : std::vector<std::filesystem::path>{});
+  report(options, result, engines, folder ? folder->Paths() : std::vector<std::filesystem::path>{});
   if (!flushOutput()) return 2;
   if (folder) folder->Finish();
-  return result.right() ? 0 : 1;
+  return result.right() && (!engines || engines->passes()) ? 0 : 1;
 }
 
 int fail(std::string_view message) {
@@ -181,6 +217,7 @@ int main(int argc, char** argv) {
       std::cout << check::HelpText(kProgram);
       return flushOutput() ? 0 : 2;
     }
+    if (options.listEngines) return listEngines(options);
     return run(options);
   } catch (const check::UsageError& error) {
     return fail(std::string(error.what()) + " (see " + std::string(kProgram) + " --help)");

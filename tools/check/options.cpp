@@ -1,9 +1,11 @@
 #include "options.h"
 
+#include <algorithm>
 #include <bitset>
 #include <charconv>
 #include <iterator>
 
+#include "engine_names.h"
 #include "gdi/dib.h"
 #include "stretch_reference.h"
 
@@ -73,6 +75,17 @@ void setStretchMode(Options& options, std::string_view value) {
   }
 }
 
+void addEngine(Options& options, std::string_view value) {
+  const std::string name(value);
+  const auto& names = EngineNames();
+  if (name != "all" && std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string known;
+    for (const std::string& n : names) known += n + ", ";
+    throw UsageError("--engine " + name + ": expected one of " + known + "or all");
+  }
+  options.engines.push_back(name);
+}
+
 // One option: its names, the value it takes, an option it needs, its help, and what it sets.
 // The usage, the help text and the cross-option checks are made from this table: a new option
 // is a row.
@@ -120,13 +133,33 @@ constexpr Rule kRules[] = {
     {.name = "--max-memory",
      .value = "SIZE",
      .help = "the most the run may hold at once (source, panes, stretched target, rendered "
-             "window), in bytes or with K, M, G or T, e.g. 2G; 1G by default. A run that needs "
-             "more is refused before it starts",
+             "window, the engines' copies), in bytes or with K, M, G or T, e.g. 2G; 1G by "
+             "default. A run that needs more is refused before it starts",
      .apply = [](Options& options,
                  std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
+    {.name = "--engine",
+     .value = "NAME",
+     .help = "also run the copies (and those of --stretch) through a drawing engine: gdi (our "
+             "raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl (OpenGL ES "
+             "through EGL), vulkan, sdl, or all; may be given more than once. Each is asked in "
+             "its own idioms (the engines other than gdi for the nearest pixel), each copy gets "
+             "a class (right, shifted dx,dy, wrong-mirror, filtered, wrong, refused) and, where "
+             "no idiom is right, a recipe: a call of the engine found to be right. With --save "
+             "also ENGINE-TARGET.png for every row (-recipe, -idiom2) and ENGINE-TARGET-diff.png "
+             "for each that is not right",
+     .apply = addEngine},
+    {.name = "--time",
+     .needs = "--engine",
+     .help = "the median time of each engine's copies, as a ratio to gdi's in the same run",
+     .apply = [](Options& options, std::string_view) { options.time = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",
      .apply = [](Options& options, std::string_view) { options.json = true; }},
+    {.name = "--engines",
+     .alone = true,
+     .help = "list the engines of --engine, their versions, the source format each is given, "
+             "and whether each can run here (and why not); with --json as JSON",
+     .apply = [](Options& options, std::string_view) { options.listEngines = true; }},
     {.name = "--help",
      .shortName = "-h",
      .alone = true,
@@ -135,6 +168,11 @@ constexpr Rule kRules[] = {
 };
 
 constexpr std::size_t kRuleCount = std::size(kRules);
+
+// Given once each, but for --engine, which names one engine at a time.
+bool repeatable(const Rule& rule) {
+  return rule.apply == addEngine;
+}
 
 const Rule* findRule(std::string_view name) {
   for (const Rule& rule : kRules) {
@@ -161,7 +199,9 @@ bool readOption(Options& options, Reader& reader, std::string_view text,
   }
   const std::string_view value = takesValue ? reader.valueFor(argument) : "";
   const auto index = static_cast<std::size_t>(rule - kRules);
-  if (seen[index]) throw UsageError(name + " given twice; give each option once");
+  if (seen[index] && !repeatable(*rule)) {
+    throw UsageError(name + " given twice; give each option once");
+  }
   seen[index] = true;
   rule->apply(options, value);
   return true;
@@ -269,7 +309,9 @@ constexpr std::string_view kPixels =
     "the copy's mapping falls outside the picture, the pane's white stays.";
 
 constexpr std::string_view kExit =
-    "Exit status: 0 every copy is right, 1 a copy is wrong, 2 the input could not be used (a bad "
+    "Exit status: 0 every copy is right (with --engine: and every engine asked for has a right "
+    "call for every copy), 1 a copy is wrong (or an engine has no right call for one, or an "
+    "engine named on its own cannot run here), 2 the input could not be used (a bad "
     "argument, a file missing, not a BMP, malformed or too large, more memory than the budget "
     "or the system gives, or an output that could not be written); then one line on standard "
     "error says what and where, and nothing is saved.";

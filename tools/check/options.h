@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace check {
 
@@ -31,6 +32,9 @@ struct Options {
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
   std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
   std::uint64_t maxMemory = kDefaultMaxMemory;
+  std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
+  bool listEngines = false;          // --engines
+  bool time = false;                 // --time: each engine's copies timed against gdi's
 };
 
 // A command line that cannot be understood; the message says which argument and why.

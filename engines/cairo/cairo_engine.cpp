@@ -1,0 +1,89 @@
+// cairo: the mirror as its users write it, cairo_scale with a negative factor after which the
+// source surface is set at the rectangle's origin, the nearest filter, painted OVER a white
+// surface. cairo has no packed 24-bit format: the source is CAIRO_FORMAT_RGB24, 32 bits a
+// pixel with the top byte unused.
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"cairo_scale by a negative factor"};
+int state;
+
+void* open(char* version, char* format, char*) {
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", cairo_version_string());
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "CAIRO_FORMAT_RGB24 (no packed 24-bit format)");
+  return &state;
+}
+
+cairo_surface_t* sourceSurface(const StretchbltPicture* picture) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture->width, picture->height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_flush(surface);
+  uint8_t* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < picture->height; ++y) {
+    const uint8_t* from = picture->bgr + static_cast<std::size_t>(y) * picture->width * 3;
+    uint8_t* to = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < picture->width; ++x) {
+      std::memcpy(to + 4 * x, from + 3 * x, 3);
+      to[4 * x + 3] = 0xFF;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+double originOf(int whole, int bias) {
+  return whole + bias / 65536.0;
+}
+
+int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  cairo_surface_t* source = sourceSurface(picture);
+  cairo_surface_t* dest = cairo_image_surface_create_for_data(out, CAIRO_FORMAT_RGB24, c->destWidth,
+                                                              c->destHeight, c->destWidth * 4);
+  cairo_t* cr = cairo_create(dest);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, static_cast<double>(c->destWidth) / c->width,
+              static_cast<double>(c->destHeight) / c->height);
+  cairo_set_source_surface(cr, source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_surface_flush(dest);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(dest);
+  cairo_surface_destroy(source);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", cairo_status_to_string(status));
+    return 0;
+  }
+  return 1;
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
+                "%.6g); cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
+                "cairo_paint(cr)",
+                c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
+                0.0 - originOf(c->y, c->biasY));
+}
+
+void close(void*) {}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "cairo", 1, kIdioms, 1, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

@@ -1,0 +1,182 @@
+// OpenGL ES 3 through EGL without a window (Mesa's surfaceless platform where there is one,
+// else the default display with a small pbuffer): glBlitFramebuffer with the source
+// coordinates reversed for a mirror, GL_NEAREST. The picture is uploaded as an RGB8 texture
+// (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer takes no
+// pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
+// with glReadPixels. GL's rows run from the bottom, but source and destination rows are
+// uploaded and read in the same order, so a row mirror stays a row mirror.
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engines/common/whole_pixels.h"
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"glBlitFramebuffer with reversed source coordinates"};
+
+struct State {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+  GLint maxSize = 0;
+};
+
+bool hasExtension(const char* list, const char* name) {
+  if (list == nullptr) return false;
+  const std::size_t length = std::strlen(name);
+  for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+  }
+  return false;
+}
+
+EGLDisplay displayOf() {
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (hasExtension(client, "EGL_MESA_platform_surfaceless")) {
+    const auto get = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (get != nullptr) return get(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  }
+  return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+void* failOpen(State& s, char* reason, const char* what) {
+  std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "%s (EGL error 0x%04X)", what, eglGetError());
+  if (s.display != EGL_NO_DISPLAY) eglTerminate(s.display);
+  return nullptr;
+}
+
+void* open(char* version, char* format, char* reason) {
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "GL_RGB8 (red, green, blue: swapped on upload)");
+  auto s = std::make_unique<State>();
+  s->display = displayOf();
+  if (s->display == EGL_NO_DISPLAY || !eglInitialize(s->display, nullptr, nullptr)) {
+    s->display = EGL_NO_DISPLAY;
+    return failOpen(*s, reason, "no EGL display");
+  }
+  const bool surfaceless =
+      hasExtension(eglQueryString(s->display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                     surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  if (!eglBindAPI(EGL_OPENGL_ES_API) ||
+      !eglChooseConfig(s->display, configAttributes, &config, 1, &configs) || configs == 0) {
+    return failOpen(*s, reason, "no EGL configuration for OpenGL ES 3");
+  }
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+  s->context = eglCreateContext(s->display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (s->context == EGL_NO_CONTEXT) return failOpen(*s, reason, "no OpenGL ES 3 context");
+  if (!surfaceless) {
+    const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    s->surface = eglCreatePbufferSurface(s->display, config, pbuffer);
+  }
+  if (!eglMakeCurrent(s->display, s->surface, s->surface, s->context)) {
+    return failOpen(*s, reason, "the OpenGL ES context cannot be made current");
+  }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s->maxSize);
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s; %s",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return s.release();
+}
+
+GLuint sourceTexture(const StretchbltPicture* picture) {
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(picture->width) * picture->height * 3);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = picture->bgr[i + 2];
+    rgb[i + 1] = picture->bgr[i + 1];
+    rgb[i + 2] = picture->bgr[i];
+  }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, picture->width, picture->height, 0, GL_RGB,
+               GL_UNSIGNED_BYTE, rgb.data());
+  return texture;
+}
+
+void readBack(const StretchbltCopy& c, uint8_t* out) {
+  glReadPixels(0, 0, c.destWidth, c.destHeight, GL_RGBA, GL_UNSIGNED_BYTE, out);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(c.destWidth) * c.destHeight * 4; i += 4) {
+    const uint8_t red = out[i];
+    out[i] = out[i + 2];
+    out[i + 2] = red;
+  }
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  if (engines::RefusesBias(*c, message)) return 0;
+  const State& s = *static_cast<State*>(state);
+  if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);
+    return 0;
+  }
+  const GLuint texture = sourceTexture(picture);
+  GLuint target = 0;
+  glGenRenderbuffers(1, &target);
+  glBindRenderbuffer(GL_RENDERBUFFER, target);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, c->destWidth, c->destHeight);
+  GLuint framebuffers[2] = {0, 0};
+  glGenFramebuffers(2, framebuffers);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                        glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0, c->destWidth,
+                      c->destHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    readBack(*c, out);
+  }
+  const GLenum error = glGetError();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(2, framebuffers);
+  glDeleteRenderbuffers(1, &target);
+  glDeleteTextures(1, &texture);
+  if (!complete || error != GL_NO_ERROR) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s (GL error 0x%04X)",
+                  complete ? "glBlitFramebuffer failed" : "a framebuffer is not complete", error);
+    return 0;
+  }
+  return 1;
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "glBlitFramebuffer(%d, %d, %d, %d, 0, 0, %d, %d, GL_COLOR_BUFFER_BIT, GL_NEAREST)",
+                c->x, c->y, c->x + c->width, c->y + c->height, c->destWidth, c->destHeight);
+}
+
+void close(void* state) {
+  const std::unique_ptr<State> s(static_cast<State*>(state));
+  eglMakeCurrent(s->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(s->display, s->surface);
+  eglDestroyContext(s->display, s->context);
+  eglTerminate(s->display);
+  eglReleaseThread();
+}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "gl", 1, kIdioms, 1, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

@@ -1,0 +1,71 @@
+// The interface between the checker and an engine module: a plain C table of functions, so
+// that a module built by another compiler, or an older one, is still understood, and one whose
+// abi number differs is refused rather than called wrongly. One module per engine, each
+// exporting stretchblt_engine_v1().
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { STRETCHBLT_ENGINE_ABI = 1 };
+
+// Every text an engine hands back (version, format, reason, message, call) is written into a
+// buffer of this many bytes, ending with a zero byte.
+enum { STRETCHBLT_TEXT_BYTES = 512 };
+
+// Packed 24-bit pixels, blue, green, red, `width * 3` bytes a row, the top row first.
+typedef struct StretchbltPicture {
+  int32_t width;
+  int32_t height;
+  const uint8_t* bgr;
+} StretchbltPicture;
+
+// The source rectangle, with signed extents as StretchBlt takes them, onto the whole of a
+// destWidth x destHeight destination, white before the copy; `idiom` indexes the module's
+// idioms (0: the engine's natural way of writing this copy). biasX and biasY move the source
+// origin by a fraction of a pixel, in 1/65536 (a 16.16 fixed-point unit); an engine whose
+// call takes whole pixels only refuses a copy with a bias.
+typedef struct StretchbltCopy {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+  int32_t destWidth;
+  int32_t destHeight;
+  uint32_t idiom;
+  int32_t biasX;
+  int32_t biasY;
+} StretchbltCopy;
+
+typedef struct StretchbltEngine {
+  uint32_t abi;  // STRETCHBLT_ENGINE_ABI
+  const char* name;
+  uint32_t idiomCount;
+  const char* const* idioms;  // short names
+  // The first naturalCount idioms are the ways the engine's users write a copy; the others
+  // are alternatives that the checker tries only when looking for a recipe.
+  uint32_t naturalCount;
+  // Sets the engine up: its library's version and the source format it uses into `version`
+  // and `format`; returns its state, or null with why it cannot run here in `reason`.
+  void* (*open)(char* version, char* format, char* reason);
+  // Makes the copy: returns 1 with destWidth * destHeight pixels of 4 bytes (blue, green, red,
+  // any) in `out`, the top row first; or 0 with the engine's message in `message`.
+  int (*copy)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
+              uint8_t* out, char* message);
+  // The copy as a program writes it with this engine, into `call`.
+  void (*describe)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
+                   char* call);
+  void (*close)(void* state);
+} StretchbltEngine;
+
+typedef const StretchbltEngine* (*StretchbltEngineEntry)(void);
+
+#define STRETCHBLT_ENGINE_ENTRY "stretchblt_engine_v1"
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,94 @@
+// pixman: the mirror as its users write it, a transform with a negative scale (destination to
+// source, as pixman's transforms go), the nearest filter, from an r8g8b8 image (pixman's
+// packed 24-bit format: blue, green, red in memory) composited OVER a white x8r8g8b8 one, so
+// that what lies outside the picture leaves the white alone.
+#include <pixman.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"negative-scale transform"};
+int state;  // pixman needs none; open returns its address
+
+void* open(char* version, char* format, char*) {
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", pixman_version_string());
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "PIXMAN_r8g8b8");
+  return &state;
+}
+
+double ratio(int source, int dest) {
+  return static_cast<double>(source) / dest;
+}
+
+int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  // pixman's rows are whole 32-bit words.
+  const int stride = (picture->width * 3 + 3) / 4 * 4;
+  std::vector<uint32_t> bits(static_cast<std::size_t>(stride / 4) *
+                             static_cast<std::size_t>(picture->height));
+  for (int y = 0; y < picture->height; ++y) {
+    std::memcpy(reinterpret_cast<uint8_t*>(bits.data()) + static_cast<std::size_t>(y) * stride,
+                picture->bgr + static_cast<std::size_t>(y) * picture->width * 3,
+                static_cast<std::size_t>(picture->width) * 3);
+  }
+  std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
+  pixman_image_t* source =
+      pixman_image_create_bits(PIXMAN_r8g8b8, picture->width, picture->height, bits.data(), stride);
+  pixman_image_t* dest =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, c->destWidth, c->destHeight,
+                               reinterpret_cast<uint32_t*>(out), c->destWidth * 4);
+  if (source == nullptr || dest == nullptr) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "pixman_image_create_bits failed");
+    if (source != nullptr) pixman_image_unref(source);
+    if (dest != nullptr) pixman_image_unref(dest);
+    return 0;
+  }
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
+                              pixman_double_to_fixed(ratio(c->height, c->destHeight)));
+  pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x) + c->biasX,
+                             pixman_int_to_fixed(c->y) + c->biasY);
+  pixman_image_set_transform(source, &transform);
+  pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 0, 0, c->destWidth,
+                           c->destHeight);
+  pixman_image_unref(source);
+  pixman_image_unref(dest);
+  return 1;
+}
+
+// "pixman_int_to_fixed(274)", with " + 1260" for a bias in fixed-point units.
+std::string fixedText(int whole, int bias) {
+  std::string text = "pixman_int_to_fixed(" + std::to_string(whole) + ")";
+  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
+                "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
+                "%s, %s); "
+                "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
+                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
+                "%d)",
+                c->width, c->destWidth, c->height, c->destHeight, fixedText(c->x, c->biasX).c_str(),
+                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+}
+
+void close(void*) {}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "pixman", 1, kIdioms, 1, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

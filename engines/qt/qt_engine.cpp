@@ -1,0 +1,94 @@
+// Qt: QPainter::drawImage under a mirroring QTransform (the scale and the translation that map
+// the source rectangle onto the destination), and QImage::mirrored followed by drawImage of
+// the same rectangle, from a Format_BGR888 image onto a white Format_RGB32 one, without smooth
+// pixmap transformation.
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <QtGlobal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"drawImage under a mirroring QTransform",
+                               "QImage::mirrored, then drawImage"};
+int state;
+
+void* open(char* version, char* format, char*) {
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Qt %s", qVersion());
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "QImage::Format_BGR888");
+  return &state;
+}
+
+double originOf(int whole, int bias) {
+  return whole + bias / 65536.0;
+}
+
+QTransform mapping(const StretchbltCopy& c) {
+  const double kx = static_cast<double>(c.destWidth) / c.width;
+  const double ky = static_cast<double>(c.destHeight) / c.height;
+  return QTransform(kx, 0, 0, ky, -originOf(c.x, c.biasX) * kx, -originOf(c.y, c.biasY) * ky);
+}
+
+// The rectangle's top-left corner and size with its extents made positive.
+QRect normalised(const StretchbltCopy& c) {
+  return QRect(c.width < 0 ? c.x + c.width : c.x, c.height < 0 ? c.y + c.height : c.y,
+               std::abs(c.width), std::abs(c.height));
+}
+
+int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  const QImage source(picture->bgr, picture->width, picture->height, picture->width * 3,
+                      QImage::Format_BGR888);
+  QImage dest(out, c->destWidth, c->destHeight, c->destWidth * 4, QImage::Format_RGB32);
+  if (c->idiom == 1 && (c->biasX != 0 || c->biasY != 0)) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a source rectangle of whole pixels only");
+    return 0;
+  }
+  if (source.isNull() || dest.isNull()) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "QImage could not be made");
+    return 0;
+  }
+  dest.fill(Qt::white);
+  QPainter painter(&dest);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (c->idiom == 0) {
+    painter.setTransform(mapping(*c));
+    painter.drawImage(QPointF(0, 0), source);
+  } else {
+    painter.drawImage(QRectF(0, 0, c->destWidth, c->destHeight),
+                      source.mirrored(c->width < 0, c->height < 0), QRectF(normalised(*c)));
+  }
+  return painter.end() ? 1 : 0;
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->idiom == 0) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                  "painter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%.6g, "
+                  "%.6g)); painter.drawImage(QPointF(0, 0), src)",
+                  c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
+                  0.0 - originOf(c->y, c->biasY));
+    return;
+  }
+  const QRect rect = normalised(*c);
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "painter.drawImage(QRectF(0, 0, %d, %d), src.mirrored(%s, %s), QRectF(%d, %d, %d, "
+                "%d))",
+                c->destWidth, c->destHeight, c->width < 0 ? "true" : "false",
+                c->height < 0 ? "true" : "false", rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+void close(void*) {}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "qt", 2, kIdioms, 2, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

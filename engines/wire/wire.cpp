@@ -1,0 +1,218 @@
+#include "engines/wire.h"
+
+#include <cstring>
+
+namespace engines {
+
+namespace {
+
+constexpr std::uint32_t kRequestMagic = 0x51424553;   // "SEBQ"
+constexpr std::uint32_t kResponseMagic = 0x52424553;  // "SEBR"
+
+class Writer {
+ public:
+  void u32(std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
+  void u64(std::uint64_t value) {
+    u32(static_cast<std::uint32_t>(value));
+    u32(static_cast<std::uint32_t>(value >> 32));
+  }
+  void text(const std::string& value) {
+    const std::size_t size = std::min(value.size(), kMaxText);
+    u32(static_cast<std::uint32_t>(size));
+    bytes_.insert(bytes_.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(size));
+  }
+  void raw(std::span<const std::uint8_t> data) {
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
+  }
+  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Every read asks what remains first.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint32_t u32(const char* field) {
+    need(4, field);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= std::uint32_t{bytes_[at_ + i]} << (8 * i);
+    at_ += 4;
+    return value;
+  }
+  std::int32_t i32(const char* field) { return static_cast<std::int32_t>(u32(field)); }
+  std::uint64_t u64(const char* field) {
+    const std::uint64_t low = u32(field);
+    return low | std::uint64_t{u32(field)} << 32;
+  }
+  std::uint32_t bounded(const char* field, std::uint64_t max) {
+    const std::size_t offset = at_;
+    const std::uint32_t value = u32(field);
+    if (value > max) {
+      fail(field, offset, std::to_string(value) + ", expected at most " + std::to_string(max));
+    }
+    return value;
+  }
+  std::string text(const char* field) {
+    const std::size_t size = bounded(field, kMaxText);
+    need(size, field);
+    std::string value(reinterpret_cast<const char*>(bytes_.data() + at_), size);
+    at_ += size;
+    return value;
+  }
+  std::vector<std::uint8_t> raw(std::size_t size, const char* field) {
+    need(size, field);
+    std::vector<std::uint8_t> value(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
+                                    bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
+    at_ += size;
+    return value;
+  }
+  void end() const {
+    if (at_ != bytes_.size()) {
+      fail("end", at_, std::to_string(bytes_.size() - at_) + " bytes more than expected");
+    }
+  }
+  [[noreturn]] static void fail(const char* field, std::size_t offset, const std::string& what) {
+    throw WireError(std::string(field) + " at offset " + std::to_string(offset) + ": " + what);
+  }
+
+ private:
+  void need(std::size_t size, const char* field) const {
+    if (size > bytes_.size() - at_) {
+      fail(field, at_,
+           "needs " + std::to_string(size) + " bytes, " + std::to_string(bytes_.size() - at_) +
+               " remain");
+    }
+  }
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+std::size_t pixelBytes(const StretchbltCopy& copy) {
+  return static_cast<std::size_t>(copy.destWidth) * static_cast<std::size_t>(copy.destHeight) * 4;
+}
+
+StretchbltCopy readCopy(Reader& in) {
+  StretchbltCopy copy{};
+  copy.x = in.i32("copy.x");
+  copy.y = in.i32("copy.y");
+  copy.width = in.i32("copy.width");
+  copy.height = in.i32("copy.height");
+  copy.destWidth = static_cast<std::int32_t>(in.bounded("copy.destWidth", kMaxSide));
+  copy.destHeight = static_cast<std::int32_t>(in.bounded("copy.destHeight", kMaxSide));
+  copy.idiom = in.bounded("copy.idiom", kMaxIdioms - 1);
+  copy.biasX = in.i32("copy.biasX");
+  copy.biasY = in.i32("copy.biasY");
+  return copy;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Encode(const Request& request) {
+  Writer out;
+  out.u32(kRequestMagic);
+  out.i32(request.width);
+  out.i32(request.height);
+  out.raw(request.bgr);
+  out.u32(static_cast<std::uint32_t>(request.jobs.size()));
+  for (const Job& job : request.jobs) {
+    for (const std::int32_t value : {job.copy.x, job.copy.y, job.copy.width, job.copy.height,
+                                     job.copy.destWidth, job.copy.destHeight}) {
+      out.i32(value);
+    }
+    out.u32(job.copy.idiom);
+    out.i32(job.copy.biasX);
+    out.i32(job.copy.biasY);
+    out.u32(job.repeats);
+    out.u32(job.wantPixels ? 1 : 0);
+  }
+  return out.take();
+}
+
+Request DecodeRequest(std::span<const std::uint8_t> bytes) {
+  Reader in(bytes);
+  if (in.u32("magic") != kRequestMagic) Reader::fail("magic", 0, "not an engine request");
+  Request request;
+  request.width = static_cast<int>(in.bounded("width", kMaxSide));
+  request.height = static_cast<int>(in.bounded("height", kMaxSide));
+  request.bgr =
+      in.raw(static_cast<std::size_t>(request.width) * 3 * static_cast<std::size_t>(request.height),
+             "pixels");
+  request.jobs.resize(in.bounded("jobs", kMaxJobs));
+  for (Job& job : request.jobs) {
+    job.copy = readCopy(in);
+    job.repeats = in.bounded("repeats", 1000);
+    job.wantPixels = in.bounded("wantPixels", 1) == 1;
+  }
+  in.end();
+  return request;
+}
+
+std::vector<std::uint8_t> Encode(const Response& response) {
+  std::vector<std::uint8_t> bytes = EncodeHeader(response, response.results.size());
+  for (const JobResult& result : response.results) {
+    const std::vector<std::uint8_t> part = EncodeResult(result);
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results) {
+  Writer out;
+  out.u32(kResponseMagic);
+  out.u32(response.available ? 1 : 0);
+  out.text(response.version);
+  out.text(response.format);
+  out.text(response.reason);
+  out.u32(static_cast<std::uint32_t>(response.idioms.size()));
+  for (const std::string& idiom : response.idioms) out.text(idiom);
+  out.u32(response.naturalCount);
+  out.u32(static_cast<std::uint32_t>(results));
+  return out.take();
+}
+
+std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
+  Writer out;
+  out.u32(result.ok ? 1 : 0);
+  out.text(result.message);
+  out.text(result.call);
+  out.u64(result.medianNanoseconds);
+  out.raw(result.pixels);
+  return out.take();
+}
+
+Response DecodeResponse(std::span<const std::uint8_t> bytes, const Request& request) {
+  Reader in(bytes);
+  if (in.u32("magic") != kResponseMagic) Reader::fail("magic", 0, "not an engine response");
+  Response response;
+  response.available = in.bounded("available", 1) == 1;
+  response.version = in.text("version");
+  response.format = in.text("format");
+  response.reason = in.text("reason");
+  response.idioms.resize(in.bounded("idioms", kMaxIdioms));
+  for (std::string& idiom : response.idioms) idiom = in.text("idiom");
+  response.naturalCount = in.bounded("naturalCount", response.idioms.size());
+  const std::size_t results = in.bounded("results", request.jobs.size());
+  if (response.available && results != request.jobs.size()) {
+    Reader::fail("results", 0, std::to_string(results) + ", expected one per job");
+  }
+  response.results.resize(results);
+  for (std::size_t i = 0; i < results; ++i) {
+    JobResult& result = response.results[i];
+    result.ok = in.bounded("ok", 1) == 1;
+    result.message = in.text("message");
+    result.call = in.text("call");
+    result.medianNanoseconds = in.u64("time");
+    if (result.ok && request.jobs[i].wantPixels) {
+      result.pixels = in.raw(pixelBytes(request.jobs[i].copy), "result pixels");
+    }
+  }
+  in.end();
+  return response;
+}
+
+}  // namespace engines

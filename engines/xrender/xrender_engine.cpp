@@ -1,0 +1,178 @@
+// The X server's RENDER extension, on the display in DISPLAY: the picture put into a depth-24
+// pixmap, its Picture given the transform that maps the destination onto the source (RENDER's
+// transforms run that way; a negative scale mirrors) and the nearest filter, composited OVER a
+// white depth-24 Picture and read back with XGetImage. This is the display server's own path.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"negative-scale picture transform"};
+
+struct State {
+  Display* display = nullptr;
+  XRenderPictFormat* format = nullptr;
+};
+
+// X errors arrive asynchronously; the handler keeps the first until the copy collects it.
+char lastError[256];
+
+int recordError(Display* display, XErrorEvent* event) {
+  if (lastError[0] == '\0') XGetErrorText(display, event->error_code, lastError, sizeof lastError);
+  return 0;
+}
+
+void* open(char* version, char* format, char* reason) {
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "depth-24 Picture (PictStandardRGB24)");
+  const char* name = XDisplayName(nullptr);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no X server: cannot open display \"%s\"%s", name,
+                  name[0] == '\0' ? " (DISPLAY is not set)" : "");
+    return nullptr;
+  }
+  int event = 0;
+  int error = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XRenderQueryExtension(display, &event, &error) ||
+      !XRenderQueryVersion(display, &major, &minor)) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "the X server has no RENDER extension");
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  XRenderPictFormat* rgb24 = XRenderFindStandardFormat(display, PictStandardRGB24);
+  if (rgb24 == nullptr) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "the X server has no depth-24 Picture format");
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %d", major, minor,
+                ServerVendor(display), VendorRelease(display));
+  XSetErrorHandler(recordError);
+  return std::make_unique<State>(State{display, rgb24}).release();
+}
+
+// The picture as a depth-24 pixmap, 32 bits a pixel blue, green, red, unused.
+Pixmap sourcePixmap(const State& s, const StretchbltPicture* picture) {
+  const Window root = DefaultRootWindow(s.display);
+  const Pixmap pixmap = XCreatePixmap(s.display, root, picture->width, picture->height, 24);
+  std::vector<char> bits(static_cast<std::size_t>(picture->width) * picture->height * 4);
+  for (std::size_t i = 0; i < bits.size() / 4; ++i) {
+    std::memcpy(&bits[4 * i], picture->bgr + 3 * i, 3);
+  }
+  XImage image{};
+  image.width = picture->width;
+  image.height = picture->height;
+  image.format = ZPixmap;
+  image.data = bits.data();
+  image.byte_order = LSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = LSBFirst;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = picture->width * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  XInitImage(&image);
+  const GC gc = XCreateGC(s.display, pixmap, 0, nullptr);
+  XPutImage(s.display, pixmap, gc, &image, 0, 0, 0, 0, picture->width, picture->height);
+  XFreeGC(s.display, gc);
+  return pixmap;
+}
+
+XTransform transformOf(const StretchbltCopy& c) {
+  XTransform t{};
+  t.matrix[0][0] = XDoubleToFixed(static_cast<double>(c.width) / c.destWidth);
+  t.matrix[0][2] = XDoubleToFixed(c.x) + c.biasX;
+  t.matrix[1][1] = XDoubleToFixed(static_cast<double>(c.height) / c.destHeight);
+  t.matrix[1][2] = XDoubleToFixed(c.y) + c.biasY;
+  t.matrix[2][2] = XDoubleToFixed(1);
+  return t;
+}
+
+bool readBack(const State& s, Pixmap pixmap, const StretchbltCopy& c, uint8_t* out) {
+  XImage* image = XGetImage(s.display, pixmap, 0, 0, c.destWidth, c.destHeight, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const bool usable = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = 0; usable && y < c.destHeight; ++y) {
+    std::memcpy(out + static_cast<std::size_t>(y) * c.destWidth * 4,
+                image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
+                static_cast<std::size_t>(c.destWidth) * 4);
+  }
+  XDestroyImage(image);
+  return usable;
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  const State& s = *static_cast<State*>(state);
+  lastError[0] = '\0';
+  const Pixmap sourceMap = sourcePixmap(s, picture);
+  const Pixmap destMap =
+      XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
+  const Picture source = XRenderCreatePicture(s.display, sourceMap, s.format, 0, nullptr);
+  const Picture dest = XRenderCreatePicture(s.display, destMap, s.format, 0, nullptr);
+  const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  XRenderFillRectangle(s.display, PictOpSrc, dest, &white, 0, 0, c->destWidth, c->destHeight);
+  XTransform transform = transformOf(*c);
+  XRenderSetPictureTransform(s.display, source, &transform);
+  XRenderSetPictureFilter(s.display, source, FilterNearest, nullptr, 0);
+  XRenderComposite(s.display, PictOpOver, source, None, dest, 0, 0, 0, 0, 0, 0, c->destWidth,
+                   c->destHeight);
+  const bool read = readBack(s, destMap, *c, out);
+  XRenderFreePicture(s.display, source);
+  XRenderFreePicture(s.display, dest);
+  XFreePixmap(s.display, sourceMap);
+  XFreePixmap(s.display, destMap);
+  XSync(s.display, False);
+  if (lastError[0] != '\0' || !read) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "X error: %s",
+                  lastError[0] != '\0' ? lastError : "XGetImage gave no 32-bit image");
+    return 0;
+  }
+  return 1;
+}
+
+// "XDoubleToFixed(274)", with " + 1260" for a bias in fixed-point units.
+std::string fixedText(int whole, int bias) {
+  std::string text = "XDoubleToFixed(" + std::to_string(whole) + ")";
+  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, %s}, {0, "
+                "XDoubleToFixed(%d.0 / %d), %s}, {0, 0, XDoubleToFixed(1)}}}; "
+                "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
+                "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
+                "0, 0, 0, 0, %d, %d)",
+                c->width, c->destWidth, fixedText(c->x, c->biasX).c_str(), c->height, c->destHeight,
+                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+}
+
+void close(void* state) {
+  const std::unique_ptr<State> s(static_cast<State*>(state));
+  XCloseDisplay(s->display);
+}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "xrender", 1, kIdioms, 1, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

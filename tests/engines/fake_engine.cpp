@@ -1,0 +1,62 @@
+// An engine module that misbehaves on request, for the tests of the child process that runs
+// engines: STRETCHBLT_FAKE_ENGINE=abort, hang, refuse, unavailable, garbage, or unset for a
+// white copy.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engines/engine_abi.h"
+
+namespace {
+
+const char* const kIdioms[] = {"white"};
+int state;
+
+const char* behaviour() {
+  const char* value = std::getenv("STRETCHBLT_FAKE_ENGINE");
+  return value != nullptr ? value : "";
+}
+
+void* open(char* version, char* format, char* reason) {
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "fake 1");
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "none");
+  if (std::strcmp(behaviour(), "unavailable") == 0) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no fake device here");
+    return nullptr;
+  }
+  return &state;
+}
+
+int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out, char* message) {
+  const char* what = behaviour();
+  if (std::strcmp(what, "crash") == 0) std::abort();
+  if (std::strcmp(what, "hang") == 0) pause();
+  if (std::strcmp(what, "garbage") == 0) {
+    (void)!write(4, "garbage", 7);
+    _exit(0);
+  }
+  if (std::strcmp(what, "refuse") == 0) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the fake device refuses");
+    return 0;
+  }
+  std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
+  return 1;
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy*, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES, "fake_copy()");
+}
+
+void close(void*) {}
+
+constexpr StretchbltEngine kEngine{
+    STRETCHBLT_ENGINE_ABI, "fake", 1, kIdioms, 1, open, copy, describe, close};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  return &kEngine;
+}

@@ -1,0 +1,151 @@
+// Each engine's natural idioms and recipes on a small picture, the classes as measured on
+// Debian 12 (Mesa's llvmpipe and lavapipe, Xvfb): a test fails when an engine's behaviour
+// changes. The picture (6 x 4) is smaller than the rectangle copied (8 x 5), as the program's
+// is, so that the rows and columns the copies leave white are tested too; the stretched copies
+// enlarge it by 13/8 and 7/5.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/engine_check.h"
+#include "check/engine_child.h"
+
+namespace {
+
+gdi::Dib fixture() {
+  gdi::Dib dib(6, 4, 24, false);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      std::uint8_t* p = dib.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(40 * x + 7);
+      p[1] = static_cast<std::uint8_t>(60 * y + 11);
+      p[2] = static_cast<std::uint8_t>(13 * (x + 6 * y));
+    }
+  }
+  return dib;
+}
+
+std::vector<std::string> rowsOf(const check::EngineReport& engine) {
+  std::vector<std::string> rows;
+  for (const check::EngineRow& row : engine.rows) {
+    std::string text = row.handler + (row.recipe ? " recipe " : " natural ") +
+                       check::CopyClassName(row.result.copyClass);
+    if (row.result.copyClass == check::CopyClass::Shifted) {
+      text += " " + std::to_string(row.result.dx) + "," + std::to_string(row.result.dy);
+    }
+    rows.push_back(text);
+  }
+  for (const std::string& handler : engine.unsolved) rows.push_back(handler + " unsolved");
+  return rows;
+}
+
+struct Measured {
+  const char* engine;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const Measured& m, std::ostream* out) {
+  *out << m.engine;
+}
+
+class Engine : public testing::TestWithParam<Measured> {};
+
+TEST_P(Engine, ClassesAsMeasured) {
+  const Measured& m = GetParam();
+  const std::string name = m.engine;
+  if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
+    GTEST_SKIP() << name << " is not built here (its development package is missing)";
+  }
+  if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "no X server (DISPLAY is not set; the tests run under xvfb-run)";
+  }
+  check::EngineRequest request{{name}, {name}, false, false};
+  const check::EngineMatrix matrix =
+      check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
+  ASSERT_EQ(matrix.engines.size(), 1u);
+  const check::EngineReport& engine = matrix.engines[0];
+  ASSERT_TRUE(engine.available) << engine.reason;
+  EXPECT_EQ(rowsOf(engine), m.rows);
+}
+
+// The rows most engines share: the buttons' copies right straight and one pixel short
+// mirrored, each with its recipe; the stretched ones wrong, with or without a recipe.
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+const std::vector<std::string> kOneShort{
+    "Button1Click natural right", "Button2Click natural shifted 0,-1",
+    "Button2Click recipe right",  "Button3Click natural shifted -1,0",
+    "Button3Click recipe right",  "Button4Click natural shifted -1,-1",
+    "Button4Click recipe right"};
+const std::vector<std::string> kStretchedMended{
+    "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
+    "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
+    "stretched-xy natural wrong", "stretched-xy recipe right"};
+const std::vector<std::string> kStretchedUnsolved{
+    "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
+    "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
+    "stretched-x unsolved",       "stretched-xy unsolved"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Measured, Engine,
+    testing::Values(
+        // The platform's copy itself.
+        Measured{"gdi",
+                 {"Button1Click natural right", "Button2Click natural right",
+                  "Button3Click natural right", "Button4Click natural right",
+                  "stretched natural right", "stretched-y natural right",
+                  "stretched-x natural right", "stretched-xy natural right"}},
+        // The transform engines mirror about the rectangle's far edge, not through its last
+        // pixel: one pixel short on each mirrored axis, which moving the origin one pixel on
+        // mends. Stretched, a target pixel whose centre falls exactly on a source pixel edge
+        // (13/8: target 6 at source 4.0) takes the pixel before it, where the platform takes
+        // the one after; an origin moved by a quarter of 1/13 of a pixel mends that.
+        Measured{"pixman", join(kOneShort, kStretchedMended)},
+        Measured{"cairo", join(kOneShort, kStretchedMended)},
+        // QImage::mirrored lays the picture against the near edge; both mirrored, the shift
+        // (-3, -2) would keep less than half of this small picture in view, which the
+        // classifier does not call a shift.
+        Measured{"qt",
+                 {"Button1Click natural right",
+                  "Button1Click natural right",
+                  "Button2Click natural shifted 0,-1",
+                  "Button2Click natural shifted 0,-2",
+                  "Button2Click recipe right",
+                  "Button3Click natural shifted -1,0",
+                  "Button3Click natural shifted -3,0",
+                  "Button3Click recipe right",
+                  "Button4Click natural shifted -1,-1",
+                  "Button4Click natural wrong",
+                  "Button4Click recipe right",
+                  "stretched natural wrong",
+                  "stretched natural wrong",
+                  "stretched recipe right",
+                  "stretched-y natural wrong",
+                  "stretched-y natural wrong",
+                  "stretched-y recipe right",
+                  "stretched-x natural wrong",
+                  "stretched-x natural wrong",
+                  "stretched-x recipe right",
+                  "stretched-xy natural wrong",
+                  "stretched-xy natural wrong",
+                  "stretched-xy recipe right"}},
+        Measured{"xrender", join(kOneShort, kStretchedMended)},
+        // A blit takes whole pixels: nothing mends the edge case.
+        Measured{"gl", join(kOneShort, kStretchedUnsolved)},
+        // Clipped to the picture first (the blit must stay inside it), the same mapping.
+        Measured{"vulkan", join(kOneShort, kStretchedUnsolved)},
+        // SDL clips the source rectangle to the picture and stretches what is left over the
+        // whole destination; clipping the destination with it (the second idiom) is right.
+        Measured{"sdl", join({"Button1Click natural wrong", "Button1Click recipe right",
+                              "Button2Click natural wrong", "Button2Click recipe right",
+                              "Button3Click natural wrong", "Button3Click recipe right",
+                              "Button4Click natural wrong", "Button4Click recipe right"},
+                             kStretchedUnsolved)}),
+    [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
+
+}  // namespace
