@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix that already holds a file of someone else's, then
 # the README's removal from the manifest: every file installed is gone, the other file stays.
-# It installs by component, so the manifest it writes is not the build's install_manifest.txt
-# (which records the user's own install, and must survive the tests).
+# It installs by component (every one the build has), so the manifests it writes are not the
+# build's install_manifest.txt (which records the user's own install, and must survive the tests).
 #
 #   uninstall_test.sh BUILD
 set -euo pipefail
 build=${1:?usage: uninstall_test.sh BUILD}
-manifest=$build/install_manifest_Unspecified.txt
+readonly components=(Unspecified engines)
+manifests=("${components[@]/#/$build/install_manifest_}")
+manifests=("${manifests[@]/%/.txt}")
+# lib, or lib/<triplet> where the build was configured for /usr (as the package's is).
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+engines=$libdir/stretchblt-test/engines
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix" "$manifest"' EXIT
+manifest=$prefix.manifest
+trap 'rm -rf "$prefix" "$manifest" "${manifests[@]}"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -17,8 +23,13 @@ mkdir -p "$prefix/bin" "$prefix/share/doc"
 echo theirs >"$prefix/bin/other-program"
 before_manifest=$(cat "$build/install_manifest.txt" 2>/dev/null || echo none)
 
-cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+for component in "${components[@]}"; do
+  cmake --install "$build" --prefix "$prefix" --component "$component" >/dev/null
+done
 [[ -x "$prefix/bin/stretchblt-check" ]] || fail "nothing installed in $prefix"
+[[ -d "$prefix/$engines" ]] || fail "no $engines in $prefix"
+# A manifest ends without a newline.
+for m in "${manifests[@]}"; do cat "$m"; echo; done | sed '/^$/d' >"$manifest"
 installed=$(find "$prefix" -type f ! -name other-program | sort)
 diff <(echo "$installed") <(sort "$manifest") ||
   fail "the manifest (>) is not what was installed (<)"
@@ -26,7 +37,7 @@ echo "ok: $(wc -l <"$manifest") files installed, each in the manifest"
 
 # As the README says, with the prefix in place of /usr/local.
 xargs -d '\n' rm -f -- <"$manifest"
-rmdir "$prefix/share/doc/stretchblt-test"
+rmdir "$prefix/share/doc/stretchblt-test" "$prefix/$engines" "$prefix/${engines%/engines}"
 
 left=$(find "$prefix" -type f)
 [[ "$left" == "$prefix/bin/other-program" ]] || fail "after the removal: $left"
