@@ -47,24 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log "$work"/*.err; do
-    [[ -s "$log" ]] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    ((--tries > 0)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # Only Wayland: no X display to fall back to, no platform or session type forced. The runtime
 # folder is this test's own, so the socket name cannot meet another test's.

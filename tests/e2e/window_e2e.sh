@@ -45,25 +45,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP  # so that a timeout still runs the cleanup
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/*.log "$work"/*.err; do
-    [[ -s "$log" ]] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
-
-# Polls `command...` every 0.1 s until it succeeds or `seconds` pass.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    ((--tries > 0)) || return 1
-    sleep 0.1
-  done
-}
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
 # This is the X11 test: nothing of a Wayland session may steer Qt to another platform. An empty
 # WAYLAND_DISPLAY is not an unset one (libwayland tries the default socket), and a session type
