@@ -1,5 +1,17 @@
 # The end-to-end tests' shared helpers; sourced after the test sets `work`, its scratch folder.
 
+# Ends each process it is given (an empty id is skipped) and waits for it; for the exit trap,
+# so a failing kill or wait must not stop it half-way.
+end_processes() {
+  set +e
+  local pid
+  for pid in "$@"; do
+    if [[ -n "$pid" ]] && kill "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null
+    fi
+  done
+}
+
 # Says what failed, with every non-empty log and error file of the run, and stops the test.
 fail() {
   echo "FAIL: $*" >&2

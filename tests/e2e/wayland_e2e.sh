@@ -35,17 +35,7 @@ fi
 work=$(mktemp -d)
 weston_pid=
 program_pid=
-cleanup() {
-  set +e
-  local pid
-  for pid in "$program_pid" "$weston_pid"; do
-    if [[ -n "$pid" ]] && kill "$pid" 2>/dev/null; then
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_processes "$program_pid" "$weston_pid"; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
 # shellcheck source=harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"

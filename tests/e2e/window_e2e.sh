@@ -33,17 +33,7 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
-cleanup() {
-  set +e  # a failing kill or wait must not stop the cleanup half-way
-  local pid
-  for pid in "$program_pid" "$xvfb_pid"; do
-    if [[ -n "$pid" ]] && kill "$pid" 2>/dev/null; then
-      wait "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_processes "$program_pid" "$xvfb_pid"; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP  # so that a timeout still runs the cleanup
 # shellcheck source=harness.sh
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
