@@ -303,11 +303,37 @@ void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
 }
 
+}  // namespace
+
+// row_kernels_convert_vector.cpp, compiled for the same targets.
+void Indexed4To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Indexed8To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Masked16To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Masked32To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+template <int Bytes, bool Reversed>
+void NearestTo8V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 const KernelContext& context) noexcept;
+
+namespace {
+
 const VectorRowKernels kKernels{
     .copy24To32Forward = Copy24To32ForwardV,
     .copy24To32Reversed = Copy24To32ReversedV,
     .copy32To32Reversed = Copy32To32ReversedV,
     .copy32To24Forward = Copy32To24ForwardV,
+    // SSSE3 has no lane inserts, which the 8 bpp kernel needs to beat the portable one.
+    .indexed4To32Forward = Indexed4To32ForwardV,
+    .indexed8To32Forward = HWY_TARGET == HWY_SSSE3 ? nullptr : Indexed8To32ForwardV,
+    .masked16To32Forward = Masked16To32ForwardV,
+    .masked32To32Forward = Masked32To32ForwardV,
+    .nearest24To8Forward = NearestTo8V<3, false>,
+    .nearest24To8Reversed = NearestTo8V<3, true>,
+    .nearest32To8Forward = NearestTo8V<4, false>,
+    .nearest32To8Reversed = NearestTo8V<4, true>,
     .stream24To32Forward = Stream24To32Forward,
     .stream24To32Reversed = Stream24To32Reversed,
     .stream32To32Forward = Stream32To32Forward,
@@ -322,9 +348,6 @@ const VectorRowKernels kKernels{
 const VectorRowKernels* KernelsOfTarget() {
   return &kKernels;
 }
-std::int64_t TargetOfKernels() {
-  return HWY_TARGET;
-}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace gdi
@@ -334,14 +357,9 @@ HWY_AFTER_NAMESPACE();
 namespace gdi {
 
 HWY_EXPORT(KernelsOfTarget);
-HWY_EXPORT(TargetOfKernels);
 
 const VectorRowKernels& VectorKernels() noexcept {
   return *HWY_DYNAMIC_DISPATCH(KernelsOfTarget)();
-}
-
-std::int64_t ChosenTarget() noexcept {
-  return HWY_DYNAMIC_DISPATCH(TargetOfKernels)();
 }
 
 void EndStreaming() noexcept {
