@@ -289,6 +289,33 @@ void Stream32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t
   Copy32To32Forward(src + 4 * k, dst + 4 * k, count - k);
 }
 
+#if HWY_ARCH_X86
+// x86 has no interleaved loads and stores (Highway makes them of many shuffles): a byte shuffle
+// packs each block's four triples into its low 12 bytes and, with two blocks, a word permute
+// puts the second block's next to them. A store's last bytes are junk that the next step
+// overwrites, so steps run while a whole vector fits in the row.
+alignas(16) constexpr std::uint8_t kPack[16] = {0,  1,  2,  4,  5,     6,     8,     9,
+                                                10, 12, 13, 14, kZero, kZero, kZero, kZero};
+alignas(32) constexpr std::uint32_t kPackWords[8] = {0, 1, 2, 4, 5, 6, 3, 7};
+
+void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        const KernelContext&) noexcept {
+  const D8 d;
+  const D32 d32;
+  const std::size_t step = hn::Lanes(d32);
+  const hn::Vec<D8> pack = hn::LoadDup128(d, kPack);
+  std::size_t k = 0;
+  for (; 3 * k + hn::Lanes(d) <= 3 * count; k += step) {
+    hn::Vec<D8> v = hn::TableLookupBytesOr0(hn::LoadU(d, src + 4 * k), pack);
+    if constexpr (hn::MaxLanes(D8()) == 32) {
+      v = hn::BitCast(
+          d, hn::TableLookupLanes(hn::BitCast(d32, v), hn::SetTableIndices(d32, kPackWords)));
+    }
+    hn::StoreU(v, d, dst + 3 * k);
+  }
+  Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
+}
+#else
 // BGRX words split into planes and stored again as BGR triples, Lanes pixels a step.
 void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
@@ -302,6 +329,7 @@ void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   }
   Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
 }
+#endif
 
 }  // namespace
 
