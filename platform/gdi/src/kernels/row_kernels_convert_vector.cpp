@@ -48,8 +48,10 @@ constexpr bool kTwoBlocks = hn::MaxLanes(D8()) == 32;
 
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that writes 0
 
-void store(hn::Vec<D32> v, std::uint8_t* p) noexcept {
-  hn::StoreU(hn::BitCast(D8(), v), D8(), p);
+template <class V>
+void store(V v, std::uint8_t* p) noexcept {
+  const hn::Repartition<std::uint8_t, hn::DFromV<V>> d8;
+  hn::StoreU(hn::BitCast(d8, v), d8, p);
 }
 
 // Pixels interleaved block by block, `low` holding pixels 8j..8j+3 of block j and `high`
@@ -125,23 +127,28 @@ void masked32Run(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   if (count % step != 0) at(count - step);
 }
 
-// The colours of the vector's indices at `indices`, lowest first. Inserting loaded lanes beats
-// a gather instruction here; a processor without lane inserts (SSSE3) has no such kernel.
+// The colours of the four indices at `at`, lowest first. Inserting loaded lanes beats a gather
+// instruction here; a processor without lane inserts (SSSE3) has no such kernel.
+HWY_INLINE hn::Vec<hn::FixedTag<std::uint32_t, 4>> fourColours(const std::uint32_t* colours,
+                                                               const std::uint8_t* at) noexcept {
+  const hn::FixedTag<std::uint32_t, 4> d;
+  const auto q = LoadLittleEndian<std::uint32_t>(at);
+  hn::Vec<decltype(d)> v = hn::Zero(d);
+  v = hn::InsertLane(v, 0, colours[q & 0xFF]);
+  v = hn::InsertLane(v, 1, colours[q >> 8 & 0xFF]);
+  v = hn::InsertLane(v, 2, colours[q >> 16 & 0xFF]);
+  return hn::InsertLane(v, 3, colours[q >> 24]);
+}
+
+// The colours of the eight indices at `at`, stored at `p`.
 template <class D>
-hn::Vec<D> coloursOf(D d, const std::uint32_t* colours, const std::uint8_t* indices) noexcept {
-  const hn::FixedTag<std::uint32_t, 4> d4;
-  const auto four = [&](const std::uint8_t* at) {
-    const auto q = LoadLittleEndian<std::uint32_t>(at);
-    hn::Vec<decltype(d4)> v = hn::Zero(d4);
-    v = hn::InsertLane(v, 0, colours[q & 0xFF]);
-    v = hn::InsertLane(v, 1, colours[q >> 8 & 0xFF]);
-    v = hn::InsertLane(v, 2, colours[q >> 16 & 0xFF]);
-    return hn::InsertLane(v, 3, colours[q >> 24]);
-  };
+HWY_INLINE void eightColours(D d, const std::uint32_t* colours, const std::uint8_t* at,
+                             std::uint8_t* p) noexcept {
   if constexpr (hn::MaxLanes(D()) == 8) {
-    return hn::Combine(d, four(indices + 4), four(indices));
+    store(hn::Combine(d, fourColours(colours, at + 4), fourColours(colours, at)), p);
   } else {
-    return four(indices);
+    store(fourColours(colours, at), p);
+    store(fourColours(colours, at + 4), p + 16);
   }
 }
 
@@ -199,11 +206,10 @@ void Masked32To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_
 void Indexed8To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                           const KernelContext& context) noexcept {
   const std::uint32_t* colours = context.lut[0].data();
-  const std::size_t step = hn::Lanes(D32());
   std::size_t k = 0;
   for (; k + 16 <= count; k += 16) {
-    for (std::size_t i = 0; i < 16; i += step)
-      store(coloursOf(D32(), colours, src + k + i), dst + 4 * (k + i));
+    eightColours(D32(), colours, src + k, dst + 4 * k);
+    eightColours(D32(), colours, src + k + 8, dst + 4 * k + 32);
   }
   IndexedTo32<8, false>(src + k, dst + 4 * k, count - k, context);
 }
