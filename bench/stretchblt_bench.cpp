@@ -1,10 +1,10 @@
-// StretchBlt throughput: the program's four calls (against memcpy of a pane and of the picture's
-// size, which is what a call writes), small copies for the fixed cost of a call and a row, and
-// 4096 x 4096 24-bit pictures copied into
-// 32 bits straight and mirrored, beside a memcpy of the same 64 MiB destination. Each copy runs
-// on the generic path, the portable row loops and the SIMD row loops (second argument 0, 1, 2).
-// Then 1024 x 1024 copies between other formats, straight, on the generic path and the default
-// one (only 8 to 8 bits between equal tables has row loops there).
+// StretchBlt throughput: the program's four calls (against memcpy of a pane and of the
+// picture's size, which is what a call writes), small copies for the fixed cost of a call and
+// of a row, and 4096 x 4096 24-bit pictures copied into 32 bits straight and mirrored, beside a
+// memcpy of the same 64 MiB destination. Each copy runs on the generic path, the portable row
+// loops and the SIMD row loops (second argument 0, 1, 2). Then 1024 x 1024 copies between other
+// formats, straight, on the generic path and the default one (only 8 to 8 bits between equal
+// tables has row loops there).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
