@@ -48,9 +48,10 @@ constexpr bool kTwoBlocks = hn::MaxLanes(D8()) == 32;
 
 constexpr std::uint8_t kZero = 0x80;  // a shuffle index that writes 0
 
-template <class V>
-void store(V v, std::uint8_t* p) noexcept {
-  const hn::Repartition<std::uint8_t, hn::DFromV<V>> d8;
+// The tag says how many lanes: a scalable vector's own type would say the whole register.
+template <class D>
+void store(D, hn::Vec<D> v, std::uint8_t* p) noexcept {
+  const hn::Repartition<std::uint8_t, D> d8;
   hn::StoreU(hn::BitCast(d8, v), d8, p);
 }
 
@@ -59,11 +60,11 @@ void store(V v, std::uint8_t* p) noexcept {
 void storeZipped(hn::Vec<D32> low, hn::Vec<D32> high, std::uint8_t* p) noexcept {
   const D32 d;
   if constexpr (kTwoBlocks) {
-    store(hn::ConcatLowerLower(d, high, low), p);
-    store(hn::ConcatUpperUpper(d, high, low), p + 32);
+    store(d, hn::ConcatLowerLower(d, high, low), p);
+    store(d, hn::ConcatUpperUpper(d, high, low), p + 32);
   } else {
-    store(low, p);
-    store(high, p + 16);
+    store(d, low, p);
+    store(d, high, p + 16);
   }
 }
 
@@ -119,7 +120,8 @@ void masked32Run(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   const std::size_t step = hn::Lanes(D32());
   const auto at = [&](std::size_t k) {
     const hn::Vec<D32> p = hn::BitCast(D32(), hn::LoadU(D8(), src + 4 * k));
-    store(hn::Or(hn::Or(widen32<Narrow, 0>(p, w[0]), widen32<Narrow, 1>(p, w[1])),
+    store(D32(),
+          hn::Or(hn::Or(widen32<Narrow, 0>(p, w[0]), widen32<Narrow, 1>(p, w[1])),
                  widen32<Narrow, 2>(p, w[2])),
           dst + 4 * k);
   };
@@ -145,10 +147,11 @@ template <class D>
 HWY_INLINE void eightColours(D d, const std::uint32_t* colours, const std::uint8_t* at,
                              std::uint8_t* p) noexcept {
   if constexpr (hn::MaxLanes(D()) == 8) {
-    store(hn::Combine(d, fourColours(colours, at + 4), fourColours(colours, at)), p);
+    store(d, hn::Combine(d, fourColours(colours, at + 4), fourColours(colours, at)), p);
   } else {
-    store(fourColours(colours, at), p);
-    store(fourColours(colours, at + 4), p + 16);
+    const hn::FixedTag<std::uint32_t, 4> d4;
+    store(d4, fourColours(colours, at), p);
+    store(d4, fourColours(colours, at + 4), p + 16);
   }
 }
 
