@@ -28,6 +28,7 @@ struct Options {
   std::vector<std::filesystem::path> pictures;
   std::optional<PaneSize> pane;  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
+  std::optional<std::filesystem::path> junit;  // --junit FILE
   bool json = false;
   bool help = false;
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
