@@ -26,6 +26,7 @@
 #include "check/progress_line.h"
 #include "check/save_output.h"
 #include "check/staged_file.h"
+#include "vcl/version_info.h"
 
 namespace {
 
@@ -135,6 +136,11 @@ int main(int argc, char** argv) {
     const check::Options options = check::ParseOptions(arguments);
     if (options.help) {
       std::cout << check::HelpText(kProgram);
+      return flushOutput() ? 0 : 2;
+    }
+    if (options.version) {
+      // The version resource the window program reads for its own --version.
+      std::cout << kProgram << ' ' << vcl::ProgramVersionInfo().fileVersion << '\n';
       return flushOutput() ? 0 : 2;
     }
     if (options.listEngines) return listEngines(options);

@@ -170,6 +170,10 @@ constexpr Rule kRules[] = {
      .help = "list the engines of --engine, their versions, the source format each is given, "
              "and whether each can run here (and why not); with --json as JSON",
      .apply = [](Options& options, std::string_view) { options.listEngines = true; }},
+    {.name = "--version",
+     .alone = true,
+     .help = "print the program's name and version and exit",
+     .apply = [](Options& options, std::string_view) { options.version = true; }},
     {.name = "--help",
      .shortName = "-h",
      .alone = true,

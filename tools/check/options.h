@@ -31,6 +31,7 @@ struct Options {
   std::optional<std::filesystem::path> junit;  // --junit FILE
   bool json = false;
   bool help = false;
+  bool version = false;             // --version
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
   std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
   std::uint64_t maxMemory = kDefaultMaxMemory;
