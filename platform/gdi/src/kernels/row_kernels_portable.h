@@ -1,4 +1,5 @@
-// The portable row kernels (contract in row_kernel.h). The SSSE3 ones finish their tails here.
+// The portable row kernels (contract in row_kernel.h), the reference of the others, which also
+// take rows too short for their vectors.
 #pragma once
 
 #include <cstddef>
