@@ -1,8 +1,9 @@
-// Runs the test window's four copies with no display, on the stored picture or a BMP file, and
+// Runs the test window's four copies with no display, on the stored picture or BMP files, and
 // says, pane by pane, whether each is right. Exit status: 0 all right, 1 a copy is wrong, 2 the
-// input could not be used (see --help).
+// input could not be used (see --help); of many pictures, the worst.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,125 +15,44 @@
 #include <string_view>
 #include <vector>
 
-#include "Unit1.h"
-#include "check/engine_check.h"
 #include "check/engine_report.h"
-#include "check/json_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
+#include "check/picture_list.h"
+#include "check/picture_run.h"
+#include "check/pictures_report.h"
 #include "check/printable.h"
-#include "check/rgb_rows.h"
-#include "check/run.h"
+#include "check/progress_line.h"
 #include "check/save_output.h"
-#include "check/stretch_check.h"
-#include "check/stretch_reference.h"
-#include "check/text_report.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "stretchblt-check";
 
-// --save renders the window, which needs the native backend; Qt's offscreen platform needs no
-// display. Plain "offscreen" reports a logical density of 96, the stored layout's, so the
-// layout is read unscaled and the panes, the checks and the rendering stay one pixel for one
-// pixel; a different density would scale the layout, and the note says so.
-void startOffscreen() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  try {
-    vcl::Application->Initialize();
-  } catch (const std::exception& error) {
-    throw check::InputError(std::string("the offscreen window could not start: ") + error.what());
+// --save: one folder for the whole run, made and locked before the first copies, so that a
+// second run into it waits its turn whole.
+class SaveOutputs : public check::PictureOutputs {
+ public:
+  explicit SaveOutputs(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  void Open() override {
+    if (!folder) folder.emplace(dir_);
   }
-  if (vcl::Screen->PixelsPerInch() != 96) {
-    std::cerr << kProgram << ": note: the offscreen screen reports " << vcl::Screen->PixelsPerInch()
-              << " dpi; the layout is scaled to it\n";
+  void Add(const check::PictureRun&, const check::OutputPicture& picture) override {
+    folder->Add(picture);
   }
-}
+  std::optional<check::StagedFolder> folder;  // once opened
 
-void createForm() {
-  try {
-    vcl::Application->CreateForm(Form1);
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw check::InputError(std::string("the stored layout could not be used: ") + error.what());
-  }
-}
+ private:
+  std::filesystem::path dir_;
+};
 
-int modeOf(const check::Options& options) {
-  return options.stretchMode.value_or(BLACKONWHITE);
-}
-
-// Writes the panes' pictures under temporary names; they take their names once all are made.
-void stagePanes(check::StagedFolder& folder, const check::RunResult& result) {
-  const std::optional<gdi::Dib> window = check::RenderWindow(*Form1);
-  if (!window) std::cerr << kProgram << ": note: no window rendering; window.png not written\n";
-  for (const check::OutputPicture& picture :
-       check::OutputPictures(*Form1, result, window ? &*window : nullptr)) {
-    folder.Add(picture);
-  }
-}
-
-// --stretch: the four sign cases onto the given size, added to the report's rows, each saved
-// (with its difference picture when wrong) while it is the one target held.
-void stretch(const check::Options& options, check::RunResult& result, check::StagedFolder* folder) {
-  vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
-  if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return;
-  const auto save = [folder](const check::StretchedCopy& copy) {
-    if (folder == nullptr) return;
-    folder->Add({copy.result.target + ".png", check::RgbRowsOf(copy.target)});
-    if (copy.result.wrong != 0) folder->Add({copy.result.target + "-diff.png", copy.Diff()});
-  };
-  for (auto& row :
-       check::RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
-                               result.pane.height, *options.stretch, modeOf(options), save)) {
-    result.report.panes.push_back(std::move(row));
-  }
-}
-
-// --engine: the same copies through the engines asked for, their pictures saved with --save.
-std::optional<check::EngineMatrix> runEngines(const check::Options& options,
-                                              const check::RunResult& result,
-                                              check::MemoryBudget& budget,
-                                              check::StagedFolder* folder) {
-  const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
-  if (options.engines.empty() || source == nullptr) return std::nullopt;
-  check::EngineMatrix matrix = check::RunEngines(
-      *source, result.pane, options.stretch, modeOf(options),
-      check::EngineRequestOf(options.engines, options.time, folder != nullptr), &budget);
-  if (folder != nullptr) {
-    for (check::EnginePicture& picture : check::EnginePictures(matrix)) {
-      folder->Add({std::move(picture.name), std::move(picture.rows)});
-    }
-  }
-  return matrix;
-}
-
-void report(const check::Options& options, const check::RunResult& result,
-            const std::optional<check::EngineMatrix>& engines,
-            const std::vector<std::filesystem::path>& saved) {
+void report(const check::Options& options, const std::vector<check::PictureRun>& runs, bool many) {
+  const std::filesystem::path* saveDir = options.saveDir ? &*options.saveDir : nullptr;
   if (options.json) {
-    nlohmann::ordered_json json = check::JsonReport(result);
-    if (engines) json["engines"] = check::EngineJson(engines->engines);
-    if (options.stretch) {
-      json["stretch"] = {{"width", options.stretch->width},
-                         {"height", options.stretch->height},
-                         {"mode", check::StretchModeName(modeOf(options))}};
-    }
-    if (options.saveDir) {
-      json["saved"] = nlohmann::ordered_json::array();
-      for (const auto& path : saved) json["saved"].push_back(check::ValidUtf8(path.string()));
-    }
-    std::cout << json.dump(2) << '\n';
-    return;
+    std::cout << check::PicturesJson(runs, options, saveDir, many).dump(2) << '\n';
+  } else {
+    check::PrintPictures(std::cout, runs, options, saveDir, many);
   }
-  check::PrintTextReport(std::cout, result);
-  if (options.stretch) {
-    std::cout << "stretched onto " << options.stretch->width << " x " << options.stretch->height
-              << " in " << check::StretchModeName(modeOf(options)) << '\n';
-  }
-  if (engines) check::PrintEngineMatrix(std::cout, *engines);
-  for (const auto& path : saved) std::cout << "saved " << check::OneLine(path.string()) << '\n';
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says
@@ -158,45 +78,39 @@ int listEngines(const check::Options& options) {
 
 int run(const check::Options& options) {
   check::MemoryBudget budget(options.maxMemory);
-  // The picture is read before anything starts, so that a bad file stops the run at once.
-  check::LoadedPicture picture;
-  if (options.picture) picture = check::LoadPicture(*options.picture, budget);
-  if (options.saveDir) startOffscreen();
-  createForm();
-  check::PrepareForm(*Form1, std::move(picture.bitmap), options.pane);
-  const TRect rect = Form1->Image1->ClientRect();
-  const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
-  std::vector<check::Need> needs =
-      check::RunNeeds({rect.Width(), rect.Height()}, options,
-                      {Form1->ClientWidth(), Form1->ClientHeight()}, source);
-  if (!options.picture && source != nullptr) {
-    needs.push_back({"the stored picture", source->bits().size()});
+  const bool many = check::ManyPictures(options.pictures);
+  check::ProgressLine progress;
+  const auto note = [&progress](std::string_view line) {
+    progress.Clear();
+    std::cerr << kProgram << ": " << line << '\n';
+  };
+  const check::RunCallbacks callbacks{
+      note, [&progress](std::size_t index, std::size_t count, const std::string& name) {
+        progress.Show(index, count, name);
+      }};
+  std::optional<SaveOutputs> save;
+  if (options.saveDir) save.emplace(*options.saveDir);
+  const std::vector<check::PictureRun> runs =
+      check::RunPictures(options, budget, save ? &*save : nullptr, callbacks);
+  progress.Clear();
+  // One picture that cannot be used, or whose copy failed: one line, and nothing written.
+  if (!many && !runs.front().problem.empty()) {
+    note(runs.front().problem);
+    return runs.front().status();
   }
-  const check::MemoryBudget::Claim claim = budget.Reserve(needs);
-  // Taken before the copies, so that a second run into the same folder waits its turn whole.
-  std::optional<check::StagedFolder> folder;
-  if (options.saveDir) folder.emplace(*options.saveDir);
-  check::RunResult result;
-  try {
-    result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "",
-                              std::move(picture.compression));
-  } catch (const check::InputError&) {
-    throw;
-  } catch (const std::exception& error) {
-    std::cerr << kProgram << ": a copy failed: " << check::OneLine(error.what()) << '\n';
-    return 1;
+  int status = 0;
+  for (const check::PictureRun& picture : runs) {
+    if (!picture.problem.empty()) note(picture.problem);
+    status = std::max(status, picture.status());
   }
-  if (folder) stagePanes(*folder, result);
-  stretch(options, result, folder ? &*folder : nullptr);
-  const std::optional<check::EngineMatrix> engines =
-      runEngines(options, result, budget, folder ? &*folder : nullptr);
   // Every file in place before the report says so; a report that cannot be written puts the
   // folder back as it was.
-  if (folder) folder->Commit();
-  report(options, result, engines, folder ? folder->Paths() : std::vector<std::filesystem::path>{});
+  check::StagedFolder* folder = save && save->folder ? &*save->folder : nullptr;
+  if (folder != nullptr) folder->Commit();
+  report(options, runs, many);
   if (!flushOutput()) return 2;
-  if (folder) folder->Finish();
-  return result.right() && (!engines || engines->passes()) ? 0 : 1;
+  if (folder != nullptr) folder->Finish();
+  return status;
 }
 
 int fail(std::string_view message) {
