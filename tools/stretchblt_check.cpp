@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "check/engine_report.h"
+#include "check/junit_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
 #include "check/picture_list.h"
@@ -24,6 +25,8 @@
 #include "check/printable.h"
 #include "check/progress_line.h"
 #include "check/save_output.h"
+#include "check/staged_file.h"
+#include "vcl/version_info.h"
 
 namespace {
 
@@ -103,13 +106,17 @@ int run(const check::Options& options) {
     if (!picture.problem.empty()) note(picture.problem);
     status = std::max(status, picture.status());
   }
+  std::optional<check::StagedFile> junit;
+  if (options.junit) junit.emplace(*options.junit, check::JunitXml(runs));
   // Every file in place before the report says so; a report that cannot be written puts the
-  // folder back as it was.
+  // folder and the JUnit file back as they were.
   check::StagedFolder* folder = save && save->folder ? &*save->folder : nullptr;
   if (folder != nullptr) folder->Commit();
+  if (junit) junit->Commit();
   report(options, runs, many);
   if (!flushOutput()) return 2;
   if (folder != nullptr) folder->Finish();
+  if (junit) junit->Finish();
   return status;
 }
 
@@ -129,6 +136,11 @@ int main(int argc, char** argv) {
     const check::Options options = check::ParseOptions(arguments);
     if (options.help) {
       std::cout << check::HelpText(kProgram);
+      return flushOutput() ? 0 : 2;
+    }
+    if (options.version) {
+      // The version resource the window program reads for its own --version.
+      std::cout << kProgram << ' ' << vcl::ProgramVersionInfo().fileVersion << '\n';
       return flushOutput() ? 0 : 2;
     }
     if (options.listEngines) return listEngines(options);

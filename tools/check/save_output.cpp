@@ -61,11 +61,11 @@ void removeFolders(const std::vector<fs::path>& folders) noexcept {
   for (const fs::path& folder : folders) ::rmdir(folder.c_str());
 }
 
-// Writes the PNG into `file` and closes it; an empty text when all went well, else the reason.
-std::string writeAndClose(std::FILE* file, const RgbRows& rows) {
+// Writes into `file` and closes it; an empty text when all went well, else the reason.
+std::string writeAndClose(std::FILE* file, const StagedFolder::FileWriter& write) {
   std::string problem;
   try {
-    WritePng(file, rows);
+    write(file);
   } catch (const std::exception& error) {
     problem = error.what();
   }
@@ -163,7 +163,11 @@ void StagedFolder::makeSubfolder(const fs::path& folder) {
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
-  const fs::path path = dir_ / picture.name;
+  Add(picture.name, [&picture](std::FILE* file) { WritePng(file, picture.rows); });
+}
+
+void StagedFolder::Add(const std::string& name, const FileWriter& write) {
+  const fs::path path = dir_ / name;
   makeSubfolder(path.parent_path());
   int fd = -1;
   {
@@ -178,7 +182,7 @@ void StagedFolder::Add(const OutputPicture& picture) {
     ::close(fd);
     CannotWrite(path, std::strerror(error));
   }
-  const std::string problem = writeAndClose(file, picture.rows);
+  const std::string problem = writeAndClose(file, write);
   if (!problem.empty()) CannotWrite(path, problem);
 }
 
