@@ -1,5 +1,4 @@
-// The portable row kernels (contract in row_kernel.h), the reference of the others, which also
-// take rows too short for their vectors.
+// The portable row kernels (contract in row_kernel.h). The SSSE3 ones finish their tails here.
 #pragma once
 
 #include <cstddef>
