@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pixels/byte_order.h"
+
 namespace gdi {
 
 namespace {
@@ -13,14 +15,24 @@ void put24As32(const std::uint8_t* s, std::uint8_t* d) noexcept {
   d[3] = 0;
 }
 
+// A word load and store a pixel: the word holds the next pixel's first byte too, masked off, so
+// it serves every pixel but the run's last.
+void put24As32Word(const std::uint8_t* s, std::uint8_t* d) noexcept {
+  StoreLittleEndian<std::uint32_t>(d, LoadLittleEndian<std::uint32_t>(s) & 0x00FFFFFF);
+}
+
 }  // namespace
 
 void Copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
-  for (std::size_t k = 0; k < count; ++k) put24As32(src + 3 * k, dst + 4 * k);
+  if (count == 0) return;
+  for (std::size_t k = 0; k + 1 < count; ++k) put24As32Word(src + 3 * k, dst + 4 * k);
+  put24As32(src + 3 * (count - 1), dst + 4 * (count - 1));
 }
 
 void Copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
-  for (std::size_t k = 0; k < count; ++k) put24As32(src + 3 * (count - 1 - k), dst + 4 * k);
+  if (count == 0) return;
+  put24As32(src + 3 * (count - 1), dst);
+  for (std::size_t k = 1; k < count; ++k) put24As32Word(src + 3 * (count - 1 - k), dst + 4 * k);
 }
 
 void Copy32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {

@@ -159,6 +159,31 @@ void finish(const std::uint8_t* src, std::uint8_t* dst, std::size_t count, std::
 }
 #endif
 
+// Pixels before the destination's first vector-aligned byte (streaming stores need it), or 0
+// for a destination that is not word-aligned and so never gets there.
+std::size_t headOf(const std::uint8_t* dst, std::size_t count) noexcept {
+  const std::size_t bytes = hn::Lanes(D8());
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % bytes;
+  if (misalignment % 4 != 0) return count;
+  const std::size_t pixels = misalignment == 0 ? 0 : (bytes - misalignment) / 4;
+  return pixels < count ? pixels : count;
+}
+
+// Where the steps go on after a first plain one at k: from the destination's first aligned
+// vector (the first step overlaps it, writing the same values again), so that the rest store
+// whole vectors inside a cache line, as memcpy's do; one step on where that lies too near the
+// run's start for the one-load steps, which read 4 bytes before theirs. Streaming rows start
+// aligned.
+template <bool Stream>
+std::size_t afterFirst(const std::uint8_t* dst, std::size_t count, std::size_t k) noexcept {
+  const std::size_t step = hn::Lanes(D8()) / 4;
+  if constexpr (!Stream) {
+    const std::size_t head = headOf(dst, count);
+    if (head >= 2 && head < step) return head;
+  }
+  return k + step;
+}
+
 // Steps write Lanes/4 pixels from a load of Lanes bytes, so a load reaches ceil(Lanes/3)
 // pixels: steps run at k < last, one more at last (overlapping, writing the same values again)
 // and a last one at count - step whose load ends with the run (scalable vectors: the portable
@@ -179,7 +204,7 @@ void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t c
   if constexpr (kTwoBlocks) {
     if (k < last) {
       put<Stream>(at(k), dst + 4 * k);
-      k += step;
+      k = afterFirst<Stream>(dst, count, k);
     }
     const auto shifted = hn::LoadU(d, kSpreadShifted);
     for (; k < last; k += step) {
@@ -222,12 +247,13 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   if constexpr (kTwoBlocks) {
     if (k < last) {
       put<Stream>(at(k), dst + 4 * k);
-      k += step;
+      k = afterFirst<Stream>(dst, count, k);
     }
     const auto shifted = hn::LoadU(d, kSpreadReversedShifted);
     for (; k < last; k += step) {
-      const hn::Vec<D8> v = hn::LoadU(d, src + 3 * (count - k) - 28);
-      put<Stream>(hn::SwapAdjacentBlocks(hn::TableLookupBytesOr0(v, shifted)), dst + 4 * k);
+      const hn::Vec<D8> v =
+          hn::TableLookupBytesOr0(hn::LoadU(d, src + 3 * (count - k) - 28), shifted);
+      put<Stream>(hn::SwapAdjacentBlocks(v), dst + 4 * k);
     }
   }
 #endif
@@ -238,16 +264,6 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
 #else
   finish<true, Stream>(src, dst, count, k, at(last), last);
 #endif
-}
-
-// Pixels before the destination's first vector-aligned byte (streaming stores need it), or 0
-// for a destination that is not word-aligned and so never gets there.
-std::size_t headOf(const std::uint8_t* dst, std::size_t count) noexcept {
-  const std::size_t bytes = hn::Lanes(D8());
-  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(dst) % bytes;
-  if (misalignment % 4 != 0) return count;
-  const std::size_t pixels = misalignment == 0 ? 0 : (bytes - misalignment) / 4;
-  return pixels < count ? pixels : count;
 }
 
 // The fewest pixels a 24-bit row needs for its steps: one load's reach, then a step.
