@@ -17,9 +17,11 @@
 #include "Unit1.h"
 #include "check/engine_check.h"
 #include "check/engine_report.h"
+#include "check/html_report.h"
 #include "check/json_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
+#include "check/output_folders.h"
 #include "check/printable.h"
 #include "check/rgb_rows.h"
 #include "check/run.h"
@@ -74,11 +76,13 @@ void stagePanes(check::StagedFolder& folder, const check::RunResult& result) {
 }
 
 // --stretch: the four sign cases onto the given size, added to the report's rows, each saved
-// (with its difference picture when wrong) while it is the one target held.
-void stretch(const check::Options& options, check::RunResult& result, check::StagedFolder* folder) {
+// (with its difference picture when wrong) and put in the page while it is the one target held.
+void stretch(const check::Options& options, check::RunResult& result, check::StagedFolder* folder,
+             check::HtmlReport* page) {
   vcl::TBitmap* bitmap = Form1->Image1->Picture()->Bitmap();
   if (!options.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return;
-  const auto save = [folder](const check::StretchedCopy& copy) {
+  const auto save = [folder, page](const check::StretchedCopy& copy) {
+    if (page != nullptr) page->AddStretched(copy);
     if (folder == nullptr) return;
     folder->Add({copy.result.target + ".png", check::RgbRowsOf(copy.target)});
     if (copy.result.wrong != 0) folder->Add({copy.result.target + "-diff.png", copy.Diff()});
@@ -94,18 +98,25 @@ void stretch(const check::Options& options, check::RunResult& result, check::Sta
 std::optional<check::EngineMatrix> runEngines(const check::Options& options,
                                               const check::RunResult& result,
                                               check::MemoryBudget& budget,
-                                              check::StagedFolder* folder) {
+                                              check::StagedFolder* folder,
+                                              check::HtmlReport* page) {
   const gdi::Dib* source = check::PixelsOf(*Form1->Image1);
   if (options.engines.empty() || source == nullptr) return std::nullopt;
   check::EngineMatrix matrix = check::RunEngines(
       *source, result.pane, options.stretch, modeOf(options),
-      check::EngineRequestOf(options.engines, options.time, folder != nullptr), &budget);
+      check::EngineRequestOf(options.engines, options.time, folder != nullptr || page != nullptr),
+      &budget);
+  if (page != nullptr) page->AddEngines(matrix);
   if (folder != nullptr) {
     for (check::EnginePicture& picture : check::EnginePictures(matrix)) {
       folder->Add({std::move(picture.name), std::move(picture.rows)});
     }
   }
   return matrix;
+}
+
+std::filesystem::path pageOf(const check::Options& options) {
+  return options.reportDir ? *options.reportDir / "index.html" : std::filesystem::path();
 }
 
 void report(const check::Options& options, const check::RunResult& result,
@@ -123,6 +134,7 @@ void report(const check::Options& options, const check::RunResult& result,
       json["saved"] = nlohmann::ordered_json::array();
       for (const auto& path : saved) json["saved"].push_back(check::ValidUtf8(path.string()));
     }
+    if (options.reportDir) json["report"] = check::ValidUtf8(pageOf(options).string());
     std::cout << json.dump(2) << '\n';
     return;
   }
@@ -133,6 +145,7 @@ void report(const check::Options& options, const check::RunResult& result,
   }
   if (engines) check::PrintEngineMatrix(std::cout, *engines);
   for (const auto& path : saved) std::cout << "saved " << check::OneLine(path.string()) << '\n';
+  if (options.reportDir) std::cout << "report " << check::OneLine(pageOf(options).string()) << '\n';
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says
@@ -156,7 +169,19 @@ int listEngines(const check::Options& options) {
   return flushOutput() ? 0 : 2;
 }
 
-int run(const check::Options& options) {
+// The run's facts for --report's page: its command line, date and machine, and what it asked.
+check::PageRun pageFacts(const check::Options& options,
+                         const std::vector<std::string_view>& commandLine) {
+  check::PageRun run = check::RunFactsOf(commandLine);
+  if (options.stretch) {
+    run.facts.push_back({"stretched onto", std::to_string(options.stretch->width) + " x " +
+                                               std::to_string(options.stretch->height) + " in " +
+                                               check::StretchModeName(modeOf(options))});
+  }
+  return run;
+}
+
+int run(const check::Options& options, const std::vector<std::string_view>& arguments) {
   check::MemoryBudget budget(options.maxMemory);
   // The picture is read before anything starts, so that a bad file stops the run at once.
   check::LoadedPicture picture;
@@ -174,8 +199,9 @@ int run(const check::Options& options) {
   }
   const check::MemoryBudget::Claim claim = budget.Reserve(needs);
   // Taken before the copies, so that a second run into the same folder waits its turn whole.
-  std::optional<check::StagedFolder> folder;
-  if (options.saveDir) folder.emplace(*options.saveDir);
+  check::OutputFolders outputs(options);
+  check::StagedFolder* folder = outputs.save();
+  check::HtmlReport* page = outputs.page();
   check::RunResult result;
   try {
     result = check::RunChecks(*Form1, options.picture ? options.picture->string() : "",
@@ -187,15 +213,21 @@ int run(const check::Options& options) {
     return 1;
   }
   if (folder) stagePanes(*folder, result);
-  stretch(options, result, folder ? &*folder : nullptr);
+  if (page) {
+    page->BeginPicture(
+        *Form1, result,
+        options.picture ? check::OneLine(options.picture->string()) : "the stored picture");
+  }
+  stretch(options, result, folder, page);
   const std::optional<check::EngineMatrix> engines =
-      runEngines(options, result, budget, folder ? &*folder : nullptr);
+      runEngines(options, result, budget, folder, page);
+  if (page) page->Finish(pageFacts(options, arguments));
   // Every file in place before the report says so; a report that cannot be written puts the
-  // folder back as it was.
-  if (folder) folder->Commit();
-  report(options, result, engines, folder ? folder->Paths() : std::vector<std::filesystem::path>{});
+  // folders back as they were.
+  outputs.Commit();
+  report(options, result, engines, outputs.Saved());
   if (!flushOutput()) return 2;
-  if (folder) folder->Finish();
+  outputs.Finish();
   return result.right() && (!engines || engines->passes()) ? 0 : 1;
 }
 
@@ -211,6 +243,7 @@ int main(int argc, char** argv) {
   // cleaned up as a full disk is, instead of killing the run with temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
+    const std::vector<std::string_view> commandLine(argv, argv + argc);
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const check::Options options = check::ParseOptions(arguments);
     if (options.help) {
@@ -218,7 +251,7 @@ int main(int argc, char** argv) {
       return flushOutput() ? 0 : 2;
     }
     if (options.listEngines) return listEngines(options);
-    return run(options);
+    return run(options, commandLine);
   } catch (const check::UsageError& error) {
     return fail(std::string(error.what()) + " (see " + std::string(kProgram) + " --help)");
   } catch (const std::bad_alloc&) {

@@ -27,6 +27,7 @@ struct Options {
   std::optional<std::filesystem::path> picture;  // none: the stored layout's picture
   std::optional<PaneSize> pane;                  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
+  std::optional<std::filesystem::path> reportDir;  // --report: the page and its pictures
   bool json = false;
   bool help = false;
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size

@@ -89,11 +89,11 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// Writes the PNG into `file` and closes it; an empty text when all went well, else the reason.
-std::string writeAndClose(std::FILE* file, const RgbRows& rows) {
+// Writes into `file` and closes it; an empty text when all went well, else the reason.
+std::string writeAndClose(std::FILE* file, const StagedFolder::FileWriter& write) {
   std::string problem;
   try {
-    WritePng(file, rows);
+    write(file);
   } catch (const std::exception& error) {
     problem = error.what();
   }
@@ -195,16 +195,20 @@ void StagedFolder::Undo() noexcept {
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
-  const fs::path path = dir_ / picture.name;
+  Add(picture.name, [&picture](std::FILE* file) { WritePng(file, picture.rows); });
+}
+
+void StagedFolder::Add(const std::string& name, const FileWriter& write) {
+  const fs::path path = dir_ / name;
   const bool replaces = replacesFile(path);
   int fd = -1;
   {
     // Registered as soon as it exists, so that a signal finds it.
     const SignalBlock block;
-    files_.push_back({path, dir_ / ("." + picture.name + ".XXXXXX"), {}, State::kStaged});
+    files_.push_back({path, dir_ / ("." + name + ".XXXXXX"), {}, State::kStaged});
     Staged& staged = files_.back();
     if (replaces) {
-      const int asideFd = makeTemporary(staged.aside, dir_ / ("." + picture.name + ".old.XXXXXX"));
+      const int asideFd = makeTemporary(staged.aside, dir_ / ("." + name + ".old.XXXXXX"));
       if (asideFd < 0) {
         const int reason = errno;
         files_.pop_back();
@@ -225,7 +229,7 @@ void StagedFolder::Add(const OutputPicture& picture) {
     ::close(fd);
     cannotWrite(path, std::strerror(error));
   }
-  const std::string problem = writeAndClose(file, picture.rows);
+  const std::string problem = writeAndClose(file, write);
   if (!problem.empty()) cannotWrite(path, problem);
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ class StagedFolder {
   // Writes `picture` under a temporary name. Throws InputError naming the file and the reason:
   // a folder (or anything but a file) in the way of its name, a write that failed.
   void Add(const OutputPicture& picture);
+
+  // The same for any file: `write` writes its bytes to the open file (throwing
+  // std::runtime_error with the reason when it cannot), which is then closed.
+  using FileWriter = std::function<void(std::FILE*)>;
+  void Add(const std::string& name, const FileWriter& write);
 
   // Gives every file its name, the files of an earlier run kept aside. Throws InputError when a
   // rename fails; the destructor then puts every name back as it was.

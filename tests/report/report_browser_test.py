@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""The checker's --report page opened from disk in headless Chromium (Debian's chromium and
+chromium-driver, driven by python3-selenium): every picture loads at its PNG's size, the summary
+holds every row of the same run's JSON, the layout holds at a desktop and a narrow width, and
+hovering a picture reads its pixel from the script beside it.
+
+usage: report_browser_test.py STRETCHBLT_CHECK WORK_DIR
+Exit status 77 (skipped) when chromium, its driver or selenium is not installed."""
+
+import json
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+SKIP = 77
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    skip("python3-selenium is not installed (Debian: apt-get install python3-selenium)")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print(f"FAIL: {message}")
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        head = file.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", path
+    return struct.unpack(">II", head[16:24])
+
+
+def run_checker(checker, work):
+    """One run as JSON and as a page: gdi and pixman (pixman's mirrors are shifted, so there are
+    difference pictures), stretched as well."""
+    out = os.path.join(work, "out")
+    shutil.rmtree(out, ignore_errors=True)
+    run = subprocess.run(
+        [checker, "--engine", "gdi", "--engine", "pixman", "--stretch", "13x9", "--json",
+         "--report", out],
+        capture_output=True, check=False)
+    if run.returncode not in (0, 1):
+        print(run.stderr.decode(errors="replace"))
+        sys.exit(1)
+    return json.loads(run.stdout), out
+
+
+def expected_rows(report):
+    """(engine, handler, target, idiom) of every row the page must show."""
+    rows = [("window", op["handler"], op["target"], "") for op in report["operations"]]
+    for engine in report.get("engines", []):
+        if not engine["available"]:
+            rows.append((engine["name"], "all copies", "", ""))
+        for row in engine["rows"]:
+            rows.append((engine["name"], row["handler"], row["target"], row["idiom"]))
+    return rows
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--hide-scrollbars"):
+        options.add_argument(argument)
+    options.binary_location = shutil.which("chromium")
+    service = Service(executable_path=shutil.which("chromedriver"))
+    return webdriver.Chrome(options=options, service=service)
+
+
+def box(driver, element):
+    return driver.execute_script(
+        "const r = arguments[0].getBoundingClientRect();"
+        "return {left: r.left, top: r.top + scrollY, right: r.right, bottom: r.bottom + scrollY,"
+        " width: r.width};", element)
+
+
+def check_pictures(driver, out):
+    images = driver.find_elements(By.TAG_NAME, "img")
+    check(images, "the page shows no picture")
+    for image in images:
+        name = image.get_attribute("src").rsplit("/", 1)[-1]
+        loaded = driver.execute_script(
+            "return [arguments[0].complete, arguments[0].naturalWidth, arguments[0].naturalHeight]",
+            image)
+        check(loaded[0] and list(loaded[1:]) == list(png_size(os.path.join(out, name))),
+              f"{name}: loaded {loaded}, the PNG is {png_size(os.path.join(out, name))}")
+        check(image.get_attribute("alt"), f"{name}: no alt text")
+        # At 1:1 one pixel for one pixel (the border outside the picture), magnified 8x.
+        zoom = 1 if driver.execute_script("return !arguments[0].closest('.zoom')", image) else 8
+        shown = driver.execute_script(
+            "return [arguments[0].clientWidth, arguments[0].clientHeight]", image)
+        check(shown == [zoom * loaded[1], zoom * loaded[2]],
+              f"{name}: shown {shown} at {zoom}x of {loaded[1:]}")
+
+
+def check_summary(driver, report):
+    shown = [(r.get_attribute("data-engine"), r.get_attribute("data-handler"),
+              r.get_attribute("data-target"), r.get_attribute("data-idiom"))
+             for r in driver.find_elements(By.CSS_SELECTOR, "table.summary tbody tr")]
+    check(shown == expected_rows(report),
+          f"the summary's rows {shown} are not the JSON's {expected_rows(report)}")
+    headers = driver.find_elements(By.CSS_SELECTOR, "table.summary thead th[scope=col]")
+    check(len(headers) == 6, f"{len(headers)} column headers")
+
+
+def check_desktop_layout(driver, work):
+    driver.set_window_size(1280, 900)
+    summary = box(driver, driver.find_element(By.CSS_SELECTOR, "table.summary"))
+    first = driver.find_element(By.CSS_SELECTOR, "section.copy")
+    figures = first.find_elements(By.CSS_SELECTOR, ".pics figure")
+    expected, actual = box(driver, figures[0]), box(driver, figures[1])
+    check(summary["bottom"] <= box(driver, first)["top"], "the summary is not above the copies")
+    check(abs(expected["top"] - actual["top"]) < 1 and actual["left"] >= expected["right"],
+          f"expected {expected} and actual {actual} are not side by side")
+    zoomed = first.find_elements(By.CSS_SELECTOR, ".zoom img")
+    check(zoomed and driver.execute_script(
+        "return getComputedStyle(arguments[0]).imageRendering", zoomed[0]) == "pixelated",
+        "the magnified picture is smoothed")
+    driver.save_screenshot(os.path.join(work, "desktop.png"))
+
+
+def check_narrow_layout(driver, work):
+    driver.set_window_size(360, 800)
+    width = driver.execute_script("return document.documentElement.clientWidth")
+    scroll = driver.execute_script("return document.documentElement.scrollWidth")
+    check(scroll <= width, f"the page overflows a narrow screen: {scroll} > {width} pixels")
+    summary = box(driver, driver.find_element(By.CSS_SELECTOR, "table.summary"))
+    check(summary["right"] <= width, f"the summary is wider than the screen: {summary}")
+    driver.save_screenshot(os.path.join(work, "narrow.png"))
+
+
+def check_readout(driver):
+    """Pixel (1, 1) of the left-to-right mirror of the window's own copy is in the white strip."""
+    driver.set_window_size(1280, 900)
+    image = driver.find_element(By.CSS_SELECTOR, 'img[src="p1-Image4.png"]')
+    driver.execute_script("arguments[0].scrollIntoView()", image)
+    # A point of pixel (1, 1), inside the picture's 1-pixel border, in the viewport.
+    left, top = driver.execute_script(
+        "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top]", image)
+    move = ActionBuilder(driver)
+    move.pointer_action.move_to_location(math.ceil(left + 2), math.ceil(top + 2))
+    move.perform()
+    readout = driver.find_element(By.ID, "readout")
+    driver.implicitly_wait(0)
+    for _ in range(50):
+        if "#" in readout.text:
+            break
+        driver.execute_script("return new Promise(r => setTimeout(r, 20))")
+    check(readout.text.endswith("x 1, y 1: #FFFFFF (R 255, G 255, B 255)"),
+          f"hovering pixel (1, 1) reads {readout.text!r}")
+    image.send_keys(Keys.ARROW_RIGHT)
+    check("x 2, y 1" in readout.text, f"the arrow key moved the read-out to {readout.text!r}")
+
+
+def main():
+    checker, work = sys.argv[1], sys.argv[2]
+    if not shutil.which("chromium") or not shutil.which("chromedriver"):
+        skip("chromium or chromium-driver is not installed (Debian: apt-get install "
+             "chromium chromium-driver)")
+    os.makedirs(work, exist_ok=True)
+    report, out = run_checker(checker, work)
+    driver = browser()
+    try:
+        driver.get("file://" + os.path.abspath(os.path.join(out, "index.html")))
+        check_pictures(driver, out)
+        check_summary(driver, report)
+        check_desktop_layout(driver, work)
+        check_narrow_layout(driver, work)
+        check_readout(driver)
+    finally:
+        driver.quit()
+    if failures:
+        sys.exit(1)
+    print("the report page reads in Chromium")
+
+
+if __name__ == "__main__":
+    main()
