@@ -65,15 +65,16 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 .copy p { margin: .2rem 0 .5rem; }
 .pics { display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: flex-start; }
 .box { overflow-x: auto; max-width: 100%; }
-.zoom { display: flex; gap: 1rem; align-items: flex-start; margin-top: .5rem; padding-bottom: .4rem; }
+.zoom { display: grid; gap: .4rem; width: max-content; margin-top: .5rem; padding-bottom: .4rem; }
+.zoom figcaption { position: sticky; left: 0; width: max-content; padding-right: .5rem; background: #fff; }
 figure { margin: 0; }
 figcaption { font-size: 13px; color: #444; }
 figure img { display: block; box-sizing: content-box; border: 1px solid #999; max-width: none; }
 .zoom img { image-rendering: pixelated; }
 .grid { position: relative; display: inline-block; line-height: 0; }
 .grid::after { content: ""; position: absolute; inset: 1px; pointer-events: none;
-  background-image: linear-gradient(to right, rgba(0,0,0,.16) 1px, transparent 1px),
-    linear-gradient(to bottom, rgba(0,0,0,.16) 1px, transparent 1px);
+  background-image: linear-gradient(to right, rgba(0,0,0,.13) 1px, transparent 1px),
+    linear-gradient(to bottom, rgba(0,0,0,.13) 1px, transparent 1px);
   background-size: 8px 8px; }
 img.pick:focus { outline: 3px solid #0b57a4; outline-offset: 2px; }
 dl { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; margin: .5rem 0; }
@@ -214,7 +215,9 @@ std::vector<Shown> shownOf(const PageRow& row) {
   return shown;
 }
 
-// The row's pictures side by side at 1:1, then magnified in a box of their own that scrolls.
+// The row's pictures side by side at 1:1, then magnified one above the other in a box of their
+// own that scrolls sideways, so that a column of pixels lines up in all of them and a shift of
+// one pixel shows as a step.
 std::string pictures(const PageRow& row) {
   const std::vector<Shown> shown = shownOf(row);
   if (shown.empty()) return "";
@@ -235,9 +238,9 @@ std::string pictures(const PageRow& row) {
   for (const Shown& s : shown) {
     const std::string what = std::string(s.label) + " " + about;
     const std::string img = image(*s.picture, what, zoom, false);
-    html += "<figure>" + (zoom == kGridZoom ? "<span class=\"grid\">" + img + "</span>" : img) +
-            "<figcaption>" + std::string(s.label) + ", " + std::to_string(zoom) +
-            "x</figcaption></figure>";
+    html += "<figure><figcaption>" + std::string(s.label) + ", " + std::to_string(zoom) +
+            "x</figcaption>" +
+            (zoom == kGridZoom ? "<span class=\"grid\">" + img + "</span>" : img) + "</figure>";
   }
   return html + "</div></div>";
 }
@@ -251,8 +254,8 @@ std::string summaryRow(const PageRow& row, const std::string& id) {
                      attr("data-target", row.target) + attr("data-idiom", row.idiom) +
                      attr("data-class", row.result.key) + ">";
   html += "<th scope=\"row\">" + HtmlEscaped(row.engine) + "</th>";
-  html +=
-      "<td data-label=\"copy\"><a href=\"#" + id + "\">" + HtmlEscaped(copyName(row)) + "</a></td>";
+  html += "<td class=\"what\" data-label=\"copy\"><a href=\"#" + id + "\">" +
+          HtmlEscaped(copyName(row)) + "</a></td>";
   html += "<td data-label=\"idiom\">" + HtmlEscaped(row.idiom) +
           (row.idiomName.empty() ? "" : " (" + HtmlEscaped(row.idiomName) + ")") + "</td>";
   html += "<td data-label=\"class\">" + badge(row.result) + "</td>";
@@ -294,7 +297,10 @@ std::string copyDetails(const PageRow& row, const std::string& id) {
 std::string factList(const std::vector<std::pair<std::string, std::string>>& facts) {
   std::string html = "<dl>";
   for (const auto& [label, value] : facts) {
-    html += "<dt>" + HtmlEscaped(label) + "</dt><dd>" + HtmlEscaped(value) + "</dd>";
+    // A command line is shown as typed, in the program font.
+    const bool code = label == "command line";
+    html += "<dt>" + HtmlEscaped(label) + "</dt><dd>" + (code ? "<code>" : "") +
+            HtmlEscaped(value) + (code ? "</code>" : "") + "</dd>";
   }
   return html + "</dl>\n";
 }
