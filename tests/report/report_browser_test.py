@@ -92,28 +92,29 @@ def box(driver, element):
 
 
 def check_pictures(driver, out):
-    images = driver.find_elements(By.TAG_NAME, "img")
+    """Every picture loaded, at its PNG's size, shown one pixel for one (the border outside it)
+    at 1:1 and magnified 8 times, with an alt text. One script gathers them all: a call each
+    would cost a round trip per picture."""
+    images = driver.execute_script(
+        "return [...document.images].map(i => ({name: i.getAttribute('src'), complete: i.complete,"
+        " natural: [i.naturalWidth, i.naturalHeight], shown: [i.clientWidth, i.clientHeight],"
+        " zoom: i.closest('.zoom') ? 8 : 1, alt: i.alt}))")
     check(images, "the page shows no picture")
     for image in images:
-        name = image.get_attribute("src").rsplit("/", 1)[-1]
-        loaded = driver.execute_script(
-            "return [arguments[0].complete, arguments[0].naturalWidth, arguments[0].naturalHeight]",
-            image)
-        check(loaded[0] and list(loaded[1:]) == list(png_size(os.path.join(out, name))),
-              f"{name}: loaded {loaded}, the PNG is {png_size(os.path.join(out, name))}")
-        check(image.get_attribute("alt"), f"{name}: no alt text")
-        # At 1:1 one pixel for one pixel (the border outside the picture), magnified 8x.
-        zoom = 1 if driver.execute_script("return !arguments[0].closest('.zoom')", image) else 8
-        shown = driver.execute_script(
-            "return [arguments[0].clientWidth, arguments[0].clientHeight]", image)
-        check(shown == [zoom * loaded[1], zoom * loaded[2]],
-              f"{name}: shown {shown} at {zoom}x of {loaded[1:]}")
+        name = image["name"]
+        size = list(png_size(os.path.join(out, name)))
+        check(image["complete"] and image["natural"] == size,
+              f"{name}: loaded {image['natural']}, the PNG is {size}")
+        zoom = image["zoom"]
+        check(image["shown"] == [zoom * size[0], zoom * size[1]],
+              f"{name}: shown {image['shown']} at {zoom}x of {size}")
+        check(image["alt"], f"{name}: no alt text")
 
 
 def check_summary(driver, report):
-    shown = [(r.get_attribute("data-engine"), r.get_attribute("data-handler"),
-              r.get_attribute("data-target"), r.get_attribute("data-idiom"))
-             for r in driver.find_elements(By.CSS_SELECTOR, "table.summary tbody tr")]
+    shown = [tuple(row) for row in driver.execute_script(
+        "return [...document.querySelectorAll('table.summary tbody tr')].map(r =>"
+        " ['engine', 'handler', 'target', 'idiom'].map(k => r.dataset[k]))")]
     check(shown == expected_rows(report),
           f"the summary's rows {shown} are not the JSON's {expected_rows(report)}")
     headers = driver.find_elements(By.CSS_SELECTOR, "table.summary thead th[scope=col]")
