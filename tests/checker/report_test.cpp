@@ -2,6 +2,9 @@
 // back to the same bytes, and the page's files staged with --save's, in one folder or two.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -104,6 +107,33 @@ TEST(SameFolder, SeesThroughSpellingsAndLinks) {
   EXPECT_TRUE(check::SameFolder(dir / "real", dir / "link"));
   EXPECT_TRUE(check::SameFolder(dir / "new", dir / "real" / ".." / "new"));
   EXPECT_FALSE(check::SameFolder(dir / "real", dir / "new"));
+}
+
+// --save and --report in two folders, both staged (and one committed) when a signal ends the
+// run: neither folder keeps anything of it.
+TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
+  const fs::path dir = checker_test::ScratchFolder();
+  check::Options options;
+  options.saveDir = dir / "saved";
+  options.reportDir = dir / "page";
+  const std::vector<std::uint8_t> white(3, 255);
+  const check::RgbRows rows{1, 1, [&white](int, std::span<std::uint8_t> rgb) {
+                              std::copy(white.begin(), white.end(), rgb.begin());
+                            }};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    check::OutputFolders outputs(options);
+    outputs.save()->Add({"a.png", rows});
+    outputs.page()->Finish({});
+    outputs.save()->Commit();
+    ::raise(SIGTERM);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(dir / "saved"));
+  EXPECT_FALSE(fs::exists(dir / "page"));
 }
 
 // ---- The program with --report.

@@ -130,18 +130,18 @@ StagedFolder::StagedFolder(fs::path dir)
     throw InputError(OneLine(dir_.string()) + ": cannot make the folder: " +
                      (error ? error.message() : std::string("a file of that name exists")));
   }
-  SetSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
+  AddSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
   try {
     lock();
   } catch (...) {
-    SetSignalCleanup(nullptr, nullptr);
+    RemoveSignalCleanup(this);
     removeFolders(madeFolders_);
     throw;
   }
 }
 
 StagedFolder::~StagedFolder() {
-  SetSignalCleanup(nullptr, nullptr);
+  RemoveSignalCleanup(this);
   if (!finished_) Undo();
   if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -255,7 +255,7 @@ void StagedFolder::Commit() {
 }
 
 void StagedFolder::Finish() noexcept {
-  SetSignalCleanup(nullptr, nullptr);
+  RemoveSignalCleanup(this);
   for (const Staged& file : files_) {
     if (!file.aside.empty()) ::unlink(file.aside.c_str());
   }

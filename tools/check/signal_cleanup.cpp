@@ -10,12 +10,18 @@ namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-std::atomic<UndoAction> action{nullptr};
-std::atomic<void*> context{nullptr};
+struct Slot {
+  std::atomic<UndoAction> action{nullptr};
+  std::atomic<void*> context{nullptr};
+};
+
+Slot slots[kMaxSignalCleanups];
 
 extern "C" void onSignal(int signal) {
-  const UndoAction undo = action.load();
-  if (undo != nullptr) undo(context.load());
+  for (Slot& slot : slots) {
+    const UndoAction undo = slot.action.load();
+    if (undo != nullptr) undo(slot.context.load());
+  }
   // End as the signal says, so the caller sees the usual status (130 for Ctrl+C in a shell).
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
@@ -49,11 +55,29 @@ sigset_t theSignals() noexcept {
 
 }  // namespace
 
-void SetSignalCleanup(UndoAction undo, void* undoContext) noexcept {
+bool AddSignalCleanup(UndoAction undo, void* context) noexcept {
   installOnce();
   const SignalBlock block;
-  context.store(undoContext);
-  action.store(undo);
+  Slot* free = nullptr;
+  for (Slot& slot : slots) {
+    if (slot.action.load() != nullptr && slot.context.load() == context) free = &slot;
+  }
+  for (Slot& slot : slots) {
+    if (free == nullptr && slot.action.load() == nullptr) free = &slot;
+  }
+  if (free == nullptr) return false;
+  free->context.store(context);
+  free->action.store(undo);
+  return true;
+}
+
+void RemoveSignalCleanup(void* context) noexcept {
+  const SignalBlock block;
+  for (Slot& slot : slots) {
+    if (slot.context.load() != context) continue;
+    slot.action.store(nullptr);
+    slot.context.store(nullptr);
+  }
 }
 
 SignalBlock::SignalBlock() noexcept {
