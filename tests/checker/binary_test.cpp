@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"PaneNotWxH", {}, {"--pane", "12"}, "--pane 12: expected WxH"},
     Refused{"PaneZero", {}, {"--pane=0x5"}, "--pane 0x5: expected WxH"},
     Refused{"PaneTooLarge", {}, {"--pane", "65536x65536"}, "a pane's bitmap would pass"},
-    Refused{"TwoPictures", {}, {"a.bmp", "b.bmp"}, "two pictures given"},
+    Refused{"EmptyPictureName", {}, {""}, "a picture's file name is empty"},
     Refused{"SaveWithoutFolder", {}, {"--save"}, "--save needs a value"},
     Refused{"JsonTakesNoValue", {}, {"--json=no"}, "--json takes no value; found --json=no"},
     Refused{"HelpTakesNoValue", {}, {"--help=x"}, "--help takes no value"},

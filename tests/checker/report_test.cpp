@@ -123,8 +123,11 @@ TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
   const pid_t child = ::fork();
   if (child == 0) {
     check::OutputFolders outputs(options);
+    outputs.Open();
     outputs.save()->Add({"a.png", rows});
-    outputs.page()->Finish({});
+    check::HtmlReport page;
+    page.Attach(*outputs.report());
+    page.Finish({});
     outputs.save()->Commit();
     ::raise(SIGTERM);
     ::_exit(3);

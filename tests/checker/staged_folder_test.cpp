@@ -1,5 +1,6 @@
 // --save's folder, all or nothing: a rename made to fail during the commit puts every name back,
-// and a signal, mid-save or after the commit, leaves the folder as it was before the run.
+// and a signal, mid-save or after the commit, leaves the folder as it was before the run, the
+// pictures' folders of a run of many made and removed with it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ TEST_F(StagedFolderTest, ARenameThatFailsPutsEveryNameBack) {
   {
     check::StagedFolder folder(dir);
     folder.Add(white("a.png"));
+    folder.Add(white("sub/c.png"));  // a folder of its own, made for it
     folder.Add(white("b.png"));
     // After b.png was staged, a folder that rename cannot replace takes its name.
     fs::create_directories(dir / "b.png" / "inside");
@@ -59,10 +61,12 @@ TEST_F(StagedFolderTest, FinishKeepsTheNewSetAlone) {
     check::StagedFolder folder(dir);
     folder.Add(white("a.png"));
     folder.Add(white("b.png"));
+    folder.Add(white("sub/c.png"));
     folder.Commit();
     folder.Finish();
   }
-  EXPECT_EQ(checker_test::Entries(dir), (std::vector<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(checker_test::Entries(dir), (std::vector<std::string>{"a.png", "b.png", "sub"}));
+  EXPECT_EQ(checker_test::Entries(dir / "sub"), std::vector<std::string>{"c.png"});
   EXPECT_NE(checker_test::Contents(dir / "a.png"), "old");
 }
 
@@ -83,6 +87,7 @@ TEST_F(StagedFolderTest, ASignalLeavesTheFolderAsItWas) {
       check::StagedFolder folder(dir);
       folder.Add(white("a.png"));
       folder.Add(white("b.png"));
+      folder.Add(white("sub/c.png"));
       if (c.committed) folder.Commit();
       ::raise(c.signal);
       ::_exit(3);

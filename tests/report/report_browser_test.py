@@ -48,25 +48,44 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def write_bmp(path, width, height):
+    """A 24-bit bottom-up BMP with a pattern of colours."""
+    stride = (width * 3 + 3) & ~3
+    rows = b"".join(
+        bytes(v for x in range(width) for v in ((x * 40) % 256, (y * 60) % 256, 200))
+        + bytes(stride - width * 3) for y in reversed(range(height)))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    with open(path, "wb") as file:
+        file.write(header + info + rows)
+
+
+# A file name with markup in it, which the page must show as text.
+PICTURE = "pic <i>1 & 'q'.bmp"
+
+
 def run_checker(checker, work):
-    """One run as JSON and as a page: gdi and pixman (pixman's mirrors are shifted, so there are
-    difference pictures), stretched as well."""
+    """One run as JSON and as a page, of two pictures, one of them not a BMP: gdi and pixman
+    (pixman's mirrors are shifted, so there are difference pictures), stretched as well."""
     out = os.path.join(work, "out")
     shutil.rmtree(out, ignore_errors=True)
+    write_bmp(os.path.join(work, PICTURE), 12, 6)
+    with open(os.path.join(work, "bad.bmp"), "wb") as file:
+        file.write(b"BM\x01")
     run = subprocess.run(
         [checker, "--engine", "gdi", "--engine", "pixman", "--stretch", "13x9", "--json",
-         "--report", out],
+         "--report", out, os.path.join(work, PICTURE), os.path.join(work, "bad.bmp")],
         capture_output=True, check=False)
-    if run.returncode not in (0, 1):
+    if run.returncode not in (0, 1, 2) or not run.stdout:
         print(run.stderr.decode(errors="replace"))
         sys.exit(1)
     return json.loads(run.stdout), out
 
 
-def expected_rows(report):
-    """(engine, handler, target, idiom) of every row the page must show."""
-    rows = [("window", op["handler"], op["target"], "") for op in report["operations"]]
-    for engine in report.get("engines", []):
+def expected_rows(picture):
+    """(engine, handler, target, idiom) of every row the page must show for a picture."""
+    rows = [("window", op["handler"], op["target"], "") for op in picture.get("operations", [])]
+    for engine in picture.get("engines", []):
         if not engine["available"]:
             rows.append((engine["name"], "all copies", "", ""))
         for row in engine["rows"]:
@@ -112,13 +131,28 @@ def check_pictures(driver, out):
 
 
 def check_summary(driver, report):
-    shown = [tuple(row) for row in driver.execute_script(
-        "return [...document.querySelectorAll('table.summary tbody tr')].map(r =>"
-        " ['engine', 'handler', 'target', 'idiom'].map(k => r.dataset[k]))")]
-    check(shown == expected_rows(report),
-          f"the summary's rows {shown} are not the JSON's {expected_rows(report)}")
+    """A table for each picture that could be used, holding the JSON's rows in order, its
+    caption the file name as text; for the other, its reason."""
+    tables = driver.execute_script(
+        "return [...document.querySelectorAll('table.summary')].map(t => ({caption:"
+        " t.caption.textContent, rows: [...t.tBodies[0].rows].map(r =>"
+        " ['engine', 'handler', 'target', 'idiom'].map(k => r.dataset[k]))}))")
+    used = [p for p in report["pictures"] if "problem" not in p]
+    check(len(tables) == len(used), f"{len(tables)} summary tables for {len(used)} pictures")
+    for table, picture in zip(tables, used):
+        check(table["caption"] == picture["source"]["file"],
+              f"caption {table['caption']!r}, file {picture['source']['file']!r}")
+        rows = [tuple(row) for row in table["rows"]]
+        check(rows == expected_rows(picture),
+              f"the summary's rows {rows} are not the JSON's {expected_rows(picture)}")
+    errors = driver.execute_script(
+        "return [...document.querySelectorAll('#summary p.error')].map(p => p.textContent)")
+    for picture in report["pictures"]:
+        if "problem" in picture:
+            check(any(picture["problem"] in e for e in errors),
+                  f"no reason {picture['problem']!r} among {errors}")
     headers = driver.find_elements(By.CSS_SELECTOR, "table.summary thead th[scope=col]")
-    check(len(headers) == 6, f"{len(headers)} column headers")
+    check(len(headers) == 6 * len(used), f"{len(headers)} column headers")
 
 
 def check_desktop_layout(driver, work):
@@ -128,6 +162,7 @@ def check_desktop_layout(driver, work):
     figures = first.find_elements(By.CSS_SELECTOR, ".pics figure")
     expected, actual = box(driver, figures[0]), box(driver, figures[1])
     check(summary["bottom"] <= box(driver, first)["top"], "the summary is not above the copies")
+    check_no_overflow(driver, "a desktop screen")
     check(abs(expected["top"] - actual["top"]) < 1 and actual["left"] >= expected["right"],
           f"expected {expected} and actual {actual} are not side by side")
     zoomed = first.find_elements(By.CSS_SELECTOR, ".zoom img")
@@ -137,11 +172,17 @@ def check_desktop_layout(driver, work):
     driver.save_screenshot(os.path.join(work, "desktop.png"))
 
 
+def check_no_overflow(driver, what):
+    """Nothing wider than the page but inside the boxes that scroll."""
+    width, scroll = driver.execute_script(
+        "return [document.documentElement.clientWidth, document.documentElement.scrollWidth]")
+    check(scroll <= width, f"the page overflows {what}: {scroll} > {width} pixels")
+
+
 def check_narrow_layout(driver, work):
     driver.set_window_size(360, 800)
     width = driver.execute_script("return document.documentElement.clientWidth")
-    scroll = driver.execute_script("return document.documentElement.scrollWidth")
-    check(scroll <= width, f"the page overflows a narrow screen: {scroll} > {width} pixels")
+    check_no_overflow(driver, "a narrow screen")
     summary = box(driver, driver.find_element(By.CSS_SELECTOR, "table.summary"))
     check(summary["right"] <= width, f"the summary is wider than the screen: {summary}")
     driver.save_screenshot(os.path.join(work, "narrow.png"))

@@ -153,6 +153,10 @@ int repeatsFor(const StretchbltCopy& c) {
   return static_cast<int>(std::clamp((1LL << 24) / std::max(pixels, 1LL), 5LL, 21LL)) | 1;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <class Copy>
 double medianSeconds(int repeats, Copy&& copy) {
   std::vector<double> times;
@@ -231,6 +235,7 @@ class ModuleRun {
       const std::size_t k = caseOf(report_.rows[i]);
       if (job.ok && gdiSeconds[k] > 0) {
         report_.rows[i].timeRatio = job.medianNanoseconds * 1e-9 / gdiSeconds[k];
+        report_.rows[i].seconds = job.medianNanoseconds * 1e-9;
       }
     }
   }
@@ -319,7 +324,7 @@ class ModuleRun {
     const Case& c = s_.cases[o.attempt.caseIndex];
     const StretchbltCopy copy = copyOf(o.attempt);
     return {c.handler,     c.target, recipe,   idioms_[o.attempt.idiom], o.job.call, o.result,
-            o.job.message, {},       o.pixels, c.expectedNearest,        copy};
+            o.job.message, {},       o.pixels, c.expectedNearest,        copy,       {}};
   }
 
   void naturalRows() {
@@ -473,7 +478,8 @@ EngineReport runGdi(const Setup& s, HDC source, bool keepPixels) {
                            {},
                            std::move(pixels),
                            c.expectedGdi,
-                           c.copy});
+                           c.copy,
+                           {}});
   }
   return report;
 }
@@ -488,6 +494,7 @@ std::vector<double> timeGdi(const Setup& s, HDC source, EngineReport& gdi) {
     seconds.push_back(
         medianSeconds(repeatsFor(c), [&] { GdiCopyOnto(target.dc(), source, c, s.mode); }));
     gdi.rows[k].timeRatio = 1.0;
+    gdi.rows[k].seconds = seconds.back();
   }
   return seconds;
 }
@@ -530,6 +537,15 @@ bool EngineReport::passes() const {
   return unsolved.empty();
 }
 
+void EngineMatrix::DropPixels() {
+  for (EngineReport& engine : engines) {
+    for (EngineRow& row : engine.rows) row.pixels = {};
+  }
+  expected.clear();
+  expected.shrink_to_fit();
+  claims.clear();
+}
+
 bool EngineMatrix::passes() const {
   return std::all_of(engines.begin(), engines.end(),
                      [](const EngineReport& engine) { return engine.passes(); });
@@ -554,6 +570,7 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
                         int mode, const EngineRequest& request, MemoryBudget* budget) {
+  const auto started = std::chrono::steady_clock::now();
   EngineMatrix matrix;
   matrix.claims.push_back(claim(budget, "the engines' expectations and picture",
                                 setupBytes(source, rect, stretch, mode)));
@@ -562,13 +579,17 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
   EngineReport gdi = runGdi(s, surface.dc(), request.keepPixels);
   std::vector<double> gdiSeconds;
   if (request.time) gdiSeconds = timeGdi(s, surface.dc(), gdi);
+  const double gdiTook = secondsSince(started);
   for (const std::string& name : request.names) {
+    const auto engineStarted = std::chrono::steady_clock::now();
     EngineReport report;
     if (name == "gdi") {
       report = gdi;
+      report.seconds = gdiTook;
     } else {
       report = ModuleRun(s, name, request.keepPixels, budget, matrix.claims)
                    .run(request.time ? &gdiSeconds : nullptr);
+      report.seconds = secondsSince(engineStarted);
     }
     report.named =
         std::find(request.named.begin(), request.named.end(), name) != request.named.end();

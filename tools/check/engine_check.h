@@ -29,6 +29,7 @@ struct EngineRow {
   ColourPicture pixels;      // empty when refused
   std::size_t expected = 0;  // index into EngineMatrix::expected
   StretchbltCopy copy{};
+  std::optional<double> seconds;  // with --time: the copy's median, in seconds
 };
 
 struct EngineReport {
@@ -40,6 +41,7 @@ struct EngineReport {
   bool named = false;  // asked for by name, not only under "all"
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
+  double seconds = 0;                 // how long the engine's part of the run took
   // Available with a right row for every copy; an unavailable engine passes unless named.
   bool passes() const;
 };
@@ -49,6 +51,8 @@ struct EngineMatrix {
   std::vector<EngineReport> engines;
   std::vector<MemoryBudget::Claim> claims;  // what the expectations and kept pixels hold
   bool passes() const;
+  // Keeps the rows' classes and counts; the pictures and their claims go (once saved).
+  void DropPixels();
 };
 
 struct EngineRequest {

@@ -15,6 +15,13 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An output that cannot be written (a --save folder, a report file): it ends the whole run,
+// whichever picture it was for, where a picture that cannot be used ends only that picture.
+class OutputError : public InputError {
+ public:
+  using InputError::InputError;
+};
+
 // The system refused memory the run asked for: "out of memory: 256 MiB for the stretched
 // target". Never blamed on the input: the same run may pass on a machine with more memory.
 class OutOfMemory : public InputError {

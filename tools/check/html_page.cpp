@@ -35,15 +35,17 @@ h2 { font-size: 1.25rem; margin: 2rem 0 .5rem; border-bottom: 2px solid var(--li
 h3 { font-size: 1.1rem; margin: 1.5rem 0 .5rem; }
 h4 { font-size: 1rem; margin: 0 0 .4rem; font-weight: 600; }
 a { color: #0b57a4; }
-code { font: 13px/1.4 "DejaVu Sans Mono", "Liberation Mono", monospace; overflow-wrap: anywhere; }
+code { font: 13px/1.4 "DejaVu Sans Mono", "Liberation Mono", monospace; overflow-wrap: break-word; }
 .lead { margin: 0 0 1rem; color: #444; }
 table { border-collapse: collapse; margin: .5rem 0 1rem; }
 caption { text-align: left; font-weight: 600; padding: .25rem 0; }
 th, td { text-align: left; vertical-align: top; padding: .3rem .6rem; border-bottom: 1px solid var(--line); }
 thead th { background: var(--soft); border-bottom: 2px solid #999; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.summary td.call { max-width: 40rem; }
-.summary td.what { white-space: nowrap; }
+.summary td.call { min-width: 12rem; max-width: 44rem; }
+.summary td.idiom { max-width: 11rem; }
+.summary .idiom small { display: block; color: #555; }
+@media (min-width: 80rem) { .summary td.what { white-space: nowrap; } }
 .badge { display: inline-block; padding: 0 .45rem; border-radius: .7rem; border: 2px solid;
   font-weight: 600; font-size: 13px; white-space: nowrap; }
 .badge::before { margin-right: .3rem; }
@@ -83,7 +85,7 @@ dd { margin: 0; overflow-wrap: anywhere; }
 .error { border-left: 4px solid #d55e00; padding-left: .6rem; }
 #readout { position: fixed; left: 0; right: 0; bottom: 0; margin: 0; padding: .4rem 1rem;
   background: #1a1a1a; color: #fff; font: 14px/1.4 "DejaVu Sans Mono", monospace; }
-@media (max-width: 44rem) {
+@media (max-width: 64rem) {
   body { padding: 0 .6rem 4rem; }
   .stack, .stack tbody, .stack tr, .stack th, .stack td { display: block; }
   .stack thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
@@ -93,6 +95,8 @@ dd { margin: 0; overflow-wrap: anywhere; }
   .stack td:empty { display: none; }
   .stack caption { display: block; }
   .stack td.num { text-align: left; }
+  .summary td.call, .summary td.idiom { min-width: 0; max-width: none; }
+  .summary .idiom small { display: inline; }
   dl { grid-template-columns: 1fr; }
   dd { margin-bottom: .3rem; }
 }
@@ -256,8 +260,9 @@ std::string summaryRow(const PageRow& row, const std::string& id) {
   html += "<th scope=\"row\">" + HtmlEscaped(row.engine) + "</th>";
   html += "<td class=\"what\" data-label=\"copy\"><a href=\"#" + id + "\">" +
           HtmlEscaped(copyName(row)) + "</a></td>";
-  html += "<td data-label=\"idiom\">" + HtmlEscaped(row.idiom) +
-          (row.idiomName.empty() ? "" : " (" + HtmlEscaped(row.idiomName) + ")") + "</td>";
+  html += "<td class=\"idiom\" data-label=\"idiom\">" + HtmlEscaped(row.idiom) +
+          (row.idiomName.empty() ? "" : " <small>" + HtmlEscaped(row.idiomName) + "</small>") +
+          "</td>";
   html += "<td data-label=\"class\">" + badge(row.result) + "</td>";
   html += "<td class=\"num\" data-label=\"wrong pixels\">" + HtmlEscaped(countText(row)) + "</td>";
   // The recipe's call is what a reader came for; the natural calls are below, with the pictures.
@@ -268,16 +273,18 @@ std::string summaryRow(const PageRow& row, const std::string& id) {
 }
 
 std::string summary(const PageSection& section, std::size_t index) {
+  // In a box that scrolls, should a long call not break: the page itself never scrolls sideways.
   std::string html =
-      "<table class=\"summary stack\"" + attr("id", "summary-" + std::to_string(index + 1)) +
-      "><caption>" + HtmlEscaped(section.title) + "</caption>\n<thead><tr>" +
+      "<div class=\"box\"><table class=\"summary stack\"" +
+      attr("id", "summary-" + std::to_string(index + 1)) + "><caption>" +
+      HtmlEscaped(section.title) + "</caption>\n<thead><tr>" +
       "<th scope=\"col\">engine</th><th scope=\"col\">copy</th><th scope=\"col\">idiom</th>"
       "<th scope=\"col\">class</th><th scope=\"col\">wrong pixels</th>"
       "<th scope=\"col\">recipe or reason</th></tr></thead>\n<tbody>\n";
   for (std::size_t r = 0; r < section.rows.size(); ++r) {
     html += summaryRow(section.rows[r], rowId(index, r));
   }
-  html += "</tbody></table>\n";
+  html += "</tbody></table></div>\n";
   for (const std::string& note : section.notes) html += "<p>" + HtmlEscaped(note) + "</p>\n";
   return html;
 }
@@ -333,10 +340,44 @@ std::string engineTable(const std::vector<PageEngine>& engines) {
   return html + "</tbody></table>\n";
 }
 
+// Each class's count among `rows`, in the order of the classes.
+std::map<std::string, int> classCounts(const std::vector<PageRow>& rows) {
+  std::map<std::string, int> counts;
+  for (const PageRow& row : rows) ++counts[row.result.key];
+  return counts;
+}
+
+// A run of many pictures: a line for each, its classes counted, linking to its table.
+std::string overview(std::span<const PageSection> sections) {
+  if (sections.size() < 2) return "";
+  std::string html =
+      "<table class=\"overview stack\"><caption>Pictures</caption><thead><tr>"
+      "<th scope=\"col\">picture</th><th scope=\"col\">copies by class</th></tr></thead>"
+      "<tbody>\n";
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    const PageSection& section = sections[s];
+    html += "<tr><th scope=\"row\">";
+    if (section.error.empty()) {
+      html += "<a href=\"#summary-" + std::to_string(s + 1) + "\">" + HtmlEscaped(section.title) +
+              "</a></th><td data-label=\"copies\">";
+      for (const auto& [key, count] : classCounts(section.rows)) {
+        html += badge({key, key + " " + std::to_string(count)}) + " ";
+      }
+    } else {
+      html += HtmlEscaped(section.title) + "</th><td data-label=\"copies\">" +
+              badge({"unavailable", "not used"}) + " " + HtmlEscaped(section.error);
+    }
+    html += "</td></tr>\n";
+  }
+  return html + "</tbody></table>\n";
+}
+
 std::string tally(std::span<const PageSection> sections) {
   std::map<std::string, int> counts;
   std::size_t rows = 0;
+  std::size_t unused = 0;
   for (const PageSection& section : sections) {
+    unused += !section.error.empty();
     for (const PageRow& row : section.rows) {
       ++counts[row.result.key];
       ++rows;
@@ -345,6 +386,7 @@ std::string tally(std::span<const PageSection> sections) {
   std::string text = std::to_string(sections.size()) +
                      (sections.size() == 1 ? " picture, " : " pictures, ") + std::to_string(rows) +
                      (rows == 1 ? " copy" : " copies");
+  if (unused > 0) text += " (" + std::to_string(unused) + " not used)";
   for (const auto& [key, count] : counts) text += "; " + key + " " + std::to_string(count);
   return text;
 }
@@ -382,11 +424,11 @@ std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) 
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>stretchblt-check report</title>\n<style>" +
-      std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>stretchblt-check report</h1>\n";
+      std::string(kStyle) + "</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n";
   html += "<p class=\"lead\">" + HtmlEscaped(tally(sections)) +
           ". Each copy is judged pixel by pixel against the platform's rule. Hover or focus a "
           "picture to read a pixel.</p>\n";
-  html += "<h2>Summary</h2>\n";
+  html += "<section id=\"summary\">\n<h2>Summary</h2>\n" + overview(sections);
   for (std::size_t s = 0; s < sections.size(); ++s) {
     if (!sections[s].error.empty()) {
       html += "<p class=\"error\"><strong>" + HtmlEscaped(sections[s].title) +
@@ -395,7 +437,7 @@ std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) 
       html += summary(sections[s], s);
     }
   }
-  html += "<h2>Copies</h2>\n";
+  html += "</section>\n<h2>Copies</h2>\n";
   for (std::size_t s = 0; s < sections.size(); ++s) {
     if (sections[s].rows.empty()) continue;
     html += "<h3>" + HtmlEscaped(sections[s].title) + "</h3>\n";
@@ -406,8 +448,8 @@ std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) 
   html += "<h2>Pictures</h2>\n";
   for (const PageSection& section : sections) html += sectionFacts(section);
   html += "<h2>Run</h2>\n" + factList(run.facts) + engineTable(run.engines);
-  html += "<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>" + std::string(kScript) +
-          "</script>\n</body>\n</html>\n";
+  html += "</main>\n<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>" +
+          std::string(kScript) + "</script>\n</body>\n</html>\n";
   return html;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include "diff_picture.h"
 #include "engine_report.h"
@@ -172,12 +173,12 @@ std::string HtmlReport::prefix() const {
 
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
   PagePicture picture{prefix() + name, rows.width, rows.height, {}};
-  folder_.Add({picture.file, rows});
+  folder_->Add({picture.file, rows});
   files_.push_back(picture.file);
   if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
     picture.pixels = picture.file + ".js";
-    folder_.Add(picture.pixels,
-                [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
+    folder_->Add(picture.pixels,
+                 [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
     files_.push_back(picture.pixels);
   }
   return picture;
@@ -186,6 +187,7 @@ PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
 void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string title) {
   PageSection& section = sections_.emplace_back();
   section.title = std::move(title);
+  open_ = true;
   const SourceInfo& info = result.source;
   const std::string compression = info.compression.empty() ? "" : ", " + info.compression;
   section.facts = {
@@ -221,10 +223,14 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
   }
 }
 
-void HtmlReport::AddFailedPicture(std::string title, std::string reason) {
-  PageSection& section = sections_.emplace_back();
+void HtmlReport::EndPicture(std::string title, std::string problem) {
+  const bool begun = std::exchange(open_, false);
+  if (problem.empty()) return;
+  if (!begun) sections_.emplace_back();
+  PageSection& section = sections_.back();
+  section = PageSection{};
   section.title = std::move(title);
-  section.error = std::move(reason);
+  section.error = std::move(problem);
 }
 
 void HtmlReport::AddStretched(const StretchedCopy& copy) {
@@ -294,7 +300,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
 void HtmlReport::Finish(PageRun run) {
   run.engines = engines_;
   const std::string page = HtmlPage(run, sections_);
-  folder_.Add("index.html", [&page](std::FILE* file) { put(file, page); });
+  folder_->Add("index.html", [&page](std::FILE* file) { put(file, page); });
   files_.push_back("index.html");
 }
 

@@ -21,19 +21,21 @@ inline constexpr long long kMaxPixelsRead = 1 << 20;
 
 class HtmlReport {
  public:
-  // `folder` must outlive the report; the report adds its files to it.
-  explicit HtmlReport(StagedFolder& folder) : folder_(folder) {}
+  // The folder the pictures and the page go to, made once the first picture can be used;
+  // it must outlive the report.
+  void Attach(StagedFolder& folder) { folder_ = &folder; }
 
   // Begins a picture's section with the picture's facts, the source pane and the window's four
   // copies (their panes, expectations and, where wrong, differences). Every Add below goes into
   // the section begun last.
   void BeginPicture(TForm1& form, const RunResult& result, std::string title);
-  // A picture that could not be used: its row and the reason.
-  void AddFailedPicture(std::string title, std::string reason);
   // A --stretch copy, while its target is held.
   void AddStretched(const StretchedCopy& copy);
   // The engines' rows; `matrix` keeps its copies' pixels (EngineRequest::keepPixels).
   void AddEngines(const EngineMatrix& matrix);
+  // Ends the picture's section; with a `problem` (it could not be used, or a copy failed), its
+  // section says so in place of its rows, or is made to say so when none was begun.
+  void EndPicture(std::string title, std::string problem);
 
   // Adds index.html, made of everything added and `run`'s facts.
   void Finish(PageRun run);
@@ -45,8 +47,9 @@ class HtmlReport {
   PagePicture write(const std::string& name, const RgbRows& rows);
   std::string prefix() const;
 
-  StagedFolder& folder_;
+  StagedFolder* folder_ = nullptr;
   std::vector<PageSection> sections_;
+  bool open_ = false;  // a section begun and not ended
   std::vector<PageEngine> engines_;
   std::vector<std::string> files_;
 };

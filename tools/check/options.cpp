@@ -53,13 +53,9 @@ class Reader {
   std::size_t next_ = 0;
 };
 
-void setPicture(Options& options, std::string_view path) {
-  if (options.picture) {
-    throw UsageError("two pictures given: " + options.picture->string() + " and " +
-                     std::string(path) + "; the checker takes one");
-  }
-  if (path.empty()) throw UsageError("the picture's file name is empty");
-  options.picture = std::filesystem::path(path);
+void addPicture(Options& options, std::string_view path) {
+  if (path.empty()) throw UsageError("a picture's file name is empty");
+  options.pictures.emplace_back(path);
 }
 
 void setSaveDir(Options& options, std::string_view dir) {
@@ -280,7 +276,7 @@ std::string synopsis(std::string_view program) {
   for (const Rule& rule : kRules) {
     if (!rule.alone && rule.needs.empty()) words += usageOf(rule) + " ";
   }
-  words += "[PICTURE.bmp]";
+  words += "[PICTURE.bmp|DIR]...";
   // Break only between options: the spaces inside one become no-break spaces for the wrap.
   std::string joined;
   int depth = 0;
@@ -315,6 +311,15 @@ constexpr std::string_view kPictureHelp =
     "or bit fields, 24 bpp, 32 bpp plain or bit fields) to put in the source pane instead of the "
     "stored picture; at most 256 MiB";
 
+constexpr std::string_view kFolderHelp =
+    "a folder of pictures: its .bmp files (any letter case), sorted by name, not those of its "
+    "subfolders; a folder with none counts as a picture that cannot be used. Several pictures, "
+    "or a folder, run one after another, each in a window of its own: the report gives each "
+    "picture's rows, then one line per picture with its verdict, and a picture that cannot be "
+    "used is reported there while the others still run. With --save DIR each picture's files "
+    "go into DIR/NAME (its file's name without .bmp, made unique by -2, -3, ...); --json gives "
+    "an object with a \"pictures\" array";
+
 constexpr std::string_view kPixels =
     "What a target pixel must hold: the colour its source pixel stands for (a colour table "
     "entry, an index past the table is black; 16-bit and bit-field channels widened to 8 bits by "
@@ -328,7 +333,7 @@ constexpr std::string_view kExit =
     "engine named on its own cannot run here), 2 the input could not be used (a bad "
     "argument, a file missing, not a BMP, malformed or too large, more memory than the budget "
     "or the system gives, or an output that could not be written); then one line on standard "
-    "error says what and where, and nothing is saved.";
+    "error says what and where, and nothing is saved. Of many pictures, the worst of theirs.";
 
 }  // namespace
 
@@ -386,7 +391,7 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
     if (!optionsEnded && text == "--") {
       optionsEnded = true;
     } else if (optionsEnded || !readOption(options, reader, text, seen)) {
-      setPicture(options, text);
+      addPicture(options, text);
     }
   }
   checkNeeds(seen);
@@ -396,6 +401,7 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
 std::string HelpText(std::string_view program) {
   std::string text = synopsis(program) + "\n" + wrap("", kAbout, 0) + "\n";
   text += wrap("  PICTURE.bmp", kPictureHelp, kHelpIndent);
+  text += wrap("  DIR", kFolderHelp, kHelpIndent);
   for (const Rule& rule : kRules) text += optionHelp(rule);
   return text + "\n" + wrap("", kPixels, 0) + "\n" + wrap("", kExit, 0);
 }

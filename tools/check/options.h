@@ -1,5 +1,5 @@
-// The checker's command line: an optional picture, the pane size, the stretched copies, where
-// to save the pictures, the run's memory budget, and whether to report as JSON.
+// The checker's command line: the pictures (none, files or folders), the pane size, the
+// stretched copies, where to save the pictures, the run's memory budget, and the reports.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,9 @@ inline constexpr std::uint64_t kMinMaxMemory = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kMaxMaxMemory = std::uint64_t{1} << 40;
 
 struct Options {
-  std::optional<std::filesystem::path> picture;  // none: the stored layout's picture
-  std::optional<PaneSize> pane;                  // none: the stored layout's pane size
+  // Files and folders as given; none: the stored layout's picture (see picture_list.h).
+  std::vector<std::filesystem::path> pictures;
+  std::optional<PaneSize> pane;  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
   std::optional<std::filesystem::path> reportDir;  // --report: the page and its pictures
   bool json = false;

@@ -1,8 +1,7 @@
 #include "output_folders.h"
 
-#include <algorithm>
-#include <set>
 #include <system_error>
+#include <utility>
 
 namespace check {
 
@@ -26,19 +25,20 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
   return resolved(a) == resolved(b);
 }
 
-OutputFolders::OutputFolders(const Options& options) {
-  const bool both = options.saveDir && options.reportDir;
-  if (both && SameFolder(*options.saveDir, *options.reportDir)) {
-    save_.emplace(*options.saveDir);
-    page_.emplace(*save_);
+void OutputFolders::Open() {
+  if (std::exchange(opened_, true)) return;
+  const std::optional<fs::path>& saveDir = options_.saveDir;
+  const std::optional<fs::path>& reportDir = options_.reportDir;
+  const bool both = saveDir && reportDir;
+  if (both && SameFolder(*saveDir, *reportDir)) {
+    save_.emplace(*saveDir);
     return;
   }
   // The lower path first: a second run locks in the same order and waits its turn.
-  const bool reportFirst = both && resolved(*options.reportDir) < resolved(*options.saveDir);
-  if (reportFirst) report_.emplace(*options.reportDir);
-  if (options.saveDir) save_.emplace(*options.saveDir);
-  if (options.reportDir && !reportFirst) report_.emplace(*options.reportDir);
-  if (report_) page_.emplace(*report_);
+  const bool reportFirst = both && resolved(*reportDir) < resolved(*saveDir);
+  if (reportFirst) report_.emplace(*reportDir);
+  if (saveDir) save_.emplace(*saveDir);
+  if (reportDir && !reportFirst) report_.emplace(*reportDir);
 }
 
 void OutputFolders::Commit() {
@@ -49,17 +49,6 @@ void OutputFolders::Commit() {
 void OutputFolders::Finish() noexcept {
   if (save_) save_->Finish();
   if (report_) report_->Finish();
-}
-
-std::vector<fs::path> OutputFolders::Saved() const {
-  if (!save_) return {};
-  std::vector<fs::path> paths = save_->Paths();
-  if (page_ && !report_) {  // the page shares the folder: its files are not --save's
-    const std::set<std::string> page(page_->Files().begin(), page_->Files().end());
-    std::erase_if(
-        paths, [&page](const fs::path& path) { return page.contains(path.filename().string()); });
-  }
-  return paths;
 }
 
 }  // namespace check

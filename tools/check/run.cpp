@@ -149,7 +149,7 @@ LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budge
 }
 
 std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize client,
-                           const gdi::Dib* source) {
+                           const gdi::Dib* source, bool rendersWindow) {
   const auto bitmapBytes = [](PaneSize size) {
     return static_cast<std::uint64_t>(gdi::DibImageBytes(size.width, size.height, 32));
   };
@@ -161,7 +161,7 @@ std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize clien
                                 4 * static_cast<std::uint64_t>(pane.width + pane.height);
     needs.push_back({"the stretched target", bitmapBytes(size) + lists});
   }
-  if (options.saveDir) {
+  if (rendersWindow) {
     // Qt's backing store, its grab, the grab's conversion and our bitmap of it; the painter's
     // copy of what it draws of a pane (the whole pane, as it clips to the pane alone); and for a
     // source it cannot draw as it is, the display-format copy the bitmap makes and hands over,

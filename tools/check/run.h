@@ -39,10 +39,11 @@ struct LoadedPicture {
 LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budget);
 
 // What the run holds at once beside the source picture: the four target panes of `pane`, the
-// stretched target of `options` (one at a time) and, with --save, the window of `client` size
-// rendered (with a display-format copy of `source` when the painter needs one).
+// stretched target of `options` (one at a time) and, when `rendersWindow` (for --save), the
+// window of `client` size rendered (with a display-format copy of `source` when the painter
+// needs one).
 std::vector<Need> RunNeeds(PaneSize pane, const Options& options, PaneSize client,
-                           const gdi::Dib* source);
+                           const gdi::Dib* source, bool rendersWindow);
 
 // Puts `picture` (when given) in the source pane in place of the stored one, and makes all
 // five panes `pane` in size (when given), keeping their places.

@@ -16,6 +16,7 @@
 #include "png_file.h"
 #include "printable.h"
 #include "signal_cleanup.h"
+#include "staged_name.h"
 
 namespace check {
 
@@ -50,43 +51,14 @@ std::vector<fs::path> missingFolders(fs::path dir) {
   return missing;
 }
 
-[[noreturn]] void cannotWrite(const fs::path& path, const std::string& reason) {
-  throw InputError(OneLine(path.string()) + ": cannot be written: " + reason);
-}
-
 [[noreturn]] void cannotLock(const fs::path& dir, const std::string& reason) {
-  throw InputError(OneLine(dir.string()) + ": cannot lock the folder: " + reason);
-}
-
-// A new file named after `pattern` (its last six characters XXXXXX), its name in `name`;
-// returns its descriptor, or -1 with errno set.
-int makeTemporary(fs::path& name, const fs::path& pattern) {
-  std::string text = pattern.string();
-  const int fd = ::mkstemp(text.data());
-  name = text;
-  return fd;
+  throw OutputError(OneLine(dir.string()) + ": cannot lock the folder: " + reason);
 }
 
 // Folders this run made, the deepest first; one that holds anything else stays. Only calls a
 // signal handler may make.
 void removeFolders(const std::vector<fs::path>& folders) noexcept {
   for (const fs::path& folder : folders) ::rmdir(folder.c_str());
-}
-
-// Whether a file named `path` is there to be replaced; anything but a file is in the way.
-bool replacesFile(const fs::path& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (!fs::exists(status)) return false;
-  if (fs::is_directory(status)) cannotWrite(path, "a folder of that name is in the way");
-  if (!fs::is_regular_file(status)) cannotWrite(path, "something not a file is in the way");
-  return true;
-}
-
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 // Writes into `file` and closes it; an empty text when all went well, else the reason.
@@ -127,8 +99,8 @@ StagedFolder::StagedFolder(fs::path dir)
   fs::create_directories(dir_, error);
   if (error || !fs::is_directory(dir_)) {
     removeFolders(madeFolders_);
-    throw InputError(OneLine(dir_.string()) + ": cannot make the folder: " +
-                     (error ? error.message() : std::string("a file of that name exists")));
+    throw OutputError(OneLine(dir_.string()) + ": cannot make the folder: " +
+                      (error ? error.message() : std::string("a file of that name exists")));
   }
   AddSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
   try {
@@ -172,26 +144,22 @@ void StagedFolder::lock() {
 }
 
 void StagedFolder::Undo() noexcept {
-  for (const Staged& file : files_) {
-    switch (file.state) {
-      case State::kPlaced:
-        if (file.aside.empty()) {
-          ::unlink(file.path.c_str());
-        } else {
-          ::rename(file.aside.c_str(), file.path.c_str());
-        }
-        break;
-      case State::kAside:
-        ::rename(file.aside.c_str(), file.path.c_str());
-        ::unlink(file.temporary.c_str());
-        break;
-      case State::kStaged:
-        ::unlink(file.temporary.c_str());
-        if (!file.aside.empty()) ::unlink(file.aside.c_str());  // its place held, empty
-        break;
-    }
-  }
+  for (const StagedName& file : files_) file.Undo();
   removeFolders(madeFolders_);
+}
+
+// The folder a name's "SUB/" part names, made when missing (and removed with the run's own).
+void StagedFolder::makeSubfolder(const fs::path& folder) {
+  if (folder == dir_) return;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (fs::is_directory(status)) return;
+  if (fs::exists(status)) CannotWrite(folder, "something not a folder is in the way");
+  if (!fs::create_directory(folder, error)) {
+    CannotWrite(folder, error ? error.message() : std::string("it could not be made"));
+  }
+  const SignalBlock block;
+  madeFolders_.insert(madeFolders_.begin(), folder);
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
@@ -200,71 +168,37 @@ void StagedFolder::Add(const OutputPicture& picture) {
 
 void StagedFolder::Add(const std::string& name, const FileWriter& write) {
   const fs::path path = dir_ / name;
-  const bool replaces = replacesFile(path);
+  makeSubfolder(path.parent_path());
   int fd = -1;
   {
-    // Registered as soon as it exists, so that a signal finds it.
+    // Registered before its files exist, so that a signal finds them.
     const SignalBlock block;
-    files_.push_back({path, dir_ / ("." + name + ".XXXXXX"), {}, State::kStaged});
-    Staged& staged = files_.back();
-    if (replaces) {
-      const int asideFd = makeTemporary(staged.aside, dir_ / ("." + name + ".old.XXXXXX"));
-      if (asideFd < 0) {
-        const int reason = errno;
-        files_.pop_back();
-        cannotWrite(path, std::strerror(reason));
-      }
-      ::close(asideFd);
-    }
-    fd = makeTemporary(staged.temporary, staged.temporary);
-    if (fd < 0) {
-      const int reason = errno;
-      staged.temporary.clear();  // nothing to remove under that name
-      cannotWrite(path, std::strerror(reason));
-    }
+    files_.emplace_back();
+    fd = files_.back().Stage(path);
   }
-  std::FILE* file = ::fchmod(fd, newFileMode()) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
     const int error = errno;
     ::close(fd);
-    cannotWrite(path, std::strerror(error));
+    CannotWrite(path, std::strerror(error));
   }
   const std::string problem = writeAndClose(file, write);
-  if (!problem.empty()) cannotWrite(path, problem);
-}
-
-// One file into its place, the earlier one aside first; each step is one rename, and the state
-// says which were made.
-void StagedFolder::place(Staged& file) {
-  const SignalBlock block;
-  if (!file.aside.empty()) {
-    if (::rename(file.path.c_str(), file.aside.c_str()) != 0) {
-      cannotWrite(file.path,
-                  std::string("the earlier file cannot be set aside: ") + std::strerror(errno));
-    }
-    file.state = State::kAside;
-  }
-  if (::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-    cannotWrite(file.path, std::strerror(errno));
-  }
-  file.state = State::kPlaced;
+  if (!problem.empty()) CannotWrite(path, problem);
 }
 
 void StagedFolder::Commit() {
-  for (Staged& file : files_) place(file);
+  for (StagedName& file : files_) file.Place();
 }
 
 void StagedFolder::Finish() noexcept {
   RemoveSignalCleanup(this);
-  for (const Staged& file : files_) {
-    if (!file.aside.empty()) ::unlink(file.aside.c_str());
-  }
+  for (const StagedName& file : files_) file.Finish();
   finished_ = true;
 }
 
 std::vector<fs::path> StagedFolder::Paths() const {
   std::vector<fs::path> paths;
-  for (const Staged& file : files_) paths.push_back(file.path);
+  for (const StagedName& file : files_) paths.push_back(file.path());
   return paths;
 }
 

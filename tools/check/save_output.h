@@ -12,6 +12,7 @@
 
 #include "rgb_rows.h"
 #include "run.h"
+#include "staged_name.h"
 
 namespace check {
 
@@ -38,15 +39,16 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
 // Two runs into one folder take turns: the folder is locked from the constructor to the end.
 class StagedFolder {
  public:
-  // Makes `dir` (and its parents) if missing and waits for its lock. Throws InputError naming
+  // Makes `dir` (and its parents) if missing and waits for its lock. Throws OutputError naming
   // the folder.
   explicit StagedFolder(std::filesystem::path dir);
   ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
 
-  // Writes `picture` under a temporary name. Throws InputError naming the file and the reason:
-  // a folder (or anything but a file) in the way of its name, a write that failed.
+  // Writes `picture` under a temporary name. A name may start with one folder ("a/source.png"),
+  // made when missing. Throws OutputError naming the file and the reason: a folder (or
+  // anything but a file) in the way of its name, a write that failed.
   void Add(const OutputPicture& picture);
 
   // The same for any file: `write` writes its bytes to the open file (throwing
@@ -54,7 +56,7 @@ class StagedFolder {
   using FileWriter = std::function<void(std::FILE*)>;
   void Add(const std::string& name, const FileWriter& write);
 
-  // Gives every file its name, the files of an earlier run kept aside. Throws InputError when a
+  // Gives every file its name, the files of an earlier run kept aside. Throws OutputError when a
   // rename fails; the destructor then puts every name back as it was.
   void Commit();
 
@@ -69,23 +71,12 @@ class StagedFolder {
   void Undo() noexcept;
 
  private:
-  enum class State {
-    kStaged,  // the new file under its temporary name
-    kAside,   // and the earlier file under its aside name
-    kPlaced,  // the new file under its name, the earlier one aside
-  };
-  struct Staged {
-    std::filesystem::path path;
-    std::filesystem::path temporary;
-    std::filesystem::path aside;  // empty: no earlier file to keep
-    State state = State::kStaged;
-  };
   void lock();
-  void place(Staged& file);
+  void makeSubfolder(const std::filesystem::path& folder);
 
   std::filesystem::path dir_;
   std::vector<std::filesystem::path> madeFolders_;  // the deepest first
-  std::vector<Staged> files_;
+  std::vector<StagedName> files_;
   int lockFd_ = -1;
   bool finished_ = false;
 };

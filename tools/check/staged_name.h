@@ -1,0 +1,48 @@
+// One file written under a temporary name beside its own, which takes its name only when the
+// whole output is complete, the file it replaces kept aside until the run has reported: the
+// step that --save's folder and the report files share.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace check {
+
+class StagedName {
+ public:
+  // Makes the temporary file beside `path` (".NAME.XXXXXX") and, when a file of that name is
+  // there, the place to keep it aside; returns the temporary's descriptor, open for writing
+  // with the mode a new file gets. Throws OutputError naming `path`: a folder (or anything but
+  // a file) in the way, a file that cannot be made. The names are set before the files are
+  // made, so that an Undo from a signal handler finds whatever exists.
+  int Stage(std::filesystem::path path);
+
+  // The earlier file aside, the new one into its place; each step one rename. Throws
+  // OutputError naming the file.
+  void Place();
+
+  // Every name back as it was before Stage; only calls a signal handler may make.
+  void Undo() const noexcept;
+
+  // After Place: the earlier file, kept aside, goes.
+  void Finish() const noexcept;
+
+  const std::filesystem::path& path() const noexcept { return path_; }
+
+ private:
+  enum class State {
+    kNone,    // nothing made yet
+    kStaged,  // the new file under its temporary name
+    kAside,   // and the earlier file under its aside name
+    kPlaced,  // the new file under its name, the earlier one aside
+  };
+  std::filesystem::path path_;
+  std::filesystem::path temporary_;
+  std::filesystem::path aside_;  // empty: no earlier file to keep
+  State state_ = State::kNone;
+};
+
+// Throws OutputError: "PATH: cannot be written: REASON".
+[[noreturn]] void CannotWrite(const std::filesystem::path& path, const std::string& reason);
+
+}  // namespace check
