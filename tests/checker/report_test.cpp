@@ -211,4 +211,17 @@ TEST_F(Report, AllOrNothingAcrossBothFolders) {
   EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
+// Of many pictures none could be used: the page still tells why, for each.
+TEST_F(Report, ManyUnusablePicturesStillMakeAPage) {
+  checker_test::WriteFile(dir / "a.bmp", std::vector<std::uint8_t>{'B', 'M', 1});
+  checker_test::WriteFile(dir / "b.bmp", std::vector<std::uint8_t>{'X'});
+  const Ran ran = runChecker(dir, {"--report", (dir / "page").string(), (dir / "a.bmp").string(),
+                                   (dir / "b.bmp").string()});
+  EXPECT_EQ(ran.status, 2);
+  const std::string page = checker_test::Contents(dir / "page" / "index.html");
+  for (const char* name : {"a.bmp</strong>: not used: ", "b.bmp</strong>: not used: "}) {
+    EXPECT_NE(page.find(name), std::string::npos) << name;
+  }
+}
+
 }  // namespace
