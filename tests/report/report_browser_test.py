@@ -60,8 +60,9 @@ def write_bmp(path, width, height):
         file.write(header + info + rows)
 
 
-# A file name with markup in it, which the page must show as text.
-PICTURE = "pic <i>1 & 'q'.bmp"
+# A file name with markup in it, which the page must show as text, and a long word, which must
+# not widen a narrow page.
+PICTURE = "pic <i>1 & 'q' " + "long" * 20 + ".bmp"
 
 
 def run_checker(checker, work):

@@ -79,9 +79,11 @@ figure img { display: block; box-sizing: content-box; border: 1px solid #999; ma
     linear-gradient(to bottom, rgba(0,0,0,.13) 1px, transparent 1px);
   background-size: 8px 8px; }
 img.pick:focus { outline: 3px solid #0b57a4; outline-offset: 2px; }
-dl { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; margin: .5rem 0; }
+dl { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: .2rem 1rem; margin: .5rem 0; }
 dt { font-weight: 600; }
-dd { margin: 0; overflow-wrap: anywhere; }
+dd, dd code { margin: 0; }
+/* Names from outside (a long path) break anywhere rather than widen the page. */
+p, h1, h2, h3, h4, caption, figcaption, dd, dd code, .overview th { overflow-wrap: anywhere; }
 .error { border-left: 4px solid #d55e00; padding-left: .6rem; }
 #readout { position: fixed; left: 0; right: 0; bottom: 0; margin: 0; padding: .4rem 1rem;
   background: #1a1a1a; color: #fff; font: 14px/1.4 "DejaVu Sans Mono", monospace; }
