@@ -1,8 +1,10 @@
-// StretchBlt throughput: the program's four calls, and 4096 x 4096 24-bit pictures copied into
-// 32 bits straight and mirrored, beside a memcpy of the same 64 MiB destination. Each copy runs
-// on the generic path, the portable row loops and the SIMD row loops (second argument 0, 1, 2).
-// Then 1024 x 1024 copies between other formats, straight, on the generic path and the default
-// one (only 8 to 8 bits between equal tables has row loops there).
+// StretchBlt throughput: the program's four calls (against memcpy of a pane and of the
+// picture's size, which is what a call writes), small copies for the fixed cost of a call and
+// of a row, and 4096 x 4096 24-bit pictures copied into 32 bits straight and mirrored, beside a
+// memcpy of the same 64 MiB destination. Each copy runs on the generic path, the portable row
+// loops and the SIMD row loops (second argument 0, 1, 2). Then 1024 x 1024 copies between other
+// formats, straight, on the generic path and the default one (only 8 to 8 bits between equal
+// tables has row loops there).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -49,9 +51,24 @@ void runCopies(benchmark::State& state, int srcWidth, int srcHeight, int width, 
   selectPath(2);
 }
 
-// 271 x 42 picture, 273 x 57 panes: the uncovered strips stay as they are.
+// The program's calls: a 271 x 42 picture (bottom-up, as read from its file) into 273 x 57
+// panes (top-down, the display's format); the uncovered strips stay as they are.
 void BM_ProgramCall(benchmark::State& state) {
   runCopies(state, 271, 42, 273, 57);
+}
+
+// Small copies, 24 -> 32 straight, for the fixed cost of a call and of a row: arguments width
+// and height.
+void BM_SmallCopy(benchmark::State& state) {
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  const Surface src(gdi::Dib(width, height, 24, false));
+  const Surface dst(gdi::Dib(width, height, 32, true));
+  for (auto _ : state) {
+    BitBlt(dst.dc(), 0, 0, width, height, src.dc(), 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{width} * height);
 }
 
 constexpr int kLarge = 4096;
@@ -130,12 +147,18 @@ void BM_Memcpy4MiB(benchmark::State& state) {
   bench::MemcpyLoop(state, std::size_t{1024} * 1024 * 4);
 }
 
-// The yardstick of the program's calls: one pane's 273 x 57 x 4 bytes.
+// The yardsticks of the program's calls: one pane's 273 x 57 x 4 bytes, and the 271 x 42 x 4
+// that a call writes (the picture's size).
 void BM_MemcpyPane(benchmark::State& state) {
   bench::MemcpyLoop(state, std::size_t{273} * 57 * 4);
 }
+void BM_MemcpyPicture(benchmark::State& state) {
+  bench::MemcpyLoop(state, std::size_t{271} * 42 * 4);
+}
 
 BENCHMARK(BM_MemcpyPane);
+BENCHMARK(BM_MemcpyPicture);
+BENCHMARK(BM_SmallCopy)->Args({1, 1})->Args({8, 8})->Args({64, 8})->Args({8, 64});
 BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Formats)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 2}})

@@ -10,9 +10,11 @@ namespace {
 
 TEST(VersionInfo, ReadsTheNamesAndSkipsCommentsBlankLinesAndOtherKeys) {
   const vcl::TVersionInfo info = vcl::ParseVersionInfo(
-      "# a comment\n\nInternalName=some-tool\nCompanyName=Nobody\nApplicationId=org.x.Tool");
+      "# a comment\n\nInternalName=some-tool\nCompanyName=Nobody\nApplicationId=org.x.Tool\n"
+      "FileVersion=2.5");
   EXPECT_EQ(info.internalName, "some-tool");
   EXPECT_EQ(info.applicationId, "org.x.Tool");
+  EXPECT_EQ(info.fileVersion, "2.5");
 }
 
 TEST(VersionInfo, ALineWithoutEqualsNamesItsNumber) {
@@ -28,6 +30,8 @@ TEST(VersionInfo, TheProgramCarriesItsName) {
   const vcl::TVersionInfo info = vcl::ProgramVersionInfo();
   EXPECT_EQ(info.internalName, "stretchblt-test");
   EXPECT_EQ(info.applicationId, "org.stretchblt.StretchBltTest");
+  EXPECT_EQ(info.fileVersion, STRETCHBLT_PROJECT_VERSION)
+      << "the resource and CMakeLists.txt differ";
 }
 
 }  // namespace

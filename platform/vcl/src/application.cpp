@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "vcl/command_line.h"
 #include "vcl/native.h"
 #include "vcl/version_info.h"
 
@@ -46,6 +47,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  AnswerCommandLine();  // --help and --version need no display: before the backend starts
   if (native::CurrentBackend() != nullptr) return;
   if (native::BackendFactory factory = native::RegisteredBackendFactory()) {
     ownedBackend = factory(programInfo());

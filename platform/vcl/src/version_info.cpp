@@ -11,6 +11,7 @@ namespace {
 void setField(TVersionInfo& info, std::string_view key, std::string_view value) {
   if (key == "InternalName") info.internalName = value;
   if (key == "ApplicationId") info.applicationId = value;
+  if (key == "FileVersion") info.fileVersion = value;
 }
 
 }  // namespace

@@ -76,9 +76,10 @@ struct Chunk {
   Columns columns;
 };
 
-// What the vector loops of stretch_shrink.h need for a chunk; only 24 into 32 bits has them.
+// What the vector loops of stretch_shrink.h need: their kernels, found once per call in the
+// table's stretching rows, and a chunk's halving or lanes.
 struct VectorPlan {
-  ShrinkKernels kernels;
+  StretchChoice choice;
   Halving halving;
   ShrinkLanes lanes;
   bool usable = false;
@@ -97,6 +98,9 @@ class ScaledRows {
   void Run() noexcept {
     const CopyJob& job = chunk_.job;
     Columns& columns = chunk_.columns;
+    if constexpr (kVectors) {
+      plan_.choice = FindStretchKernels(From, To, job.combine, GetCopyPaths().vectors);
+    }
     for (std::int64_t i = job.x.range.begin; i < job.x.range.end; i += kChunk) {
       columns.first = i;
       columns.count = std::min(kChunk, job.x.range.end - i);
@@ -114,15 +118,15 @@ class ScaledRows {
 
  private:
   static constexpr int kBytes = BytesPerPixel(To);
-  static constexpr bool kVectors = From == PixelFormat::kBgr24 && To == PixelFormat::kBgrx32;
+  // The one pair the shrinking kernels are for; whether they serve the call, the table says.
+  static constexpr bool kVectors = From == kShrinkFrom && To == kShrinkTo;
 
   // Halving where the chunk's groups are pairs in order, else lanes where they fit.
   void PlanVectors() noexcept {
     const CopyJob& job = chunk_.job;
     const Columns& columns = chunk_.columns;
     plan_.usable = false;
-    plan_.kernels = FindShrinkKernels(job.combine, GetCopyPaths().vectors);
-    if (plan_.kernels.lanes[0] == nullptr || columns.widest > 2) return;
+    if (plan_.choice.widest == 0 || columns.widest > plan_.choice.widest) return;
     const RunGroups groups{
         columns.begin,         columns.end, static_cast<std::size_t>(columns.count),
         job.x.map.dstStep < 0, job.combine, job.src.width()};
@@ -157,7 +161,7 @@ class ScaledRows {
 
   void Row(CoordinateSpan ys, std::uint8_t* d) noexcept {
     if constexpr (kVectors) {
-      if (plan_.usable && ys.end - ys.begin <= 2) {
+      if (plan_.usable && ys.end - ys.begin <= plan_.choice.widest) {
         VectorRow(ys, d);
         return;
       }
@@ -180,11 +184,11 @@ class ScaledRows {
     const bool twoRows = ys.end - ys.begin == 2;
     if (plan_.halving.count != 0) {
       const std::size_t offset = 3 * std::size_t{plan_.halving.column};
-      plan_.kernels.halving[twoRows]({top + offset, bottom + offset}, d + runByte_,
-                                     plan_.halving.count);
+      plan_.choice.kernels.halving[twoRows]({top + offset, bottom + offset}, d + runByte_,
+                                            plan_.halving.count);
       end = static_cast<std::int64_t>(plan_.halving.count);
     } else {
-      plan_.kernels.lanes[twoRows]({top, bottom}, d + runByte_, plan_.lanes);
+      plan_.choice.kernels.lanes[twoRows]({top, bottom}, d + runByte_, plan_.lanes);
       first = static_cast<std::int64_t>(plan_.lanes.first);
       end = static_cast<std::int64_t>(plan_.lanes.end);
     }

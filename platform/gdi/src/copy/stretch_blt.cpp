@@ -65,6 +65,9 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   const auto sourceRow = [&](std::int64_t j) {
     return job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
   };
+  const auto destRow = [&](std::int64_t j) {
+    return job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
+  };
   // A source larger than the caches is read in one direction through memory, the way each row
   // reads it: the hardware's prefetch follows one long stream, but loses it at every row when
   // the rows step through memory against the way each row is read. Smaller ones go in the
@@ -74,20 +77,35 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   const bool forward = job.x.map.srcStep == job.x.map.dstStep;
   const bool large =
       static_cast<std::size_t>(rows) * (count * static_cast<std::size_t>(srcBits) / 8) > kCached;
-  const std::uint8_t* previousSource = nullptr;
-  const std::uint8_t* previousRow = nullptr;
-  for (std::int64_t n = 0; n < rows; ++n) {
-    const std::int64_t j =
-        !large || ascending == forward ? job.y.range.begin + n : job.y.range.end - 1 - n;
-    const std::uint8_t* s = sourceRow(j);
-    std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
-    if (s == previousSource) {
-      std::memcpy(d + dstOffset, previousRow + dstOffset, bytes);
-    } else {
-      choice.kernel(s + srcLow / 8, d + dstOffset, count, context);
+  const bool upwards = !large || ascending == forward;
+  const std::int64_t firstRow = upwards ? job.y.range.begin : job.y.range.end - 1;
+  const std::int64_t step = upwards ? 1 : -1;
+  if (job.y.map.srcCount == job.y.map.dstCount) {
+    // One for one on y too, as most calls are: both sides' rows lie a fixed distance apart, so
+    // each row costs the kernel's call alone.
+    const std::uint8_t* s = sourceRow(firstRow) + srcLow / 8;
+    std::uint8_t* d = destRow(firstRow) + dstOffset;
+    const std::ptrdiff_t srcStride =
+        rows == 1 ? 0 : sourceRow(firstRow + step) - sourceRow(firstRow);
+    const std::ptrdiff_t dstStride = rows == 1 ? 0 : destRow(firstRow + step) - destRow(firstRow);
+    for (std::int64_t n = 0; n < rows; ++n) {
+      choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
     }
-    previousSource = s;
-    previousRow = d;
+  } else {
+    const std::uint8_t* previousSource = nullptr;
+    const std::uint8_t* previousRow = nullptr;
+    for (std::int64_t n = 0; n < rows; ++n) {
+      const std::int64_t j = firstRow + step * n;
+      const std::uint8_t* s = sourceRow(j);
+      std::uint8_t* d = destRow(j);
+      if (s == previousSource) {
+        std::memcpy(d + dstOffset, previousRow + dstOffset, bytes);
+      } else {
+        choice.kernel(s + srcLow / 8, d + dstOffset, count, context);
+      }
+      previousSource = s;
+      previousRow = d;
+    }
   }
   if (choice.streams) EndStreaming();
 }
@@ -169,9 +187,11 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   if (rop != SRCCOPY) return FALSE;
   gdi::HandleTable& table = gdi::HandleTable::instance();
   const gdi::DcObject* context = table.dc(hdcDest);
-  gdi::Dib* dst = table.selectedDib(hdcDest);
+  if (context == nullptr) return FALSE;
+  gdi::BitmapObject* target = table.bitmap(context->bitmap);
   const gdi::Dib* src = table.selectedDib(hdcSrc);
-  if (context == nullptr || dst == nullptr || src == nullptr) return FALSE;
+  if (target == nullptr || src == nullptr) return FALSE;
+  gdi::Dib* dst = &target->dib;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   try {
     gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst,

@@ -27,6 +27,8 @@ Run coveredRun(int origin, int extent, bool mirrored) noexcept {
 // itself then settles the last step, so the rounding lives in SourcePosition alone. 2nP
 // reaches 2^63, hence the 128-bit product.
 std::int64_t firstAtLeast(const AxisMap& map, IndexRange range, std::int64_t position) noexcept {
+  // One for one, index i is position i: the common case, without the 128-bit division.
+  if (map.srcCount == map.dstCount) return std::clamp(position, range.begin, range.end);
   __extension__ using Wide = __int128;
   const Wide numerator = 2 * Wide{map.dstCount} * position - map.srcCount;
   const Wide denominator = 2 * Wide{map.srcCount};

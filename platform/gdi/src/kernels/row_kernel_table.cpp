@@ -1,6 +1,13 @@
-// Every 1:1 row copy's kernel, in one table: a row per format pair and direction, with its
-// portable kernel (the reference), its vector kernel (Highway, row_kernels_vector.cpp), its
-// streaming variant, and the hand-written x86 kernels of the pairs Highway does not serve yet.
+// Which kernel runs for every copy, in one place (copy/stretch_blt.cpp asks in this order):
+// 1. Equal counts on x and nothing combined: the 1:1 rows (kRows), a row per format pair and
+//    direction, with its portable kernel (the reference), its vector kernel (Highway,
+//    row_kernels_vector.cpp), its streaming variant, and the hand-written x86 kernels of the
+//    pairs Highway does not serve yet.
+// 2. Otherwise, onto a destination of 8 bpp or more: the stretching row loops
+//    (copy/scaled_rows.h) for any pair, with the combiner of the copy's Combine (a switch in
+//    copy/stretch_scaled.cpp: a table cannot hold a type). The stretching rows (kStretchRows)
+//    name the vector kernels (stretch_shrink_vector.cpp) that take the groups they fit.
+// 3. Everything else, and every copy with the fast paths off: the generic per-pixel path.
 #include <array>
 
 #include "kernels/row_kernel.h"
@@ -10,6 +17,7 @@
 #include "kernels/row_kernels_portable.h"
 #include "kernels/row_kernels_ssse3.h"
 #include "kernels/row_kernels_vector.h"
+#include "kernels/stretch_shrink.h"
 
 namespace gdi {
 
@@ -205,7 +213,53 @@ KernelChoice choiceOf(const KernelRow& row, bool vectors, bool streaming) noexce
   return choice;
 }
 
+using VectorShrink = ShrinkKernels VectorShrinkKernels::*;
+
+// A pair and Combine whose stretching rows have vector kernels, for groups of at most `widest`
+// source pixels on each axis (the rest of a copy takes the combiner's scalar loop).
+struct StretchRow {
+  PixelFormat src;
+  PixelFormat dst;
+  Combine combine;
+  std::uint32_t widest;
+  VectorShrink vector;
+};
+
+using S = VectorShrinkKernels;
+
+constexpr std::array kStretchRows{
+    StretchRow{.src = k24, .dst = k32, .combine = Combine::kNone, .widest = 2, .vector = &S::keep},
+    StretchRow{
+        .src = k24, .dst = k32, .combine = Combine::kAnd, .widest = 2, .vector = &S::andFold},
+    StretchRow{.src = k24, .dst = k32, .combine = Combine::kOr, .widest = 2, .vector = &S::orFold},
+    StretchRow{
+        .src = k24, .dst = k32, .combine = Combine::kAverage, .widest = 2, .vector = &S::mean},
+};
+
+// The shrinking kernels take one pair, which the row loops build their vector plan for; and
+// groups of one or two rows and columns (ShrinkKernels holds one kernel for each).
+constexpr bool stretchRowsFit() noexcept {
+  for (const StretchRow& row : kStretchRows) {
+    if (row.src != kShrinkFrom || row.dst != kShrinkTo || row.widest > 2) return false;
+  }
+  return true;
+}
+static_assert(stretchRowsFit(), "a stretching row the shrinking kernels cannot take");
+
 }  // namespace
+
+StretchChoice FindStretchKernels(PixelFormat src, PixelFormat dst, Combine combine,
+                                 bool vectors) noexcept {
+  if (!vectors) return {};
+  for (const StretchRow& row : kStretchRows) {
+    if (row.src == src && row.dst == dst && row.combine == combine) {
+      const ShrinkKernels& kernels = ChosenShrinkKernels().*row.vector;
+      if (kernels.lanes[0] == nullptr) return {};
+      return {kernels, row.widest};
+    }
+  }
+  return {};
+}
 
 KernelChoice FindRowKernel(PixelFormat src, PixelFormat dst, Direction direction, bool vectors,
                            bool streaming) noexcept {

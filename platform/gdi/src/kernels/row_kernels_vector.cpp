@@ -51,6 +51,19 @@ alignas(32) constexpr std::uint8_t kSpreadReversedLast[32] = {
     13, 14, 15, kZero, 10, 11, 12, kZero, 7, 8, 9, kZero, 4, 5, 6, kZero,
     9,  10, 11, kZero, 6,  7,  8,  kZero, 3, 4, 5, kZero, 0, 1, 2, kZero};
 
+constexpr bool kTwoBlocks = hn::MaxLanes(D8()) == 32;
+// Two blocks from one load 4 bytes before a step's first triple: the bottom block holds its
+// first four triples from byte 4, the top block the next four from byte 0.
+alignas(32) constexpr std::uint8_t kSpreadShifted[32] = {
+    4, 5, 6, kZero, 7, 8, 9, kZero, 10, 11, 12, kZero, 13, 14, 15, kZero,
+    0, 1, 2, kZero, 3, 4, 5, kZero, 6,  7,  8,  kZero, 9,  10, 11, kZero};
+// Reversed, one load that ends 4 bytes past a step's last triple: its bottom block holds the
+// second block's four triples from byte 4, its top block the first block's from byte 0, so the
+// two blocks swap after the shuffle.
+alignas(32) constexpr std::uint8_t kSpreadReversedShifted[32] = {
+    13, 14, 15, kZero, 10, 11, 12, kZero, 7, 8, 9, kZero, 4, 5, 6, kZero,
+    9,  10, 11, kZero, 6,  7,  8,  kZero, 3, 4, 5, kZero, 0, 1, 2, kZero};
+
 // Words of a load that block j of a step needs, for vectors of a length known only at run time:
 // its four triples are 12 bytes, so block j starts at word 3j (forwards, at the block's
 // bottom), or ends at the load's end less 3j words (reversed, at the block's top). The unused
@@ -162,6 +175,18 @@ void copy24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t c
   const auto at = [&](std::size_t i) {
     return hn::TableLookupBytesOr0(loadBlocks<false>(src + 3 * i, words), spread);
   };
+#if !HWY_HAVE_SCALABLE
+  if constexpr (kTwoBlocks) {
+    if (k < last) {
+      put<Stream>(at(k), dst + 4 * k);
+      k += step;
+    }
+    const auto shifted = hn::LoadU(d, kSpreadShifted);
+    for (; k < last; k += step) {
+      put<Stream>(hn::TableLookupBytesOr0(hn::LoadU(d, src + 3 * k - 4), shifted), dst + 4 * k);
+    }
+  }
+#endif
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
 #if HWY_HAVE_SCALABLE
   hn::StoreU(at(last), d, dst + 4 * last);
@@ -193,6 +218,19 @@ void copy24To32Reversed(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
     }
     return hn::TableLookupBytesOr0(loadBlocks<true>(end, words), spread);
   };
+#if !HWY_HAVE_SCALABLE
+  if constexpr (kTwoBlocks) {
+    if (k < last) {
+      put<Stream>(at(k), dst + 4 * k);
+      k += step;
+    }
+    const auto shifted = hn::LoadU(d, kSpreadReversedShifted);
+    for (; k < last; k += step) {
+      const hn::Vec<D8> v = hn::LoadU(d, src + 3 * (count - k) - 28);
+      put<Stream>(hn::SwapAdjacentBlocks(hn::TableLookupBytesOr0(v, shifted)), dst + 4 * k);
+    }
+  }
+#endif
   for (; k < last; k += step) put<Stream>(at(k), dst + 4 * k);
 #if HWY_HAVE_SCALABLE
   hn::StoreU(at(last), d, dst + 4 * last);

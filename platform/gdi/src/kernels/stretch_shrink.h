@@ -1,8 +1,9 @@
 // Vector row loops for shrinking 24-bit rows into the display's 32 bits where each destination
 // pixel combines at most 2 x 2 source pixels (ratios down to one half on both axes), for the
-// stretching row loops of stretch_scaled.cpp. The rows of a group are its first and last (the
-// same row for a group of one); AND, OR and the mean take a pixel twice without changing the
-// result when they are told to, so one loop serves groups of one and two rows and columns.
+// stretching row loops of copy/scaled_rows.h; row_kernel_table.cpp says when they run. The rows of
+// a group are its first and last (the same row for a group of one); AND, OR and the mean take a
+// pixel twice without changing the result when they are told to, so one loop serves groups of one
+// and two rows and columns.
 //
 // Two shapes. Lanes: up to four destination pixels whose source pixels lie in 16 bytes of the
 // row, picked by a byte shuffle with masks worked out once per call; any order and ratio. Halving:
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "kernels/kernels.h"
+#include "pixels/pixel_format.h"
 
 namespace gdi {
 
@@ -85,8 +87,28 @@ struct ShrinkKernels {
   HalvingKernel halving[2] = {nullptr, nullptr};
 };
 
-// The vector kernels (stretch_shrink_vector.cpp) of the target Highway chose, for what the
-// copy combines; every field nullptr without `vectors` or on a target without vectors.
-ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept;
+// The vector kernels (stretch_shrink_vector.cpp) of one target, one set per Combine; every
+// field nullptr on a target without vectors.
+struct VectorShrinkKernels {
+  ShrinkKernels keep;  // Combine::kNone
+  ShrinkKernels andFold;
+  ShrinkKernels orFold;
+  ShrinkKernels mean;
+};
+const VectorShrinkKernels& ChosenShrinkKernels() noexcept;  // of the target Highway chose
+
+// The one pair these kernels read and write: 24-bit source rows, 32-bit destination pixels.
+inline constexpr PixelFormat kShrinkFrom = PixelFormat::kBgr24;
+inline constexpr PixelFormat kShrinkTo = PixelFormat::kBgrx32;
+
+// A stretching copy's vector kernels (row_kernel_table.cpp): they take the groups of at most
+// `widest` source pixels on each axis; none (every field nullptr, widest 0) for a pair or
+// combine without them, without `vectors`, or on a target without vectors.
+struct StretchChoice {
+  ShrinkKernels kernels;
+  std::uint32_t widest = 0;
+};
+StretchChoice FindStretchKernels(PixelFormat src, PixelFormat dst, Combine combine,
+                                 bool vectors) noexcept;
 
 }  // namespace gdi

@@ -26,14 +26,9 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Every field null: the scalar loops serve.
-struct ShrinkKernelSet {
-  ShrinkKernels byCombine[4];
-};
-
 #if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
 
-const ShrinkKernelSet kKernels{};
+const VectorShrinkKernels kKernels{};  // every field null: the scalar loops serve
 
 #else
 
@@ -245,17 +240,18 @@ constexpr ShrinkKernels kernelsFor() noexcept {
   return kernels;
 }
 
-// Indexed by Combine.
-const ShrinkKernelSet kKernels{{kernelsFor<Combine::kNone>(), kernelsFor<Combine::kAnd>(),
-                                kernelsFor<Combine::kOr>(), kernelsFor<Combine::kAverage>()}};
+const VectorShrinkKernels kKernels{.keep = kernelsFor<Combine::kNone>(),
+                                   .andFold = kernelsFor<Combine::kAnd>(),
+                                   .orFold = kernelsFor<Combine::kOr>(),
+                                   .mean = kernelsFor<Combine::kAverage>()};
 
 #endif
 
 }  // namespace
 
 // Not noexcept: Highway's dispatch table holds plain function types.
-const ShrinkKernels* ShrinkKernelsOfTarget(Combine combine) {
-  return &kKernels.byCombine[static_cast<int>(combine)];
+const VectorShrinkKernels* ShrinkKernelsOfTarget() {
+  return &kKernels;
 }
 
 }  // namespace HWY_NAMESPACE
@@ -267,9 +263,8 @@ namespace gdi {
 
 HWY_EXPORT(ShrinkKernelsOfTarget);
 
-ShrinkKernels FindShrinkKernels(Combine combine, bool vectors) noexcept {
-  if (!vectors) return {};
-  return *HWY_DYNAMIC_DISPATCH(ShrinkKernelsOfTarget)(combine);
+const VectorShrinkKernels& ChosenShrinkKernels() noexcept {
+  return *HWY_DYNAMIC_DISPATCH(ShrinkKernelsOfTarget)();
 }
 
 }  // namespace gdi

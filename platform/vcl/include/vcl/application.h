@@ -14,7 +14,8 @@ class TApplication : public TComponent {
   TApplication() : TComponent(nullptr) {}
   ~TApplication() override;
 
-  // Starts the native backend, if the program has one, telling it the program's name and
+  // Answers the standard options when the program uses them (see vcl/command_line.h), then
+  // starts the native backend, if the program has one, telling it the program's name and
   // application id from the program's version resource.
   void Initialize();
 

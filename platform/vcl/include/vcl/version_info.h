@@ -10,12 +10,12 @@ namespace vcl {
 struct TVersionInfo {
   std::string internalName;   // the command as a person invokes it
   std::string applicationId;  // reverse-DNS id of the program on the desktop
+  std::string fileVersion;    // "0.1": what --version prints after the program's name
 };
 
 // Reads "Key=Value" lines; blank lines and lines starting with '#' are skipped, and keys other
-// than these two (FileDescription, CompanyName, ...) are ignored. Throws std::runtime_error naming
-// the line of one without
-// '='.
+// than these three (FileDescription, CompanyName, ...) are ignored. Throws std::runtime_error
+// naming the line of one without '='.
 TVersionInfo ParseVersionInfo(std::string_view text);
 
 // The running program's own; all empty when it carries no version resource.

@@ -1,0 +1,39 @@
+// The process's command line as the platform hands it to a program (ParamCount, ParamStr), and
+// the standard options of a windowed program, --help and --version, answered before anything
+// needs a display.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "vcl/version_info.h"
+
+namespace vcl {
+
+// The number of arguments after the program's name, and argument `index` (0: the program as it
+// was invoked); empty past the last.
+int ParamCount();
+std::string ParamStr(int index);
+
+// What the standard options make of `arguments` (those after the program's name): nothing for
+// none (the program runs), otherwise the text for standard output and for standard error and the
+// exit status. Read in order; the first --help or --version answers. Anything else is a usage
+// error (status 2): the window takes no other argument.
+struct TCommandLineAnswer {
+  std::string out;
+  std::string err;
+  int exitCode = 0;
+};
+std::optional<TCommandLineAnswer> AnswerStandardOptions(std::span<const std::string> arguments,
+                                                        const TVersionInfo& version);
+
+// A program opts in by linking vcl_standard_options, whose static object calls this; from then
+// on TApplication::Initialize() answers the standard options first and, when they ask it to,
+// ends the process with their status. Other programs of the class library (the checker) keep
+// their command lines to themselves.
+void UseStandardOptions() noexcept;
+// Does what the process's command line asks when the program uses the standard options.
+void AnswerCommandLine();
+
+}  // namespace vcl

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The window program's --version and --help with no display at all, a wrong argument refused in
+# one line with status 2, and a --version whose output cannot be written failing with status 1.
+#
+#   standard_options_test.sh PROGRAM VERSION
+set -euo pipefail
+program=${1:?usage: standard_options_test.sh PROGRAM VERSION}
+version=${2:?usage: standard_options_test.sh PROGRAM VERSION}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# ARGUMENTS... : runs the program with no display; its status, output and errors in $work.
+run() {
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >"$work/out" \
+    2>"$work/err" || status=$?
+}
+
+run --version
+((status == 0)) && [[ "$(cat "$work/out")" == "stretchblt-test $version" && ! -s "$work/err" ]] ||
+  fail "--version: status $status, out '$(cat "$work/out")', err '$(cat "$work/err")'"
+echo "ok: --version: $(cat "$work/out")"
+
+run --help
+((status == 0)) && grep -q '^Usage: stretchblt-test \[--help | --version\]$' "$work/out" &&
+  [[ ! -s "$work/err" ]] || fail "--help: status $status: $(cat "$work/out" "$work/err")"
+echo "ok: --help"
+
+for argument in --bogus picture.bmp; do
+  run "$argument"
+  ((status == 2)) && [[ ! -s "$work/out" ]] && (($(wc -l <"$work/err") == 1)) &&
+    grep -q "^stretchblt-test: .* $argument " "$work/err" ||
+    fail "$argument: status $status: $(cat "$work/out" "$work/err")"
+  echo "ok: $argument: $(cat "$work/err")"
+done
+
+status=0
+env -u DISPLAY "$program" --version >/dev/full 2>"$work/err" || status=$?
+((status == 1)) && grep -q '^stretchblt-test: cannot write to standard output: ' "$work/err" ||
+  fail "--version into a full disk: status $status: $(cat "$work/err")"
+echo "ok: --version into a full disk: $(cat "$work/err")"

@@ -1,0 +1,62 @@
+// The window program's standard options: --help and --version answer, anything else is a usage
+// error in one line, and no argument at all runs the program.
+#include "vcl/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string out;  // the start of standard output
+  std::string err;  // all of standard error
+};
+
+TEST(StandardOptions, AnswerInOrderAndRefuseEverythingElse) {
+  vcl::TVersionInfo version;
+  version.internalName = "tool";
+  version.fileVersion = "1.2";
+  const std::vector<Case> cases = {
+      {{"--version"}, 0, "tool 1.2\n", ""},
+      {{"--help"}, 0, "Usage: tool [--help | --version]\n", ""},
+      {{"--version", "--bogus"}, 0, "tool 1.2\n", ""},
+      {{"--bogus", "--version"},
+       2,
+       "",
+       "tool: unknown option --bogus (the program takes --help and --version only)\n"},
+      {{"-v"}, 2, "", "tool: unknown option -v (the program takes --help and --version only)\n"},
+      {{"picture.bmp"},
+       2,
+       "",
+       "tool: unexpected argument picture.bmp (the program takes --help and --version only)\n"},
+      // A terminal's escape sequence is shown, not sent.
+      {{"\x1b[2J"},
+       2,
+       "",
+       "tool: unexpected argument \\x1B[2J (the program takes --help and --version only)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const auto answer = vcl::AnswerStandardOptions(c.arguments, version);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->exitCode, c.exitCode);
+    EXPECT_EQ(answer->out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(answer->out.empty(), c.out.empty());
+    EXPECT_EQ(answer->err, c.err);
+  }
+  EXPECT_FALSE(vcl::AnswerStandardOptions({}, version).has_value()) << "no argument: run";
+}
+
+TEST(StandardOptions, TheProcessArgumentsAreTheTestsOwn) {
+  // The test binary as ctest started it.
+  EXPECT_EQ(std::filesystem::path(vcl::ParamStr(0)).filename(), "vcl_tests");
+  EXPECT_EQ(vcl::ParamStr(vcl::ParamCount() + 1), "");
+  EXPECT_EQ(vcl::ParamStr(-1), "");
+}
+
+}  // namespace
