@@ -46,10 +46,6 @@ class SaveOutputs : public check::PictureOutputs {
   check::OutputFolders& folders_;
 };
 
-std::string titleOf(const check::PictureRun& run) {
-  return run.file ? check::OneLine(run.file->string()) : std::string("the stored picture");
-}
-
 class ReportPage : public check::PicturePage {
  public:
   explicit ReportPage(check::OutputFolders& folders) : folders_(folders) {}
@@ -58,11 +54,11 @@ class ReportPage : public check::PicturePage {
     page.Attach(*folders_.report());
   }
   void Begin(const check::PictureRun& run, TForm1& form, const check::RunResult& result) override {
-    page.BeginPicture(form, result, titleOf(run));
+    page.BeginPicture(form, result, run.name());
   }
   void Stretched(const check::StretchedCopy& copy) override { page.AddStretched(copy); }
   void Engines(const check::EngineMatrix& matrix) override { page.AddEngines(matrix); }
-  void End(const check::PictureRun& run) override { page.EndPicture(titleOf(run), run.problem); }
+  void End(const check::PictureRun& run) override { page.EndPicture(run.name(), run.problem); }
   check::HtmlReport page;
 
  private:

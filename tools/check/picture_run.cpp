@@ -196,11 +196,11 @@ void runOne(const Options& options, MemoryBudget& budget, PictureOutputs* output
   if (!run.problem.empty()) run.result.reset(), run.engines.reset();
 }
 
-std::string displayName(const PictureRun& run) {
-  return run.file ? OneLine(run.file->string()) : std::string("the stored picture");
-}
-
 }  // namespace
+
+std::string PictureRun::name() const {
+  return file ? OneLine(file->string()) : std::string("the stored picture");
+}
 
 int PictureRun::status() const {
   if (unusable) return 2;
@@ -229,7 +229,7 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
   bool started = false;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     PictureRun& run = runs[i];
-    if (callbacks.starting) callbacks.starting(i, runs.size(), displayName(run));
+    if (callbacks.starting) callbacks.starting(i, runs.size(), run.name());
     if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
     if (page != nullptr) page->End(run);
   }

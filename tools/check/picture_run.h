@@ -35,6 +35,9 @@ struct PictureRun {
   double seconds = 0;                   // how long the window's copies and their comparison took
   std::vector<std::string> outputs;     // the names its pictures were handed to the outputs under
 
+  // Its file's name for a person (OneLine), or "the stored picture".
+  std::string name() const;
+
   // 0 every copy right (and every engine passes), 1 a copy wrong or failed, 2 unusable.
   int status() const;
 };
