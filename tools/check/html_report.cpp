@@ -160,7 +160,8 @@ PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
   std::string line;
   for (const std::string_view word : commandLine)
     line += (line.empty() ? "" : " ") + ShellWord(word);
-  return {{{"command line", line},
+  return {{{"checker", std::string("stretchblt-check ") + STRETCHBLT_VERSION},
+           {"command line", line},
            {"date", utcNow()},
            {"machine", uname()},
            {"processor", processor()}},
