@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix: the two programs, the desktop entry with its
-# icons and metainfo, the manual pages, and the licence and README. Nothing else of the build
+# icons and metainfo, the manual pages, the checker's bash completion, and the licence and
+# README. Nothing else of the build
 # (tests, make-resources, static libraries) is meant for other programs.
 include(GNUInstallDirs)
 
@@ -12,6 +13,10 @@ foreach(program stretchblt-test stretchblt-check)
     install(FILES ${packaging_dir}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+
+# The checker's bash completion, where bash-completion looks for it (loaded on first use).
+install(FILES ${packaging_dir}/bash-completion/stretchblt-check
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 if(TARGET stretchblt-test)
   install(FILES ${packaging_dir}/${STRETCHBLT_APP_ID}.desktop

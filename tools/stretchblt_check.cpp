@@ -17,6 +17,7 @@
 
 #include "check/engine_report.h"
 #include "check/html_report.h"
+#include "check/junit_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
 #include "check/output_folders.h"
@@ -26,6 +27,8 @@
 #include "check/printable.h"
 #include "check/progress_line.h"
 #include "check/save_output.h"
+#include "check/staged_file.h"
+#include "vcl/version_info.h"
 
 namespace {
 
@@ -150,12 +153,16 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     page->Open();
     page->page.Finish(pageFacts(options, commandLine));
   }
+  std::optional<check::StagedFile> junit;
+  if (options.junit) junit.emplace(*options.junit, check::JunitXml(runs));
   // Every file in place before the report says so; a report that cannot be written puts the
-  // folders back as they were.
+  // folders and the JUnit file back as they were.
   if (folders.opened()) folders.Commit();
+  if (junit) junit->Commit();
   report(options, runs, many);
   if (!flushOutput()) return 2;
   folders.Finish();
+  if (junit) junit->Finish();
   return status;
 }
 
@@ -176,6 +183,11 @@ int main(int argc, char** argv) {
     const check::Options options = check::ParseOptions(arguments);
     if (options.help) {
       std::cout << check::HelpText(kProgram);
+      return flushOutput() ? 0 : 2;
+    }
+    if (options.version) {
+      // The version resource the window program reads for its own --version.
+      std::cout << kProgram << ' ' << vcl::ProgramVersionInfo().fileVersion << '\n';
       return flushOutput() ? 0 : 2;
     }
     if (options.listEngines) return listEngines(options);

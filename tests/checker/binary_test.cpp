@@ -217,6 +217,14 @@ TEST_F(Binary, HelpDescribesEveryOptionWithin80Columns) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// As GNU tools print it, from the version resource the window program reads too.
+TEST_F(Binary, VersionIsTheProjects) {
+  const Outcome outcome = run({"--version"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "stretchblt-check " STRETCHBLT_PROJECT_VERSION "\n");
+  EXPECT_EQ(run({"--version=1"}).status, 2);
+}
+
 // ---- Out of memory: under an address-space limit, as batch sandboxes set one, the allocation
 // ---- that fails is named, in one line with status 2; never a crash, never "a copy is wrong".
 

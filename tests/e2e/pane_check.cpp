@@ -4,6 +4,10 @@
 //
 //   pane_check before SHOT.ppm [N]   the source pane shows its picture, the target panes are empty
 //   pane_check after SHOT.ppm [N]    each target pane holds its copy of the source
+//   pane_check loupe SHOT.ppm LOUPE.ppm X Y [N]
+//                                    the loupe's client area (LOUPE.ppm), at its default 8x,
+//                                    shows the 5 x 5 pixels of the window's client area around
+//                                    (X, Y) as 8 x 8 cells, (X, Y) in the centre
 //
 // N: the layout read for N times its density (a screen of N x 96 dpi, or Wayland's scale N):
 // every place and size N times the stored one, the picture and the copies still one pixel for
@@ -17,6 +21,7 @@
 //   pane_check size [N]      the client area, as WxH
 //   pane_check buttons [N]   each button's centre in client coordinates, "x y" a line, Button1
 //   first
+//   pane_check panes [N]     each pane's top-left corner in client coordinates, Image1 first
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -162,6 +167,37 @@ bool checkAfter(const Image& shot) {
   return ok;
 }
 
+// The loupe's layout at 96 dpi (platform/vcl/src/loupe.cpp), N times larger at N x 96 dpi: the
+// view's place and size in its client area. Its cells do not scale: 8 device pixels at 8x.
+constexpr int kLoupeMargin = 8;
+constexpr int kLoupeViewWidth = 320;
+constexpr int kLoupeViewHeight = 240;
+constexpr int kLoupeFactor = 8;
+
+bool checkLoupe(const Image& shot, const Image& loupe, int x, int y) {
+  // The centre cell starts where (view size - factor) / 2 puts it; each cell's left column and
+  // top row are the grid, and the centre cell's frame lies just outside it: the middle pixel
+  // of every cell is the magnified one.
+  const int centreX = kLoupeMargin * scale + (kLoupeViewWidth * scale - kLoupeFactor) / 2;
+  const int centreY = kLoupeMargin * scale + (kLoupeViewHeight * scale - kLoupeFactor) / 2;
+  int wrong = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const std::uint32_t want = shot.at(x + dx, y + dy);
+      const std::uint32_t seen = loupe.at(centreX + dx * kLoupeFactor + kLoupeFactor / 2,
+                                          centreY + dy * kLoupeFactor + kLoupeFactor / 2);
+      if (seen == want) continue;
+      if (wrong++ == 0) {
+        std::fprintf(stderr, "loupe: the cell of (%d, %d) is %06X, the window's pixel %06X\n",
+                     x + dx, y + dy, seen, want);
+      }
+    }
+  }
+  std::printf("loupe around (%d, %d) %s (%d of 25 cells differ)\n", x, y, wrong ? "WRONG" : "ok",
+              wrong);
+  return wrong == 0;
+}
+
 }  // namespace
 
 // Prints what `mode` asks of the stored layout; false for a mode that is not a question.
@@ -179,6 +215,12 @@ bool PrintLayout(const std::string& mode) {
                   << '\n';
       }
     }
+  } else if (mode == "panes") {
+    for (const stored_layout::Control& control : stored_layout::kControls) {
+      if (control.className == "TImage") {
+        std::cout << control.bounds.left * scale << ' ' << control.bounds.top * scale << '\n';
+      }
+    }
   } else {
     return false;
   }
@@ -194,12 +236,38 @@ bool readScale(int argc, char** argv, int at) {
   return true;
 }
 
+static int loupeMode(int argc, char** argv) {
+  if (argc < 6 || !readScale(argc, argv, 6)) {
+    std::cerr << "usage: pane_check loupe SHOT.ppm LOUPE.ppm X Y [N]\n";
+    return 2;
+  }
+  try {
+    const Image shot = readPpm(argv[2]);
+    const Image loupe = readPpm(argv[3]);
+    const int x = std::stoi(argv[4]);
+    const int y = std::stoi(argv[5]);
+    const int needWidth = (2 * kLoupeMargin + kLoupeViewWidth) * scale;
+    if (x < 2 || y < 2 || x + 2 >= shot.width || y + 2 >= shot.height || loupe.width < needWidth ||
+        loupe.height < (kLoupeMargin + kLoupeViewHeight) * scale) {
+      std::cerr << "pane_check: the point is not inside the window, or the loupe is " << loupe.width
+                << " x " << loupe.height << ", too small for its view\n";
+      return 1;
+    }
+    return checkLoupe(shot, loupe, x, y) ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "pane_check: " << e.what() << '\n';
+    return 2;
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "loupe") return loupeMode(argc, argv);
   if (argc >= 2 && readScale(argc, argv, 2) && PrintLayout(argv[1])) return 0;
   const std::string mode = argc >= 3 ? argv[1] : "";
   if ((mode != "before" && mode != "after") || !readScale(argc, argv, 3)) {
     std::cerr << "usage: pane_check before|after SCREENSHOT.ppm [N]\n"
-                 "       pane_check title|size|buttons [N]\n";
+                 "       pane_check loupe SHOT.ppm LOUPE.ppm X Y [N]\n"
+                 "       pane_check title|size|buttons|panes [N]\n";
     return 2;
   }
   try {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end: the real program on a real X server. Starts Xvfb on a free display, starts the
 # program, finds its window by title, clicks the four buttons where the stored layout puts
-# them, checks every pane's pixels in a screenshot, closes the window with Alt+F4 and expects
-# exit status 0 and nothing on standard error (as root without XDG_RUNTIME_DIR too). Then:
+# them, checks every pane's pixels in a screenshot, opens the loupe with F2 and checks its
+# magnified pixels against the window's, closes it, closes the window with Alt+F4 (the loupe open
+# again) and expects exit status 0 and nothing on standard error (as root without XDG_RUNTIME_DIR too). Then:
 # a window destroyed by another client ends the program with status 0; a killed connection
 # with status 1 and one line; an absurd screen density is clamped with one line; missing
 # caption fonts and a platform plugin that is not installed are named. Without any display,
@@ -162,8 +163,40 @@ done <"$work/buttons"
 wait_for 5 check_panes after || fail "after the clicks: $(cat "$work/check-after.out")"
 cat "$work/check-after.out"
 
-# Alt+F4 closes: the window goes and the loop ends. The key's release may find the window
-# already gone, which xdotool reports; the program's exit is what counts.
+# F2 opens the loupe; over a pane it shows the window's pixels there, magnified 8 times.
+# MODE [N]: the pane MODE's point (Image5, 200, 30), for a layout at N times its density.
+find_loupe() {
+  loupe=$(xdotool search --onlyvisible --name '^Loupe$' 2>/dev/null | head -n1)
+  [[ -n "$loupe" ]]
+}
+loupe_gone() { ! xdotool search --onlyvisible --name '^Loupe$' >/dev/null 2>&1; }
+check_loupe() {
+  local n=${1:-1}
+  shot loupe-window && import -window "$loupe" -depth 8 "ppm:$work/loupe.ppm" 2>>"$work/import.log" &&
+    "$pane_check" loupe "$work/loupe-window.ppm" "$work/loupe.ppm" "$loupe_x" "$loupe_y" \
+      ${1:+$n} >"$work/check-loupe.out" 2>&1
+}
+open_loupe() {
+  local n=${1:-1}
+  read -r left top < <("$pane_check" panes ${1:+$n} | sed -n 5p)
+  loupe_x=$((left + 200 * n)) loupe_y=$((top + 30 * n))
+  xdotool key --window "$window" F2
+  loupe=
+  wait_for 5 find_loupe || fail "F2 opened no loupe"
+  xdotool mousemove --window "$window" "$loupe_x" "$loupe_y"
+  wait_for 5 check_loupe "$@" || fail "the loupe: $(cat "$work/check-loupe.out")"
+  cat "$work/check-loupe.out"
+}
+open_loupe
+# Escape in the loupe closes it; the window shows what it showed, and F2 still reaches it.
+xdotool key --window "$loupe" Escape
+wait_for 5 loupe_gone || fail "Escape left the loupe open"
+wait_for 5 check_panes after || fail "after the loupe: $(cat "$work/check-after.out")"
+open_loupe
+echo "ok: F2 opens the loupe, Escape closes it, the window unchanged"
+
+# Alt+F4 closes, the loupe still open: the window goes and the loop ends. The key's release may
+# find the window already gone, which xdotool reports; the program's exit is what counts.
 xdotool key --window "$window" alt+F4 2>/dev/null || true
 expect_exit_0 "Alt+F4"
 # A release lost with the window would leave Alt+F4 held (and repeating) for the next window.
@@ -219,6 +252,7 @@ wait_for 5 check_panes before 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/chec
   xdotool mousemove --window "$window" "$x" "$y" click 1
 done
 wait_for 5 check_panes after 2 || fail "at QT_SCALE_FACTOR=2: $(cat "$work/check-after.out")"
+open_loupe 2
 xdotool windowclose "$window"
 expect_exit_0 "closing the window at QT_SCALE_FACTOR=2"
 [[ ! -s "$work/scaled.err" ]] || fail "at QT_SCALE_FACTOR=2: $(cat "$work/scaled.err")"

@@ -28,6 +28,8 @@ for component in "${components[@]}"; do
 done
 [[ -x "$prefix/bin/stretchblt-check" ]] || fail "nothing installed in $prefix"
 [[ -d "$prefix/$engines" ]] || fail "no $engines in $prefix"
+[[ -f "$prefix/share/bash-completion/completions/stretchblt-check" ]] ||
+  fail "no bash completion in $prefix"
 # A manifest ends without a newline.
 for m in "${manifests[@]}"; do cat "$m"; echo; done | sed '/^$/d' >"$manifest"
 installed=$(find "$prefix" -type f ! -name other-program | sort)

@@ -68,6 +68,11 @@ void setReportDir(Options& options, std::string_view dir) {
   options.reportDir = std::filesystem::path(dir);
 }
 
+void setJunit(Options& options, std::string_view file) {
+  if (file.empty()) throw UsageError("--junit needs a file name");
+  options.junit = std::filesystem::path(file);
+}
+
 void setStretchMode(Options& options, std::string_view value) {
   options.stretchMode = StretchModeNamed(value);
   if (!options.stretchMode) {
@@ -165,11 +170,24 @@ constexpr Rule kRules[] = {
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",
      .apply = [](Options& options, std::string_view) { options.json = true; }},
+    {.name = "--junit",
+     .value = "FILE",
+     .help = "also write the results as JUnit XML, as CI systems read it: a testsuite for each "
+             "picture's own copies (\"PICTURE / window\") and one for each engine (\"PICTURE / "
+             "ENGINE\"), a testcase per copy, a failure with the class and the counts, skipped "
+             "for an engine that cannot run here (an error when it was named), an error for a "
+             "picture that cannot be used; written under a temporary name and renamed, like "
+             "--save",
+     .apply = setJunit},
     {.name = "--engines",
      .alone = true,
      .help = "list the engines of --engine, their versions, the source format each is given, "
              "and whether each can run here (and why not); with --json as JSON",
      .apply = [](Options& options, std::string_view) { options.listEngines = true; }},
+    {.name = "--version",
+     .alone = true,
+     .help = "print the program's name and version and exit",
+     .apply = [](Options& options, std::string_view) { options.version = true; }},
     {.name = "--help",
      .shortName = "-h",
      .alone = true,

@@ -29,8 +29,10 @@ struct Options {
   std::optional<PaneSize> pane;  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
   std::optional<std::filesystem::path> reportDir;  // --report: the page and its pictures
+  std::optional<std::filesystem::path> junit;      // --junit FILE
   bool json = false;
   bool help = false;
+  bool version = false;             // --version
   std::optional<PaneSize> stretch;  // also copy the four cases stretched onto this size
   std::optional<int> stretchMode;   // the target's stretch mode; none: BLACKONWHITE
   std::uint64_t maxMemory = kDefaultMaxMemory;

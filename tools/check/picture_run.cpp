@@ -85,14 +85,7 @@ class OnePicture {
     vcl::TComponent owner(nullptr);
     TForm1* form = createForm(owner);
     PrepareForm(*form, std::move(picture.bitmap), options_.pane);
-    const TRect rect = form->Image1->ClientRect();
-    const gdi::Dib* source = PixelsOf(*form->Image1);
-    std::vector<Need> needs =
-        RunNeeds({rect.Width(), rect.Height()}, options_,
-                 {form->ClientWidth(), form->ClientHeight()}, source, outputs_ != nullptr);
-    if (!run_.file && source != nullptr)
-      needs.push_back({"the stored picture", source->bits().size()});
-    const MemoryBudget::Claim claim = budget_.Reserve(needs);
+    const MemoryBudget::Claim claim = reserve(*form);
     if (outputs_ != nullptr) outputs_->Open();
     if (page_ != nullptr) page_->Open();
     const auto checksStarted = std::chrono::steady_clock::now();
@@ -107,6 +100,19 @@ class OnePicture {
   }
 
  private:
+  // What the picture's run holds at once beside the picture file's own claims.
+  MemoryBudget::Claim reserve(TForm1& form) {
+    const TRect rect = form.Image1->ClientRect();
+    const gdi::Dib* source = PixelsOf(*form.Image1);
+    std::vector<Need> needs =
+        RunNeeds({rect.Width(), rect.Height()}, options_, {form.ClientWidth(), form.ClientHeight()},
+                 source, outputs_ != nullptr);
+    if (!run_.file && source != nullptr) {
+      needs.push_back({"the stored picture", source->bits().size()});
+    }
+    return budget_.Reserve(needs);
+  }
+
   RunResult checks(TForm1& form, std::string file, std::string compression) {
     try {
       return RunChecks(form, std::move(file), std::move(compression));

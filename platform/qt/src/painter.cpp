@@ -62,4 +62,14 @@ void Painter::DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) {
                      image);
 }
 
+void Painter::DrawText(const TRect& rect, const std::string& text, const native::FontSpec& font) {
+  painter_.save();
+  painter_.setFont(ToQFont(font));
+  painter_.setPen(ToQColor(font.color));
+  const QRectF area = ToQtRectF(rect);
+  painter_.setClipRect(area, Qt::IntersectClip);
+  painter_.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
+  painter_.restore();
+}
+
 }  // namespace vcl::qt

@@ -1,4 +1,4 @@
-// A native::Painter over a QPainter: fills and unscaled bitmaps, pixel for pixel.
+// A native::Painter over a QPainter: fills and unscaled bitmaps, pixel for pixel, and text.
 #pragma once
 
 #include <QPainter>
@@ -13,6 +13,7 @@ class Painter final : public native::Painter {
 
   void FillRect(const TRect& rect, COLORREF color) override;
   void DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) override;
+  void DrawText(const TRect& rect, const std::string& text, const native::FontSpec& font) override;
 
  private:
   QPainter& painter_;

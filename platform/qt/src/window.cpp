@@ -1,7 +1,10 @@
 #include "window.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +13,13 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "convert.h"
 #include "device_scale.h"
@@ -27,6 +34,7 @@ ClientArea::ClientArea(native::WindowEvents& events) : QWidget(nullptr), events_
   // The library paints every pixel of the dirty area (background first), so Qt need not clear.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
@@ -67,7 +75,79 @@ void ClientArea::keyPressEvent(QKeyEvent* event) {
     close();
     return;
   }
+  WORD key = 0;
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) key = native::VK_F2;
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+    key = native::VK_ESCAPE;
+  }
+  bool used = false;
+  if (key != 0 && !event->isAutoRepeat()) {
+    WithoutExceptions("key", [&] { used = events_.KeyDown(key); });
+  }
+  if (used) {
+    event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
+}
+
+bool ClientArea::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded) {
+    // A button on the window: the pointer over it is still over the window.
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+      child->setMouseTracking(true);
+      child->installEventFilter(this);
+    }
+  }
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    std::string hint;
+    const QPoint device = (QPointF(help->pos()) * DeviceScale()).toPoint();
+    WithoutExceptions("hint", [&] { hint = events_.HintAt(device.x(), device.y()); });
+    if (hint.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), ToQString(hint), this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
+  auto* child = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::MouseMove && child != nullptr && child->parentWidget() == this) {
+    pointerAt(child->mapToParent(static_cast<QMouseEvent*>(event)->position()));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+  pointerAt(event->position());
+  QWidget::mouseMoveEvent(event);
+}
+
+void ClientArea::leaveEvent(QEvent* event) {
+  WithoutExceptions("pointer", [this] { events_.PointerLeft(); });
+  QWidget::leaveEvent(event);
+}
+
+void ClientArea::wheelEvent(QWheelEvent* event) {
+  // 120 eighths of a degree to a notch; a touchpad sends them a few at a time.
+  wheelEighths_ += event->angleDelta().y();
+  const int notches = wheelEighths_ / 120;
+  wheelEighths_ -= notches * 120;
+  if (notches != 0) WithoutExceptions("wheel", [&] { events_.WheelTurned(notches); });
+  event->accept();
+}
+
+void ClientArea::pointerAt(QPointF units) {
+  // The device pixel the pointer is over.
+  const double scale = DeviceScale();
+  const int x = static_cast<int>(std::floor(units.x() * scale));
+  const int y = static_cast<int>(std::floor(units.y() * scale));
+  WithoutExceptions("pointer", [&] { events_.PointerMoved(x, y); });
 }
 
 void ClientArea::DestroyedOutside() {
@@ -133,6 +213,19 @@ void Window::Show() {
   widget_->activateWindow();
 }
 
+void Window::ShowInactive() {
+  if (live() == nullptr) return;
+  QWidget* active = QApplication::activeWindow();
+  widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+  widget_->show();
+  // A platform that activates every window it shows (offscreen) gives the keyboard back.
+  if (active != nullptr && active != widget_.get()) active->activateWindow();
+}
+
+void Window::Activate() {
+  if (live() != nullptr) widget_->activateWindow();
+}
+
 void Window::Hide() {
   if (live() != nullptr) widget_->hide();
 }
@@ -145,21 +238,48 @@ bool Window::IsActive() const {
   return live() != nullptr && widget_->isActiveWindow();
 }
 
-std::optional<gdi::Dib> Window::GrabClient() {
-  if (live() == nullptr || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
+namespace {
+
+// What `widget` shows in `units` (its own units), one pixel for one device pixel, as a 32 bpp
+// top-down bitmap: all of it, or the part `crop` (device pixels, relative to the grab).
+std::optional<gdi::Dib> grabbed(QWidget& widget, const QRect& units,
+                                std::optional<TRect> crop = std::nullopt) {
   // Rows of blue, green, red bytes whatever the processor's byte order: a 24-bit DIB's rows but
   // for their padding. The core widens them to the display's format.
-  const QImage image = widget_->grab().toImage().convertToFormat(QImage::Format_BGR888);
+  const QImage image = widget.grab(units).toImage().convertToFormat(QImage::Format_BGR888);
   if (image.isNull()) return std::nullopt;
   const int width = image.width();
   const int height = image.height();
-  const gdi::DibSurface grabbed(gdi::Dib(width, height, 24, true));
+  const gdi::DibSurface grab(gdi::Dib(width, height, 24, true));
   for (int y = 0; y < height; ++y) {
-    std::memcpy(grabbed.dib().row(y), image.constScanLine(y), std::size_t{3} * width);
+    std::memcpy(grab.dib().row(y), image.constScanLine(y), std::size_t{3} * width);
   }
-  const gdi::DibSurface client(gdi::Dib(width, height, 32, true));
-  BitBlt(client.dc(), 0, 0, width, height, grabbed.dc(), 0, 0, SRCCOPY);
-  return client.dib();
+  const TRect part = crop.value_or(TRect(0, 0, width, height));
+  const gdi::DibSurface kept(gdi::Dib(part.Width(), part.Height(), 32, true));
+  BitBlt(kept.dc(), 0, 0, part.Width(), part.Height(), grab.dc(), part.left, part.top, SRCCOPY);
+  return kept.dib();
+}
+
+}  // namespace
+
+std::optional<gdi::Dib> Window::GrabClient() {
+  if (live() == nullptr || widget_->width() < 1 || widget_->height() < 1) return std::nullopt;
+  return grabbed(*widget_.get(), widget_->rect());
+}
+
+std::optional<gdi::Dib> Window::GrabClientArea(const TRect& area) {
+  if (live() == nullptr || area.Width() < 1 || area.Height() < 1) return std::nullopt;
+  // Whole Qt units around the area; the pixels outside it are cut off again.
+  const double scale = DeviceScale();
+  const QPoint first(static_cast<int>(std::floor(area.left / scale)),
+                     static_cast<int>(std::floor(area.top / scale)));
+  const QPoint end(static_cast<int>(std::ceil(area.right / scale)),
+                   static_cast<int>(std::ceil(area.bottom / scale)));
+  const QRect units(first, QSize(end.x() - first.x(), end.y() - first.y()));
+  const TRect grabbedArea = ToDeviceRect(units);
+  return grabbed(*widget_.get(), units,
+                 TRect(area.left - grabbedArea.left, area.top - grabbedArea.top,
+                       area.right - grabbedArea.left, area.bottom - grabbedArea.top));
 }
 
 }  // namespace vcl::qt

@@ -26,10 +26,19 @@ class ClientArea final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The pointer over the client area and over the buttons on it, the wheel, tooltips.
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void pointerAt(QPointF units);
+
   native::WindowEvents& events_;
   bool gone_ = false;
+  int wheelEighths_ = 0;  // of a degree, turned but not yet a whole notch
 };
 
 class Window final : public native::Window {
@@ -41,10 +50,13 @@ class Window final : public native::Window {
   void SetGeometry(int outerLeft, int outerTop, int clientWidth, int clientHeight) override;
   void SetIcon(std::span<const std::uint8_t> icoFile) override;
   void Show() override;
+  void ShowInactive() override;
+  void Activate() override;
   void Hide() override;
   void Invalidate(const TRect& rect) override;
   bool IsActive() const override;
   std::optional<gdi::Dib> GrabClient() override;
+  std::optional<gdi::Dib> GrabClientArea(const TRect& area) override;
 
   // nullptr once the backend has deleted the window at exit.
   QWidget* widget() const noexcept { return widget_.get(); }

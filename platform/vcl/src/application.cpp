@@ -57,6 +57,7 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) return;
+  mainForm_->EnableLoupe();
   mainForm_->Show();
   native::Backend* backend = native::CurrentBackend();
   if (backend == nullptr || terminated_) return;

@@ -1,6 +1,7 @@
 #include "vcl/button.h"
 
 #include "vcl/application.h"
+#include "vcl/form.h"
 
 namespace vcl {
 
@@ -42,6 +43,8 @@ void TButton::FontChanged() {
 
 void TButton::Clicked() {
   Dispatch([this] { Click(); });
+  // The handler may have drawn on the form's panes.
+  if (auto* form = dynamic_cast<TCustomForm*>(Parent())) form->ContentsChanged();
 }
 
 }  // namespace vcl

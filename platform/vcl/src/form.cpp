@@ -8,7 +8,9 @@
 #include "vcl/application.h"
 #include "vcl/exceptions.h"
 #include "vcl/graphic_control.h"
+#include "vcl/image.h"
 #include "vcl/layout.h"
+#include "vcl/loupe.h"
 #include "vcl/screen.h"
 
 namespace vcl {
@@ -65,9 +67,18 @@ void TCustomForm::Show() {
   if (window_) window_->Show();
 }
 
+void TCustomForm::ShowInactive() {
+  visible_ = true;
+  CreateHandle();
+  if (window_) window_->ShowInactive();
+}
+
 void TCustomForm::Close() {
+  if (TLoupe* loupe = VisibleLoupe()) loupe->Close();
+  const bool active = window_ && window_->IsActive();
   visible_ = false;
   if (window_) window_->Hide();
+  if (active) ClosedWhileActive();
   if (Application->MainForm() == this) Application->Terminate();
 }
 
@@ -100,6 +111,64 @@ void TCustomForm::PaintClient(native::Painter& painter, const TRect& dirty) {
     const auto* graphic = dynamic_cast<const TGraphicControl*>(Controls(i));
     if (graphic != nullptr && intersects(graphic->BoundsRect(), dirty)) graphic->Paint(painter);
   }
+}
+
+TControl* TCustomForm::ControlAtPos(int x, int y) const {
+  for (int i = ControlCount() - 1; i >= 0; --i) {
+    TControl* control = Controls(i);
+    const TRect bounds = control->BoundsRect();
+    if (dynamic_cast<TGraphicControl*>(control) != nullptr && x >= bounds.left &&
+        x < bounds.right && y >= bounds.top && y < bounds.bottom) {
+      return control;
+    }
+  }
+  return nullptr;
+}
+
+void TCustomForm::EnableLoupe() {
+  loupeEnabled_ = true;
+  for (int i = 0; i < ControlCount(); ++i) {
+    auto* image = dynamic_cast<TImage*>(Controls(i));
+    if (image == nullptr || !image->Hint().empty()) continue;
+    image->SetHint("F2: a loupe that magnifies the pixels under the pointer");
+    image->SetShowHint(true);
+  }
+}
+
+void TCustomForm::ToggleLoupe() {
+  if (loupe_ == nullptr) loupe_ = TComponent::Create<TLoupe>(*this, *this);
+  if (loupe_->Visible()) {
+    loupe_->Close();
+  } else {
+    loupe_->Open();
+  }
+}
+
+void TCustomForm::ContentsChanged() {
+  Dispatch([this] {
+    if (TLoupe* loupe = VisibleLoupe()) loupe->Refresh();
+  });
+}
+
+TLoupe* TCustomForm::VisibleLoupe() const noexcept {
+  return loupe_ != nullptr && loupe_->Visible() ? loupe_ : nullptr;
+}
+
+bool TCustomForm::DoKeyDown(WORD key) {
+  if (!loupeEnabled_) return false;
+  if (key == native::VK_F2) {
+    ToggleLoupe();
+    return true;
+  }
+  if (key == native::VK_ESCAPE && VisibleLoupe() != nullptr) {
+    loupe_->Close();
+    return true;
+  }
+  return false;
+}
+
+void TCustomForm::DoWheel(int notches) {
+  if (TLoupe* loupe = VisibleLoupe()) loupe->Zoom(notches);
 }
 
 const PropertyTable& TCustomForm::ClassProperties() {
@@ -150,6 +219,33 @@ void TCustomForm::CloseRequested() {
 // Nothing is left to show: the form ends as a closed one does, the main form with the program.
 void TCustomForm::Destroyed() {
   Dispatch([this] { Close(); });
+}
+
+void TCustomForm::PointerMoved(int x, int y) {
+  Dispatch([&] {
+    if (TLoupe* loupe = VisibleLoupe()) loupe->Follow(POINT{x, y});
+  });
+}
+
+void TCustomForm::PointerLeft() {
+  Dispatch([this] {
+    if (TLoupe* loupe = VisibleLoupe()) loupe->Follow(std::nullopt);
+  });
+}
+
+void TCustomForm::WheelTurned(int notches) {
+  Dispatch([&] { DoWheel(notches); });
+}
+
+bool TCustomForm::KeyDown(WORD key) {
+  bool used = false;
+  Dispatch([&] { used = DoKeyDown(key); });
+  return used;
+}
+
+std::string TCustomForm::HintAt(int x, int y) {
+  const TControl* control = ControlAtPos(x, y);
+  return control != nullptr && control->ShowHint() ? control->Hint() : std::string();
 }
 
 }  // namespace vcl

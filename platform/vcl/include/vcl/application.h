@@ -30,7 +30,8 @@ class TApplication : public TComponent {
   }
 
   TCustomForm* MainForm() const noexcept { return mainForm_; }
-  // Shows the main form and runs the loop until it closes; returns at once without a backend.
+  // Shows the main form, with F2's loupe (see vcl/loupe.h), and runs the loop until it closes;
+  // returns at once without a backend.
   void Run();
   void Terminate();
 

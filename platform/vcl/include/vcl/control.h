@@ -42,6 +42,12 @@ class TControl : public TComponent {
   bool ParentFont() const noexcept { return parentFont_; }
   void SetParentFont(bool parentFont);
 
+  // The tooltip shown while the pointer rests on the control, when ShowHint is set.
+  const std::string& Hint() const noexcept { return hint_; }
+  void SetHint(std::string hint) { hint_ = std::move(hint); }
+  bool ShowHint() const noexcept { return showHint_; }
+  void SetShowHint(bool showHint) noexcept { showHint_ = showHint; }
+
   TNotifyEvent OnClick;
   // What a click does: calls OnClick with this control as the sender.
   virtual void Click();
@@ -69,6 +75,8 @@ class TControl : public TComponent {
   int width_ = 0;
   int height_ = 0;
   std::string caption_;
+  std::string hint_;
+  bool showHint_ = false;
   TFont font_;
   bool parentFont_ = true;
 

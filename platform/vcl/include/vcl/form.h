@@ -11,6 +11,8 @@
 
 namespace vcl {
 
+class TLoupe;
+
 class TCustomForm : public TWinControl, private native::WindowEvents {
  public:
   explicit TCustomForm(TComponent* owner);
@@ -36,8 +38,22 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   void Loaded() override;
 
   void Show();
+  // Shows the form and leaves the keyboard with the window that has it.
+  void ShowInactive();
   void Close();
   bool Visible() const noexcept { return visible_; }
+
+  // The graphic control at (x, y) in client pixels, the last made on top; nullptr for none.
+  TControl* ControlAtPos(int x, int y) const;
+
+  // From now on F2 opens and closes a loupe over this form (see vcl/loupe.h), Escape closes
+  // it, and the form's panes say so in their tooltip. The form's look does not change.
+  void EnableLoupe();
+  // The loupe, once F2 made it (it stays, hidden, when closed); nullptr before.
+  TLoupe* Loupe() const noexcept { return loupe_; }
+  void ToggleLoupe();
+  // Something on the form may look different (a button's handler ran): a loupe looks again.
+  void ContentsChanged();
 
   native::Window* NativeWindow() const override { return window_.get(); }
   void CreateHandle() override;
@@ -52,18 +68,31 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
  protected:
   void BoundsChanged() override;
   void CaptionChanged() override;
+  // A key that no control took, and the wheel; true: the key was used.
+  virtual bool DoKeyDown(WORD key);
+  virtual void DoWheel(int notches);
+  // Close() hid the form while it had the keyboard.
+  virtual void ClosedWhileActive() {}
 
  private:
   void Paint(native::Painter& painter, const TRect& dirty) override;
   void Activated() override;
   void CloseRequested() override;
   void Destroyed() override;
+  void PointerMoved(int x, int y) override;
+  void PointerLeft() override;
+  void WheelTurned(int notches) override;
+  bool KeyDown(WORD key) override;
+  std::string HintAt(int x, int y) override;
+  TLoupe* VisibleLoupe() const noexcept;
 
   TColor color_ = clBtnFace;
   int pixelsPerInch_ = 96;
   bool scaled_ = true;
   bool visible_ = false;
+  bool loupeEnabled_ = false;
   TWinControl* activeControl_ = nullptr;
+  TLoupe* loupe_ = nullptr;  // owned as a component
   std::unique_ptr<native::Window> window_;
 };
 

@@ -36,6 +36,10 @@ class Painter {
   // 32 bpp BI_RGB (the display's format or plain BGR); callers convert every other format
   // first (TBitmap::Draw does), and a painter draws nothing for one.
   virtual void DrawDib(int x, int y, const gdi::Dib& dib, const TRect& clip) = 0;
+  // Draws one line of `text` (UTF-8) in `font`, from the left edge of `rect` and centred on its
+  // height, clipped to it, over what is there. A painter without text draws nothing.
+  virtual void DrawText(const TRect& /*rect*/, const std::string& /*text*/,
+                        const FontSpec& /*font*/) {}
 };
 
 // What a top-level window reports. Calls come on the UI thread from the backend's loop; the
@@ -50,7 +54,21 @@ class WindowEvents {
   // The window was destroyed from outside (by another client, or by a window manager that
   // went down with it): it is gone for good and shows nothing more.
   virtual void Destroyed() = 0;
+  // The pointer moved to (x, y) in client pixels, over the client area or one of its buttons;
+  // it left the window.
+  virtual void PointerMoved(int /*x*/, int /*y*/) {}
+  virtual void PointerLeft() {}
+  // The wheel turned by whole notches: positive away from the user.
+  virtual void WheelTurned(int /*notches*/) {}
+  // A key that no button took went down: its virtual-key code (VK_F2, ...). True: it was used.
+  virtual bool KeyDown(WORD /*key*/) { return false; }
+  // The tooltip for the point (x, y) in client pixels; empty for none.
+  virtual std::string HintAt(int /*x*/, int /*y*/) { return {}; }
 };
+
+// Virtual-key codes of the keys the class library itself answers.
+inline constexpr WORD VK_ESCAPE = 0x1B;
+inline constexpr WORD VK_F2 = 0x71;
 
 class Window {
  public:
@@ -61,12 +79,19 @@ class Window {
   // The bytes of a Windows .ico file; a backend that cannot decode it keeps its own icon.
   virtual void SetIcon(std::span<const std::uint8_t> icoFile) = 0;
   virtual void Show() = 0;
+  // Shows the window and leaves the keyboard with the window that has it.
+  virtual void ShowInactive() { Show(); }
+  // Gives the window the keyboard (as a click on it would).
+  virtual void Activate() {}
   virtual void Hide() = 0;
   virtual void Invalidate(const TRect& rect) = 0;
   virtual bool IsActive() const = 0;
   // The client area as the screen would show it, children included, one pixel for one pixel,
   // as a 32 bpp top-down bitmap; nullopt where the backend cannot render it.
   virtual std::optional<gdi::Dib> GrabClient() { return std::nullopt; }
+  // The same for `area` alone (client pixels, within the client area): a bitmap of its size
+  // whose top-left pixel is the area's.
+  virtual std::optional<gdi::Dib> GrabClientArea(const TRect& /*area*/) { return std::nullopt; }
 };
 
 class ButtonEvents {

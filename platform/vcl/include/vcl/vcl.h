@@ -11,6 +11,8 @@
 #include "vcl/exceptions.h"
 #include "vcl/form.h"
 #include "vcl/image.h"
+#include "vcl/label.h"
+#include "vcl/loupe.h"
 #include "vcl/picture.h"
 #include "vcl/published.h"
 #include "vcl/screen.h"

@@ -1,0 +1,68 @@
+// A second window that magnifies another form's client area around the pointer, as the screen
+// shows it (panes and buttons alike, read through the native window's grab), with the raster
+// core's StretchBlt: each pixel becomes a Factor() x Factor() cell, the pointer's pixel in the
+// centre cell, framed; from kGridFrom on, each cell's left column and top row are a grid line.
+// A status line under the picture names the pane under the pointer (or says it is outside the
+// panes), the pixel's coordinates in it, its colour and the factor.
+//
+// It takes no keyboard focus when it opens; F2 or Escape in it closes it, and the wheel over it
+// or over its form changes the factor. Closed, it stays hidden until opened again.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "vcl/form.h"
+#include "vcl/image.h"
+#include "vcl/label.h"
+
+namespace vcl {
+
+class TLoupe : public TForm {
+ public:
+  static constexpr std::array<int, 9> kFactors{2, 3, 4, 6, 8, 12, 16, 24, 32};
+  static constexpr int kDefaultFactor = 8;
+  static constexpr int kGridFrom = 8;
+  static constexpr COLORREF kGridColor = RGB(128, 128, 128);
+  // Where the picture reaches past the form's client area.
+  static constexpr COLORREF kOutsideColor = RGB(64, 64, 64);
+
+  TLoupe(TComponent* owner, TCustomForm& target);
+
+  int Factor() const noexcept { return kFactors[factorIndex_]; }
+  // Steps through kFactors, to larger factors for positive steps; stops at either end.
+  void Zoom(int steps);
+
+  // The pointer is at `point` on the target's client area (client pixels), or left it.
+  void Follow(std::optional<POINT> point);
+  // Magnifies again what is under the last point.
+  void Refresh();
+  // Shows the loupe, beside the target the first time, leaving the keyboard where it is.
+  void Open();
+
+  TImage* View() const noexcept { return view_; }
+  TLabel* Status() const noexcept { return status_; }
+  // The view pixel where the centre cell, the pointer's pixel, starts.
+  POINT CentreCell() const noexcept;
+
+ protected:
+  bool DoKeyDown(WORD key) override;
+  void DoWheel(int notches) override;
+  void ClosedWhileActive() override;
+
+ private:
+  std::optional<COLORREF> Magnify(POINT point);
+  void DrawGrid(TCanvas& canvas);
+  void DrawFrame(TCanvas& canvas, COLORREF under);
+  std::string Describe(POINT point, std::optional<COLORREF> colour) const;
+
+  TCustomForm& target_;
+  TImage* view_ = nullptr;
+  TLabel* status_ = nullptr;
+  std::size_t factorIndex_ = 4;
+  std::optional<POINT> point_;
+  bool placed_ = false;
+};
+
+}  // namespace vcl

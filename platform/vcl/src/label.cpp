@@ -1,0 +1,9 @@
+#include "vcl/label.h"
+
+namespace vcl {
+
+void TLabel::Paint(native::Painter& painter) const {
+  if (!Caption().empty()) painter.DrawText(BoundsRect(), Caption(), EffectiveFont().Spec());
+}
+
+}  // namespace vcl

@@ -1,0 +1,190 @@
+#include "vcl/loupe.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "gdi/bitmap_access.h"
+#include "vcl/screen.h"
+
+namespace vcl {
+
+static_assert(TLoupe::kFactors[4] == TLoupe::kDefaultFactor);
+
+namespace {
+
+// The layout at 96 dpi, scaled with the screen like a stored layout: a margin around the
+// picture, the picture, a gap, the status line.
+constexpr int kMargin = 8;
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 240;
+constexpr int kGap = 4;
+constexpr int kStatusHeight = 18;
+
+// The frame around the centre cell: black on light pixels, white on dark ones.
+COLORREF contrasting(COLORREF colour) {
+  const int luma = 299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour);
+  return luma > 128 * 1000 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}
+
+void fill(TCanvas& canvas, const TRect& rect, COLORREF colour) {
+  canvas.Brush()->SetColor(static_cast<TColor>(colour));
+  canvas.FillRect(rect);
+}
+
+}  // namespace
+
+TLoupe::TLoupe(TComponent* owner, TCustomForm& target) : TForm(owner), target_(target) {
+  SetCaption("Loupe");
+  // A font of its own (the default face and height), so that the density scales it too.
+  SetParentFont(false);
+  view_ = TComponent::Create<TImage>(*this);
+  view_->SetName("View");
+  view_->SetParent(this);
+  status_ = TComponent::Create<TLabel>(*this);
+  status_->SetName("Status");
+  status_->SetParent(this);
+  // Built at the layout's density, then scaled as a stored layout is.
+  view_->SetBounds(kMargin, kMargin, kViewWidth, kViewHeight);
+  status_->SetBounds(kMargin, kMargin + kViewHeight + kGap, kViewWidth, kStatusHeight);
+  SetClientWidth(kMargin + kViewWidth + kMargin);
+  SetClientHeight(kMargin + kViewHeight + kGap + kStatusHeight + kMargin / 2);
+  Loaded();
+  status_->SetCaption("Move the pointer over the panes; the wheel changes the factor");
+}
+
+void TLoupe::Zoom(int steps) {
+  const int last = static_cast<int>(kFactors.size()) - 1;
+  const auto index = static_cast<std::size_t>(
+      std::clamp(static_cast<int>(factorIndex_) + std::clamp(steps, -last, last), 0, last));
+  if (index == factorIndex_) return;
+  factorIndex_ = index;
+  Refresh();
+}
+
+void TLoupe::Follow(std::optional<POINT> point) {
+  if (!point) {
+    status_->SetCaption("The pointer is outside the window");
+    return;
+  }
+  point_ = point;
+  Refresh();
+}
+
+void TLoupe::Open() {
+  if (!placed_) {
+    placed_ = true;
+    SetBounds(target_.Left() + target_.Width() + MulDiv(24, Screen->PixelsPerInch(), 96),
+              target_.Top(), Width(), Height());
+  }
+  ShowInactive();
+  Refresh();
+}
+
+POINT TLoupe::CentreCell() const noexcept {
+  return {(view_->Width() - Factor()) / 2, (view_->Height() - Factor()) / 2};
+}
+
+void TLoupe::Refresh() {
+  if (!point_ || !Visible()) return;
+  TCanvas& canvas = *view_->Canvas();
+  fill(canvas, TRect(0, 0, view_->Width(), view_->Height()), kOutsideColor);
+  const std::optional<COLORREF> colour = Magnify(*point_);
+  DrawFrame(canvas, colour.value_or(kOutsideColor));
+  view_->Invalidate();
+  status_->SetCaption(Describe(*point_, colour));
+}
+
+// One StretchBlt enlarges the cells that cover the view, whole ones, from the cell left of
+// and above the view's edges, out of a grab of just those pixels of the target's client area;
+// what falls outside the view, or outside the client area, is not written (it keeps
+// kOutsideColor). Returns the colour of the pointer's pixel, if it is inside.
+std::optional<COLORREF> TLoupe::Magnify(POINT point) {
+  TCanvas& canvas = *view_->Canvas();
+  const int factor = Factor();
+  const POINT centre = CentreCell();
+  const int left = (centre.x + factor - 1) / factor;  // cells left of the centre cell
+  const int above = (centre.y + factor - 1) / factor;
+  const int across = left + 1 + (view_->Width() - centre.x - 1) / factor;
+  const int down = above + 1 + (view_->Height() - centre.y - 1) / factor;
+  const TRect cells(point.x - left, point.y - above, point.x - left + across,
+                    point.y - above + down);
+  const TRect client = target_.ClientRect();
+  const TRect area(std::max(cells.left, client.left), std::max(cells.top, client.top),
+                   std::min(cells.right, client.right), std::min(cells.bottom, client.bottom));
+  native::Window* window = target_.NativeWindow();
+  std::optional<gdi::Dib> grab;
+  if (window != nullptr && area.left < area.right && area.top < area.bottom) {
+    grab = window->GrabClientArea(area);
+  }
+  if (!grab) return std::nullopt;
+  const gdi::DibSurface source(std::move(*grab));
+  StretchBlt(canvas.Handle(), centre.x - left * factor, centre.y - above * factor, across * factor,
+             down * factor, source.dc(), cells.left - area.left, cells.top - area.top, across, down,
+             SRCCOPY);
+  if (factor >= kGridFrom) DrawGrid(canvas);
+  const bool inside =
+      point.x >= area.left && point.x < area.right && point.y >= area.top && point.y < area.bottom;
+  if (!inside) return std::nullopt;
+  return GetPixel(source.dc(), point.x - area.left, point.y - area.top);
+}
+
+void TLoupe::DrawGrid(TCanvas& canvas) {
+  const int factor = Factor();
+  const POINT centre = CentreCell();
+  const int width = view_->Width();
+  const int height = view_->Height();
+  for (int x = centre.x % factor; x < width; x += factor) {
+    fill(canvas, TRect(x, 0, x + 1, height), kGridColor);
+  }
+  for (int y = centre.y % factor; y < height; y += factor) {
+    fill(canvas, TRect(0, y, width, y + 1), kGridColor);
+  }
+}
+
+// Just outside the centre cell, so that its every pixel stays the pointer's.
+void TLoupe::DrawFrame(TCanvas& canvas, COLORREF under) {
+  const POINT c = CentreCell();
+  const int f = Factor();
+  const COLORREF colour = contrasting(under);
+  fill(canvas, TRect(c.x - 1, c.y - 1, c.x + f + 1, c.y), colour);
+  fill(canvas, TRect(c.x - 1, c.y + f, c.x + f + 1, c.y + f + 1), colour);
+  fill(canvas, TRect(c.x - 1, c.y, c.x, c.y + f), colour);
+  fill(canvas, TRect(c.x + f, c.y, c.x + f + 1, c.y + f), colour);
+}
+
+std::string TLoupe::Describe(POINT point, std::optional<COLORREF> colour) const {
+  const TControl* pane = dynamic_cast<const TImage*>(target_.ControlAtPos(point.x, point.y));
+  char place[96];
+  if (pane != nullptr) {
+    std::snprintf(place, sizeof place, "%s  x %d  y %d", pane->Name().c_str(),
+                  static_cast<int>(point.x - pane->Left()),
+                  static_cast<int>(point.y - pane->Top()));
+  } else {
+    std::snprintf(place, sizeof place, "outside the panes (window x %d  y %d)",
+                  static_cast<int>(point.x), static_cast<int>(point.y));
+  }
+  char shade[48] = "";
+  if (colour) {
+    std::snprintf(shade, sizeof shade, "   #%02X%02X%02X  (%d, %d, %d)", GetRValue(*colour),
+                  GetGValue(*colour), GetBValue(*colour), GetRValue(*colour), GetGValue(*colour),
+                  GetBValue(*colour));
+  }
+  return std::string(place) + shade + "   " + std::to_string(Factor()) + "x";
+}
+
+bool TLoupe::DoKeyDown(WORD key) {
+  if (key != native::VK_F2 && key != native::VK_ESCAPE) return false;
+  Close();
+  return true;
+}
+
+// The keyboard goes back to the form the loupe looks at, where it was before.
+void TLoupe::ClosedWhileActive() {
+  if (target_.Visible() && target_.NativeWindow() != nullptr) target_.NativeWindow()->Activate();
+}
+
+void TLoupe::DoWheel(int notches) {
+  Zoom(notches);
+}
+
+}  // namespace vcl

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The checker's bash completion, sourced into bash as bash-completion loads it: a few
+# completions as a person types them, and its lists of options and engine names against the
+# program's own (--help, --engines --json), so that the two cannot drift apart.
+#
+#   completion_test.sh SOURCE CHECKER
+set -euo pipefail
+source_dir=${1:?usage: completion_test.sh SOURCE CHECKER}
+checker=$(realpath "${2:?usage: completion_test.sh SOURCE CHECKER}")
+script=$source_dir/packaging/bash-completion/stretchblt-check
+# shellcheck source=/dev/null
+source "$script"
+[[ $(complete -p stretchblt-check) == "complete -F _stretchblt_check stretchblt-check" ]]
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# What completing the last of the words gives, sorted, one a line; words split as bash does
+# (at '=' too).
+complete_words() {
+  COMP_WORDS=("$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _stretchblt_check
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | LC_ALL=C sort -u
+}
+
+expect() {  # expect "WANTED (one a line)" WORDS...
+  local wanted=$1
+  shift
+  local got
+  got=$(complete_words "$@")
+  [[ "$got" == "$wanted" ]] || fail "completing '$*': got [$got], expected [$wanted]"
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/sub" "$scratch/my pictures"
+touch "$scratch/a.bmp" "$scratch/B.BMP" "$scratch/notes.txt"
+cd "$scratch"
+
+expect $'--engine\n--engines' stretchblt-check --eng
+expect $'pixman' stretchblt-check --engine p
+expect $'pixman' stretchblt-check --engine = p
+expect $'all' stretchblt-check --engine a
+expect $'HALFTONE' stretchblt-check --stretch 9x9 --mode H
+expect '' stretchblt-check --pane ''
+expect $'my pictures\nsub' stretchblt-check --save ''
+expect $'B.BMP\na.bmp\nmy pictures\nnotes.txt\nsub' stretchblt-check --junit ''
+expect $'B.BMP\na.bmp\nmy pictures\nsub' stretchblt-check --json ''
+echo "ok: options, engine and mode names, folders and pictures complete"
+
+# The lists against the program's. Options: each "  --name" (or "  -h, --help") of --help.
+from_help=$("$checker" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '-[-a-z]+' |
+  LC_ALL=C sort -u)
+[[ "$from_help" == "$(complete_words stretchblt-check -)" ]] ||
+  fail "options: --help has [$from_help], the completion [$(complete_words stretchblt-check -)]"
+engines=$("$checker" --engines --json | sed -n 's/^ *"name": "\(.*\)",$/\1/p')
+[[ "$(printf '%s\nall\n' "$engines" | LC_ALL=C sort)" == "$(complete_words stretchblt-check --engine '')" ]] ||
+  fail "engines: the program has [$engines], the completion [$(complete_words stretchblt-check --engine '')]"
+echo "ok: the completion's options and engines are the program's"
