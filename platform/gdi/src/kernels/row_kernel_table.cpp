@@ -1,8 +1,7 @@
 // Which kernel runs for every copy, in one place (copy/stretch_blt.cpp asks in this order):
 // 1. Equal counts on x and nothing combined: the 1:1 rows (kRows), a row per format pair and
 //    direction, with its portable kernel (the reference), its vector kernel (Highway,
-//    row_kernels_vector.cpp), its streaming variant, and the hand-written x86 kernels of the
-//    pairs Highway does not serve yet.
+//    row_kernels_vector.h) and its streaming variant.
 // 2. Otherwise, onto a destination of 8 bpp or more: the stretching row loops
 //    (copy/scaled_rows.h) for any pair, with the combiner of the copy's Combine (a switch in
 //    copy/stretch_scaled.cpp: a table cannot hold a type). The stretching rows (kStretchRows)
@@ -11,11 +10,9 @@
 #include <array>
 
 #include "kernels/row_kernel.h"
-#include "kernels/row_kernels_avx2.h"
 #include "kernels/row_kernels_lut.h"
 #include "kernels/row_kernels_nearest.h"
 #include "kernels/row_kernels_portable.h"
-#include "kernels/row_kernels_ssse3.h"
 #include "kernels/row_kernels_vector.h"
 #include "kernels/stretch_shrink.h"
 
@@ -41,8 +38,6 @@ struct KernelRow {
   RowKernel portable;
   VectorKernel vector = nullptr;  // nullptr: none
   VectorKernel streaming = nullptr;
-  RowKernel ssse3 = nullptr;  // hand-written, x86 only
-  RowKernel avx2 = nullptr;
   bool usesLut = false;
   bool usesMap = false;
 };
@@ -56,26 +51,6 @@ constexpr PixelFormat k32 = PixelFormat::kBgrx32;
 constexpr PixelFormat kM32 = PixelFormat::kMasked32;
 constexpr Direction kFwd = Direction::kForward;
 constexpr Direction kRev = Direction::kReversed;
-
-#if defined(__x86_64__) || defined(__i386__)
-constexpr RowKernel k4To32Ssse3 = Indexed4To32ForwardSsse3;
-constexpr RowKernel k16To32Ssse3 = Masked16To32ForwardSsse3;
-constexpr RowKernel kM32To32Ssse3 = Masked32To32ForwardSsse3;
-constexpr RowKernel k8To32Avx2 = Indexed8To32ForwardAvx2;
-constexpr RowKernel k16To32Avx2 = Masked16To32ForwardAvx2;
-constexpr RowKernel kM32To32Avx2 = Masked32To32ForwardAvx2;
-template <int Bytes, bool Reversed>
-constexpr RowKernel kNearestAvx2 = NearestTo8<Bytes, Reversed, true>;
-#else
-constexpr RowKernel k4To32Ssse3 = nullptr;
-constexpr RowKernel k16To32Ssse3 = nullptr;
-constexpr RowKernel kM32To32Ssse3 = nullptr;
-constexpr RowKernel k8To32Avx2 = nullptr;
-constexpr RowKernel k16To32Avx2 = nullptr;
-constexpr RowKernel kM32To32Avx2 = nullptr;
-template <int Bytes, bool Reversed>
-constexpr RowKernel kNearestAvx2 = nullptr;
-#endif
 
 using V = VectorRowKernels;
 
@@ -129,7 +104,7 @@ constexpr std::array kRows{
               .dst = k32,
               .direction = kFwd,
               .portable = IndexedTo32<4, false>,
-              .ssse3 = k4To32Ssse3,
+              .vector = &V::indexed4To32Forward,
               .usesLut = true},
     KernelRow{.src = k4,
               .dst = k32,
@@ -140,7 +115,7 @@ constexpr std::array kRows{
               .dst = k32,
               .direction = kFwd,
               .portable = IndexedTo32<8, false>,
-              .avx2 = k8To32Avx2,
+              .vector = &V::indexed8To32Forward,
               .usesLut = true},
     KernelRow{.src = k8,
               .dst = k32,
@@ -151,8 +126,7 @@ constexpr std::array kRows{
               .dst = k32,
               .direction = kFwd,
               .portable = Masked16To32<false>,
-              .ssse3 = k16To32Ssse3,
-              .avx2 = k16To32Avx2,
+              .vector = &V::masked16To32Forward,
               .usesLut = true},
     KernelRow{
         .src = k16, .dst = k32, .direction = kRev, .portable = Masked16To32<true>, .usesLut = true},
@@ -160,8 +134,7 @@ constexpr std::array kRows{
               .dst = k32,
               .direction = kFwd,
               .portable = Masked32To32<false>,
-              .ssse3 = kM32To32Ssse3,
-              .avx2 = kM32To32Avx2,
+              .vector = &V::masked32To32Forward,
               .usesLut = true},
     KernelRow{.src = kM32,
               .dst = k32,
@@ -171,26 +144,26 @@ constexpr std::array kRows{
     KernelRow{.src = k24,
               .dst = k8,
               .direction = kFwd,
-              .portable = NearestTo8<3, false, false>,
-              .avx2 = kNearestAvx2<3, false>,
+              .portable = NearestTo8<3, false>,
+              .vector = &V::nearest24To8Forward,
               .usesMap = true},
     KernelRow{.src = k24,
               .dst = k8,
               .direction = kRev,
-              .portable = NearestTo8<3, true, false>,
-              .avx2 = kNearestAvx2<3, true>,
+              .portable = NearestTo8<3, true>,
+              .vector = &V::nearest24To8Reversed,
               .usesMap = true},
     KernelRow{.src = k32,
               .dst = k8,
               .direction = kFwd,
-              .portable = NearestTo8<4, false, false>,
-              .avx2 = kNearestAvx2<4, false>,
+              .portable = NearestTo8<4, false>,
+              .vector = &V::nearest32To8Forward,
               .usesMap = true},
     KernelRow{.src = k32,
               .dst = k8,
               .direction = kRev,
-              .portable = NearestTo8<4, true, false>,
-              .avx2 = kNearestAvx2<4, true>,
+              .portable = NearestTo8<4, true>,
+              .vector = &V::nearest32To8Reversed,
               .usesMap = true},
 };
 
@@ -204,11 +177,6 @@ KernelChoice choiceOf(const KernelRow& row, bool vectors, bool streaming) noexce
     choice.streams = true;
   } else if (row.vector != nullptr && chosen.*row.vector != nullptr) {
     choice.kernel = chosen.*row.vector;
-  } else if (const SimdLevel level = HandWrittenLevel(vectors);
-             level >= SimdLevel::kAvx2 && row.avx2 != nullptr) {
-    choice.kernel = row.avx2;
-  } else if (level >= SimdLevel::kSsse3 && row.ssse3 != nullptr) {
-    choice.kernel = row.ssse3;
   }
   return choice;
 }

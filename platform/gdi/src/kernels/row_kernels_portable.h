@@ -1,4 +1,5 @@
-// The portable row kernels (contract in row_kernel.h). The SSSE3 ones finish their tails here.
+// The portable row kernels (contract in row_kernel.h), the reference every vector kernel is
+// tested against; the vector ones finish their short rows and tails here.
 #pragma once
 
 #include <cstddef>

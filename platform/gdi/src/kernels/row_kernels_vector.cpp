@@ -327,6 +327,33 @@ void Stream32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t
   Copy32To32Forward(src + 4 * k, dst + 4 * k, count - k);
 }
 
+#if HWY_ARCH_X86
+// x86 has no interleaved loads and stores (Highway makes them of many shuffles): a byte shuffle
+// packs each block's four triples into its low 12 bytes and, with two blocks, a word permute
+// puts the second block's next to them. A store's last bytes are junk that the next step
+// overwrites, so steps run while a whole vector fits in the row.
+alignas(16) constexpr std::uint8_t kPack[16] = {0,  1,  2,  4,  5,     6,     8,     9,
+                                                10, 12, 13, 14, kZero, kZero, kZero, kZero};
+alignas(32) constexpr std::uint32_t kPackWords[8] = {0, 1, 2, 4, 5, 6, 3, 7};
+
+void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                        const KernelContext&) noexcept {
+  const D8 d;
+  const D32 d32;
+  const std::size_t step = hn::Lanes(d32);
+  const hn::Vec<D8> pack = hn::LoadDup128(d, kPack);
+  std::size_t k = 0;
+  for (; 3 * k + hn::Lanes(d) <= 3 * count; k += step) {
+    hn::Vec<D8> v = hn::TableLookupBytesOr0(hn::LoadU(d, src + 4 * k), pack);
+    if constexpr (hn::MaxLanes(D8()) == 32) {
+      v = hn::BitCast(
+          d, hn::TableLookupLanes(hn::BitCast(d32, v), hn::SetTableIndices(d32, kPackWords)));
+    }
+    hn::StoreU(v, d, dst + 3 * k);
+  }
+  Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
+}
+#else
 // BGRX words split into planes and stored again as BGR triples, Lanes pixels a step.
 void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
@@ -340,12 +367,39 @@ void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
   }
   Copy32To24Forward(src + 4 * k, dst + 3 * k, count - k);
 }
+#endif
+
+}  // namespace
+
+// row_kernels_convert_vector.cpp, compiled for the same targets.
+void Indexed4To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Indexed8To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Masked16To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+void Masked32To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                          const KernelContext& context) noexcept;
+template <int Bytes, bool Reversed>
+void NearestTo8V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 const KernelContext& context) noexcept;
+
+namespace {
 
 const VectorRowKernels kKernels{
     .copy24To32Forward = Copy24To32ForwardV,
     .copy24To32Reversed = Copy24To32ReversedV,
     .copy32To32Reversed = Copy32To32ReversedV,
     .copy32To24Forward = Copy32To24ForwardV,
+    // SSSE3 has no lane inserts, which the 8 bpp kernel needs to beat the portable one.
+    .indexed4To32Forward = Indexed4To32ForwardV,
+    .indexed8To32Forward = HWY_TARGET == HWY_SSSE3 ? nullptr : Indexed8To32ForwardV,
+    .masked16To32Forward = Masked16To32ForwardV,
+    .masked32To32Forward = Masked32To32ForwardV,
+    .nearest24To8Forward = NearestTo8V<3, false>,
+    .nearest24To8Reversed = NearestTo8V<3, true>,
+    .nearest32To8Forward = NearestTo8V<4, false>,
+    .nearest32To8Reversed = NearestTo8V<4, true>,
     .stream24To32Forward = Stream24To32Forward,
     .stream24To32Reversed = Stream24To32Reversed,
     .stream32To32Forward = Stream32To32Forward,
@@ -360,9 +414,6 @@ const VectorRowKernels kKernels{
 const VectorRowKernels* KernelsOfTarget() {
   return &kKernels;
 }
-std::int64_t TargetOfKernels() {
-  return HWY_TARGET;
-}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace gdi
@@ -372,14 +423,9 @@ HWY_AFTER_NAMESPACE();
 namespace gdi {
 
 HWY_EXPORT(KernelsOfTarget);
-HWY_EXPORT(TargetOfKernels);
 
 const VectorRowKernels& VectorKernels() noexcept {
   return *HWY_DYNAMIC_DISPATCH(KernelsOfTarget)();
-}
-
-std::int64_t ChosenTarget() noexcept {
-  return HWY_DYNAMIC_DISPATCH(TargetOfKernels)();
 }
 
 void EndStreaming() noexcept {

@@ -13,6 +13,16 @@ struct VectorRowKernels {
   RowKernel copy24To32Reversed = nullptr;
   RowKernel copy32To32Reversed = nullptr;
   RowKernel copy32To24Forward = nullptr;
+  // Into the display's 32 bits, forwards (row_kernels_convert_vector.cpp).
+  RowKernel indexed4To32Forward = nullptr;
+  RowKernel indexed8To32Forward = nullptr;
+  RowKernel masked16To32Forward = nullptr;
+  RowKernel masked32To32Forward = nullptr;
+  // 24 and 32 bits into an 8 bpp palette through the call's map (the same file).
+  RowKernel nearest24To8Forward = nullptr;
+  RowKernel nearest24To8Reversed = nullptr;
+  RowKernel nearest32To8Forward = nullptr;
+  RowKernel nearest32To8Reversed = nullptr;
   // With streaming stores, for destinations larger than the last-level cache: the written lines
   // go straight to memory instead of evicting the source. EndStreaming() after the last row.
   RowKernel stream24To32Forward = nullptr;
@@ -24,10 +34,5 @@ struct VectorRowKernels {
 // The kernels of the target Highway chose (every field nullptr on a target without vectors,
 // where the portable kernels serve).
 const VectorRowKernels& VectorKernels() noexcept;
-
-// The target Highway chose (HWY_AVX2, HWY_NEON, ...): asked of its dispatch, which keeps it,
-// not of hwy::SupportedTargets(), which asks the processor again each time (CPUID: about 4 us
-// in a virtual machine).
-std::int64_t ChosenTarget() noexcept;
 
 }  // namespace gdi

@@ -118,11 +118,12 @@ void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
 }
 
 std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
-  const std::size_t i = FineCell(colour);
+  const Cell cell = CellOf(colour);
   std::uint32_t best = 0xFFFFFFFF;
-  for (std::size_t n = 0; n < blocks_[i]; ++n) {
-    for (const std::uint32_t entry : BlockOf(i, n).entry)
+  for (std::size_t n = 0; n < cell.count; ++n) {
+    for (const std::uint32_t entry : BlockOf(cell, n).entry) {
       best = std::min(best, searchKey(entry, colour));
+    }
   }
   return best & 0xFF;
 }

@@ -5,7 +5,7 @@
 // 4 x 4 x 4 from the whole table, then 8 x 8 x 8, then 16 x 16 x 16 fine ones, so a call pays
 // only for the colours it meets, and little for each cell. A fine cell keeps its entries in blocks
 // of eight, colour and index together, so a search reads one block and no table (and a vector
-// kernel searches a block at once); the first blocks of all cells take 128 KiB. One map per copy.
+// search takes a block at once); the first blocks of all cells take 128 KiB. One map per copy.
 #pragma once
 
 #include <array>
@@ -27,15 +27,24 @@ class InverseColourMap {
 
   // The index for colour B | G << 8 | R << 16.
   std::uint32_t Nearest(std::uint32_t colour) noexcept;
-  // dst[k] = Nearest of the pixel at src + k * step (bytes B, G, R), for k < count, with AVX2;
-  // call it only where the processor runs AVX2.
-  void NearestRunAvx2(const std::uint8_t* src, std::ptrdiff_t step, std::uint8_t* dst,
-                      std::size_t count) noexcept;
 
   // Entries B | G << 8 | R << 16 | index << 24, padded with the cell's first.
   struct alignas(32) Block {
     std::array<std::uint32_t, 8> entry;
   };
+  // The candidates of a colour's fine cell, made if it was not: `count` blocks, read by
+  // BlockOf (inverse_colour_map_vector.cpp searches them with vectors).
+  struct Cell {
+    std::size_t index;
+    std::size_t count;
+  };
+  Cell CellOf(std::uint32_t colour) noexcept {
+    const std::size_t i = FineCell(colour);
+    return {i, blocks_[i]};
+  }
+  const Block& BlockOf(const Cell& cell, std::size_t n) const noexcept {
+    return n == 0 ? first_[cell.index] : more_[moreFirst_[cell.index] + n - 1];
+  }
 
  private:
   // The cell of a colour, made if it was not.
@@ -57,9 +66,6 @@ class InverseColourMap {
   void MakeFine(std::size_t i, int b, int g, int r) noexcept;
   std::size_t Keep(const int low[3], int side, std::span<const std::uint8_t> from,
                    std::uint8_t* out) const noexcept;
-  const Block& BlockOf(std::size_t cell, std::size_t k) const noexcept {
-    return k == 0 ? first_[cell] : more_[moreFirst_[cell] + k - 1];
-  }
 
   std::span<const RGBQUAD> palette_;
   std::vector<std::uint8_t> all_;  // 0 .. size-1
