@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "check/engine_report.h"
+#include "check/html_report.h"
 #include "check/junit_report.h"
 #include "check/memory_budget.h"
 #include "check/options.h"
+#include "check/output_folders.h"
 #include "check/picture_list.h"
 #include "check/picture_run.h"
 #include "check/pictures_report.h"
@@ -32,30 +34,67 @@ namespace {
 
 constexpr std::string_view kProgram = "stretchblt-check";
 
-// --save: one folder for the whole run, made and locked before the first copies, so that a
-// second run into it waits its turn whole.
+// --save and --report: their folders made and locked before the first copies that can be
+// made (so that a second run into them waits its turn whole), the --save files and the page's
+// parts handed to them as each picture runs.
 class SaveOutputs : public check::PictureOutputs {
  public:
-  explicit SaveOutputs(std::filesystem::path dir) : dir_(std::move(dir)) {}
-  void Open() override {
-    if (!folder) folder.emplace(dir_);
-  }
+  explicit SaveOutputs(check::OutputFolders& folders) : folders_(folders) {}
+  void Open() override { folders_.Open(); }
   void Add(const check::PictureRun&, const check::OutputPicture& picture) override {
-    folder->Add(picture);
+    folders_.save()->Add(picture);
   }
-  std::optional<check::StagedFolder> folder;  // once opened
 
  private:
-  std::filesystem::path dir_;
+  check::OutputFolders& folders_;
 };
+
+class ReportPage : public check::PicturePage {
+ public:
+  explicit ReportPage(check::OutputFolders& folders) : folders_(folders) {}
+  void Open() override {
+    folders_.Open();
+    page.Attach(*folders_.report());
+  }
+  void Begin(const check::PictureRun& run, TForm1& form, const check::RunResult& result) override {
+    page.BeginPicture(form, result, run.name());
+  }
+  void Stretched(const check::StretchedCopy& copy) override { page.AddStretched(copy); }
+  void Engines(const check::EngineMatrix& matrix) override { page.AddEngines(matrix); }
+  void End(const check::PictureRun& run) override { page.EndPicture(run.name(), run.problem); }
+  check::HtmlReport page;
+
+ private:
+  check::OutputFolders& folders_;
+};
+
+// The run's facts for --report's page: its command line, date and machine, and what it asked.
+check::PageRun pageFacts(const check::Options& options,
+                         const std::vector<std::string_view>& commandLine) {
+  check::PageRun run = check::RunFactsOf(commandLine);
+  if (options.stretch) {
+    run.facts.push_back(
+        {"stretched onto", std::to_string(options.stretch->width) + " x " +
+                               std::to_string(options.stretch->height) + " in " +
+                               check::StretchModeName(options.stretchMode.value_or(BLACKONWHITE))});
+  }
+  return run;
+}
+
+std::filesystem::path pageOf(const check::Options& options) {
+  return options.reportDir ? *options.reportDir / "index.html" : std::filesystem::path();
+}
 
 void report(const check::Options& options, const std::vector<check::PictureRun>& runs, bool many) {
   const std::filesystem::path* saveDir = options.saveDir ? &*options.saveDir : nullptr;
   if (options.json) {
-    std::cout << check::PicturesJson(runs, options, saveDir, many).dump(2) << '\n';
-  } else {
-    check::PrintPictures(std::cout, runs, options, saveDir, many);
+    nlohmann::ordered_json json = check::PicturesJson(runs, options, saveDir, many);
+    if (options.reportDir) json["report"] = check::ValidUtf8(pageOf(options).string());
+    std::cout << json.dump(2) << '\n';
+    return;
   }
+  check::PrintPictures(std::cout, runs, options, saveDir, many);
+  if (options.reportDir) std::cout << "report " << check::OneLine(pageOf(options).string()) << '\n';
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says
@@ -79,7 +118,7 @@ int listEngines(const check::Options& options) {
   return flushOutput() ? 0 : 2;
 }
 
-int run(const check::Options& options) {
+int run(const check::Options& options, const std::vector<std::string_view>& commandLine) {
   check::MemoryBudget budget(options.maxMemory);
   const bool many = check::ManyPictures(options.pictures);
   check::ProgressLine progress;
@@ -91,10 +130,13 @@ int run(const check::Options& options) {
       note, [&progress](std::size_t index, std::size_t count, const std::string& name) {
         progress.Show(index, count, name);
       }};
+  check::OutputFolders folders(options);
   std::optional<SaveOutputs> save;
-  if (options.saveDir) save.emplace(*options.saveDir);
-  const std::vector<check::PictureRun> runs =
-      check::RunPictures(options, budget, save ? &*save : nullptr, callbacks);
+  if (options.saveDir) save.emplace(folders);
+  std::optional<ReportPage> page;
+  if (options.reportDir) page.emplace(folders);
+  const std::vector<check::PictureRun> runs = check::RunPictures(
+      options, budget, save ? &*save : nullptr, callbacks, page ? &*page : nullptr);
   progress.Clear();
   // One picture that cannot be used, or whose copy failed: one line, and nothing written.
   if (!many && !runs.front().problem.empty()) {
@@ -106,16 +148,20 @@ int run(const check::Options& options) {
     if (!picture.problem.empty()) note(picture.problem);
     status = std::max(status, picture.status());
   }
+  // A page of pictures none of which could be used still tells why.
+  if (page) {
+    page->Open();
+    page->page.Finish(pageFacts(options, commandLine));
+  }
   std::optional<check::StagedFile> junit;
   if (options.junit) junit.emplace(*options.junit, check::JunitXml(runs));
   // Every file in place before the report says so; a report that cannot be written puts the
-  // folder and the JUnit file back as they were.
-  check::StagedFolder* folder = save && save->folder ? &*save->folder : nullptr;
-  if (folder != nullptr) folder->Commit();
+  // folders and the JUnit file back as they were.
+  if (folders.opened()) folders.Commit();
   if (junit) junit->Commit();
   report(options, runs, many);
   if (!flushOutput()) return 2;
-  if (folder != nullptr) folder->Finish();
+  folders.Finish();
   if (junit) junit->Finish();
   return status;
 }
@@ -132,6 +178,7 @@ int main(int argc, char** argv) {
   // cleaned up as a full disk is, instead of killing the run with temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
+    const std::vector<std::string_view> commandLine(argv, argv + argc);
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const check::Options options = check::ParseOptions(arguments);
     if (options.help) {
@@ -144,7 +191,7 @@ int main(int argc, char** argv) {
       return flushOutput() ? 0 : 2;
     }
     if (options.listEngines) return listEngines(options);
-    return run(options);
+    return run(options, commandLine);
   } catch (const check::UsageError& error) {
     return fail(std::string(error.what()) + " (see " + std::string(kProgram) + " --help)");
   } catch (const std::bad_alloc&) {

@@ -210,7 +210,7 @@ TEST_F(Binary, HelpDescribesEveryOptionWithin80Columns) {
   const Outcome outcome = run({"--help"});
   EXPECT_EQ(outcome.status, 0);
   for (const char* word : {"[--stretch WxH [--mode NAME]]", "--pane WxH", "--save DIR", "--json",
-                           "--max-memory SIZE", "window.png", "Exit status"}) {
+                           "--max-memory SIZE", "--report DIR", "window.png", "Exit status"}) {
     EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
   }
   std::istringstream lines(outcome.out);

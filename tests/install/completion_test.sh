@@ -45,6 +45,7 @@ expect $'all' stretchblt-check --engine a
 expect $'HALFTONE' stretchblt-check --stretch 9x9 --mode H
 expect '' stretchblt-check --pane ''
 expect $'my pictures\nsub' stretchblt-check --save ''
+expect $'my pictures\nsub' stretchblt-check --report ''
 expect $'B.BMP\na.bmp\nmy pictures\nnotes.txt\nsub' stretchblt-check --junit ''
 expect $'B.BMP\na.bmp\nmy pictures\nsub' stretchblt-check --json ''
 echo "ok: options, engine and mode names, folders and pictures complete"

@@ -2,6 +2,17 @@
 
 namespace check {
 
+RgbRows ExpectedPicture(int width, int height, Expectation expected) {
+  auto fill = [width, expected = std::move(expected)](int y, std::span<std::uint8_t> rgb) {
+    for (int x = 0; x < width; ++x) {
+      const Bgrx want = expected(x, y);
+      std::uint8_t* out = rgb.data() + static_cast<std::size_t>(x) * 3;
+      out[0] = want[2], out[1] = want[1], out[2] = want[0];
+    }
+  };
+  return {width, height, std::move(fill)};
+}
+
 RgbRows DiffPicture(const gdi::Dib& target, Expectation expected) {
   auto fill = [&target, expected = std::move(expected)](int y, std::span<std::uint8_t> rgb) {
     for (int x = 0; x < target.width(); ++x) {

@@ -19,6 +19,9 @@ constexpr std::uint8_t Faded(std::uint8_t channel) noexcept {
 // What target pixel (x, y) must hold.
 using Expectation = std::function<Bgrx(int x, int y)>;
 
+// The expected picture itself, width x height, a row at a time as the rows are asked for.
+RgbRows ExpectedPicture(int width, int height, Expectation expected);
+
 // The expected picture, faded, with every pixel of `target` (24 or 32 bpp) that differs from it
 // in magenta, a row at a time as the rows are asked for. `target` and whatever `expected`
 // reads must outlive the rows.

@@ -59,8 +59,9 @@ bool timed(const EngineMatrix& matrix) {
   return false;
 }
 
-// The row's copy on white, and where it differs from the platform's.
-RgbRows picture(const ColourPicture& pixels) {
+}  // namespace
+
+RgbRows ColourRows(const ColourPicture& pixels) {
   return {pixels.width, pixels.height, [&pixels](int y, std::span<std::uint8_t> rgb) {
             for (int x = 0; x < pixels.width; ++x) {
               const std::uint32_t c = pixels.at(x, y);
@@ -71,7 +72,7 @@ RgbRows picture(const ColourPicture& pixels) {
           }};
 }
 
-RgbRows difference(const ColourPicture& pixels, const ColourPicture& expected) {
+RgbRows ColourDifference(const ColourPicture& pixels, const ColourPicture& expected) {
   return {pixels.width, pixels.height, [&pixels, &expected](int y, std::span<std::uint8_t> rgb) {
             for (int x = 0; x < pixels.width; ++x) {
               const std::uint32_t e = expected.at(x, y);
@@ -83,8 +84,6 @@ RgbRows difference(const ColourPicture& pixels, const ColourPicture& expected) {
             }
           }};
 }
-
-}  // namespace
 
 void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
   const bool withTime = timed(matrix);
@@ -154,21 +153,26 @@ json EngineJson(const std::vector<EngineReport>& engines) {
   return out;
 }
 
+std::string EnginePictureStem(const EngineReport& engine, const EngineRow& row) {
+  std::string stem = engine.name + "-" + row.target;
+  if (row.recipe) {
+    stem += "-recipe";
+  } else if (row.copy.idiom > 0) {
+    stem += "-idiom" + std::to_string(row.copy.idiom + 1);
+  }
+  return stem;
+}
+
 std::vector<EnginePicture> EnginePictures(const EngineMatrix& matrix) {
   std::vector<EnginePicture> pictures;
   for (const EngineReport& engine : matrix.engines) {
     for (const EngineRow& row : engine.rows) {
       if (row.pixels.pixels.empty()) continue;
-      std::string stem = engine.name + "-" + row.target;
-      if (row.recipe) {
-        stem += "-recipe";
-      } else if (row.copy.idiom > 0) {
-        stem += "-idiom" + std::to_string(row.copy.idiom + 1);
-      }
-      pictures.push_back({stem + ".png", picture(row.pixels)});
+      const std::string stem = EnginePictureStem(engine, row);
+      pictures.push_back({stem + ".png", ColourRows(row.pixels)});
       if (row.result.wrong != 0) {
         pictures.push_back(
-            {stem + "-diff.png", difference(row.pixels, matrix.expected[row.expected])});
+            {stem + "-diff.png", ColourDifference(row.pixels, matrix.expected[row.expected])});
       }
     }
   }

@@ -23,6 +23,15 @@ struct EnginePicture {
   RgbRows rows;
 };
 
+// A copy's pixels as rows, and where they differ from `expected` (the platform's copy, faded,
+// with wrong pixels in magenta). The rows read the pictures, which must outlive them.
+RgbRows ColourRows(const ColourPicture& pixels);
+RgbRows ColourDifference(const ColourPicture& pixels, const ColourPicture& expected);
+
+// The name of a row's pictures without ".png": "pixman-Image4", "pixman-Image4-recipe",
+// "qt-Image4-idiom2".
+std::string EnginePictureStem(const EngineReport& engine, const EngineRow& row);
+
 // A picture of every row's copy, and a difference picture for each one that is not right.
 // The rows read `matrix`, which must outlive them.
 std::vector<EnginePicture> EnginePictures(const EngineMatrix& matrix);

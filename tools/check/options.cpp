@@ -63,6 +63,11 @@ void setSaveDir(Options& options, std::string_view dir) {
   options.saveDir = std::filesystem::path(dir);
 }
 
+void setReportDir(Options& options, std::string_view dir) {
+  if (dir.empty()) throw UsageError("--report needs a folder name");
+  options.reportDir = std::filesystem::path(dir);
+}
+
 void setJunit(Options& options, std::string_view file) {
   if (file.empty()) throw UsageError("--junit needs a file name");
   options.junit = std::filesystem::path(file);
@@ -131,6 +136,15 @@ constexpr Rule kRules[] = {
              "whole window after the clicks, drawn by Qt's offscreen platform, one pixel for one "
              "pixel); DIR is made if missing, and all of the files are there or none",
      .apply = setSaveDir},
+    {.name = "--report",
+     .value = "DIR",
+     .help = "write DIR/index.html, a page of the run to open from disk in a browser (no network, "
+             "no script needed to read it): a summary of every copy with its class first, then "
+             "each copy's expected and actual picture side by side at 1:1 and magnified, and its "
+             "difference picture where wrong; the picture's facts, the engines' versions, the "
+             "machine, the date and the command line. Its pictures (PNG) lie beside it, written "
+             "all at once or not at all as --save's are; DIR may be --save's folder or another",
+     .apply = setReportDir},
     {.name = "--max-memory",
      .value = "SIZE",
      .help = "the most the run may hold at once (source, panes, stretched target, rendered "

@@ -28,7 +28,8 @@ struct Options {
   std::vector<std::filesystem::path> pictures;
   std::optional<PaneSize> pane;  // none: the stored layout's pane size
   std::optional<std::filesystem::path> saveDir;
-  std::optional<std::filesystem::path> junit;  // --junit FILE
+  std::optional<std::filesystem::path> reportDir;  // --report: the page and its pictures
+  std::optional<std::filesystem::path> junit;      // --junit FILE
   bool json = false;
   bool help = false;
   bool version = false;             // --version

@@ -64,8 +64,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 class OnePicture {
  public:
   OnePicture(const Options& options, MemoryBudget& budget, PictureOutputs* outputs,
-             const RunCallbacks& callbacks, PictureRun& run)
-      : options_(options), budget_(budget), outputs_(outputs), callbacks_(callbacks), run_(run) {}
+             PicturePage* page, const RunCallbacks& callbacks, PictureRun& run)
+      : options_(options),
+        budget_(budget),
+        outputs_(outputs),
+        page_(page),
+        callbacks_(callbacks),
+        run_(run) {}
 
   // Throws InputError for a picture that cannot be used, CopyFailed for a copy that failed.
   // `started`: whether the offscreen backend runs already.
@@ -82,11 +87,13 @@ class OnePicture {
     PrepareForm(*form, std::move(picture.bitmap), options_.pane);
     const MemoryBudget::Claim claim = reserve(*form);
     if (outputs_ != nullptr) outputs_->Open();
+    if (page_ != nullptr) page_->Open();
     const auto checksStarted = std::chrono::steady_clock::now();
     RunResult result =
         checks(*form, run_.file ? run_.file->string() : "", std::move(picture.compression));
     run_.seconds = secondsSince(checksStarted);
     if (outputs_ != nullptr) addPanes(*form, result);
+    if (page_ != nullptr) page_->Begin(run_, *form, result);
     stretch(*form, result);
     run_.result = std::move(result);
     runEngines(*form);
@@ -138,6 +145,7 @@ class OnePicture {
     vcl::TBitmap* bitmap = form.Image1->Picture()->Bitmap();
     if (!options_.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return;
     const auto save = [this](const StretchedCopy& copy) {
+      if (page_ != nullptr) page_->Stretched(copy);
       if (outputs_ == nullptr) return;
       add({copy.result.target + ".png", RgbRowsOf(copy.target)});
       if (copy.result.wrong != 0) add({copy.result.target + "-diff.png", copy.Diff()});
@@ -153,9 +161,11 @@ class OnePicture {
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
     if (options_.engines.empty() || source == nullptr) return;
-    EngineMatrix matrix =
-        RunEngines(*source, run_.result->pane, options_.stretch, modeOf(options_),
-                   EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr), &budget_);
+    EngineMatrix matrix = RunEngines(
+        *source, run_.result->pane, options_.stretch, modeOf(options_),
+        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
+        &budget_);
+    if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
         add({std::move(picture.name), std::move(picture.rows)});
@@ -168,15 +178,35 @@ class OnePicture {
   const Options& options_;
   MemoryBudget& budget_;
   PictureOutputs* outputs_;
+  PicturePage* page_;
   const RunCallbacks& callbacks_;
   PictureRun& run_;
 };
 
-std::string displayName(const PictureRun& run) {
-  return run.file ? OneLine(run.file->string()) : std::string("the stored picture");
+// One picture that can be read; what goes wrong is its problem, but for the outputs' errors and
+// the system's refusal of memory, which end the run.
+void runOne(const Options& options, MemoryBudget& budget, PictureOutputs* outputs,
+            PicturePage* page, const RunCallbacks& callbacks, PictureRun& run, bool& started) {
+  try {
+    OnePicture(options, budget, outputs, page, callbacks, run).Run(started);
+  } catch (const OutputError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const CopyFailed& error) {
+    run.problem = OneLine(error.what());
+  } catch (const std::exception& error) {
+    run.problem = OneLine(error.what());
+    run.unusable = true;
+  }
+  if (!run.problem.empty()) run.result.reset(), run.engines.reset();
 }
 
 }  // namespace
+
+std::string PictureRun::name() const {
+  return file ? OneLine(file->string()) : std::string("the stored picture");
+}
 
 int PictureRun::status() const {
   if (unusable) return 2;
@@ -185,7 +215,8 @@ int PictureRun::status() const {
 }
 
 std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
-                                    PictureOutputs* outputs, const RunCallbacks& callbacks) {
+                                    PictureOutputs* outputs, const RunCallbacks& callbacks,
+                                    PicturePage* page) {
   std::vector<PictureRun> runs;
   if (options.pictures.empty()) {
     runs.emplace_back();
@@ -204,21 +235,9 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
   bool started = false;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     PictureRun& run = runs[i];
-    if (callbacks.starting) callbacks.starting(i, runs.size(), displayName(run));
-    if (run.unusable) continue;
-    try {
-      OnePicture(options, budget, outputs, callbacks, run).Run(started);
-    } catch (const OutputError&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const CopyFailed& error) {
-      run.problem = OneLine(error.what());
-    } catch (const std::exception& error) {
-      run.problem = OneLine(error.what());
-      run.unusable = true;
-    }
-    if (!run.problem.empty()) run.result.reset(), run.engines.reset();
+    if (callbacks.starting) callbacks.starting(i, runs.size(), run.name());
+    if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
+    if (page != nullptr) page->End(run);
   }
   return runs;
 }

@@ -15,6 +15,7 @@
 #include "options.h"
 #include "run.h"
 #include "save_output.h"
+#include "stretch_check.h"
 
 namespace check {
 
@@ -34,6 +35,9 @@ struct PictureRun {
   double seconds = 0;                   // how long the window's copies and their comparison took
   std::vector<std::string> outputs;     // the names its pictures were handed to the outputs under
 
+  // Its file's name for a person (OneLine), or "the stored picture".
+  std::string name() const;
+
   // 0 every copy right (and every engine passes), 1 a copy wrong or failed, 2 unusable.
   int status() const;
 };
@@ -46,6 +50,20 @@ class PictureOutputs {
   virtual ~PictureOutputs() = default;
   virtual void Open() {}
   virtual void Add(const PictureRun& run, const OutputPicture& picture) = 0;
+};
+
+// What --report's page takes of each picture while its pixels are held. Open is called as
+// PictureOutputs::Open is; Begin once the window's copies are made and compared; Stretched for
+// each --stretch copy while it is the one target held; Engines before the matrix lets its
+// pixels go; End after each picture, whether it could be used or not (its problem says).
+class PicturePage {
+ public:
+  virtual ~PicturePage() = default;
+  virtual void Open() {}
+  virtual void Begin(const PictureRun& run, TForm1& form, const RunResult& result) = 0;
+  virtual void Stretched(const StretchedCopy& copy) = 0;
+  virtual void Engines(const EngineMatrix& matrix) = 0;
+  virtual void End(const PictureRun& run) = 0;
 };
 
 // Messages on standard error (notes, a picture that could not be used), and the progress line
@@ -62,6 +80,7 @@ struct RunCallbacks {
 // the outputs, and std::bad_alloc; a run of one picture file throws its InputError instead of
 // reporting it (the run as it always was: one line, status 2, nothing written).
 std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
-                                    PictureOutputs* outputs, const RunCallbacks& callbacks);
+                                    PictureOutputs* outputs, const RunCallbacks& callbacks,
+                                    PicturePage* page = nullptr);
 
 }  // namespace check

@@ -1,0 +1,227 @@
+// --report's page: outside text escaped in it, the command line shown as words a shell reads
+// back to the same bytes, and the page's files staged with --save's, in one folder or two.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "check/html_page.h"
+#include "check/html_report.h"
+#include "check/output_folders.h"
+#include "checker/fixtures.h"
+#include "gdi/bmp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HtmlEscaped, WritesMarkupAsTextAndKeepsTheRestReadable) {
+  const struct {
+    std::string_view text;
+    std::string_view html;
+  } cases[] = {
+      {"plain.bmp", "plain.bmp"},
+      {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+      {"a&b \"c\" 'd'", "a&amp;b &quot;c&quot; &#39;d&#39;"},
+      {"caf\xC3\xA9.bmp", "caf\xC3\xA9.bmp"},
+      {"p\xE9.bmp", "p\\xE9.bmp"},  // Latin-1: not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::HtmlEscaped(c.text), c.html) << c.text;
+}
+
+// What bash makes of `word`: its bytes, as printf prints them.
+std::string bashReads(const std::string& word) {
+  const fs::path script = checker_test::ScratchFolder() / "word.sh";
+  const std::string text = "printf %s " + word;
+  checker_test::WriteFile(script, std::vector<std::uint8_t>(text.begin(), text.end()));
+  std::FILE* pipe = ::popen(("bash '" + script.string() + "'").c_str(), "r");
+  std::string out;
+  std::array<char, 256> buffer{};
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+    out.append(buffer.data(), got);
+  }
+  ::pclose(pipe);
+  return out;
+}
+
+TEST(ShellWord, ReadsBackToTheSameBytes) {
+  const struct {
+    std::string_view argument;
+    std::string_view word;
+  } cases[] = {
+      {"--engine", "--engine"},
+      {"out/report", "out/report"},
+      {"my picture.bmp", "'my picture.bmp'"},
+      {"it's", "'it'\\''s'"},
+      {"", "''"},
+      {"a\nb", "$'a\\x0Ab'"},
+      {"p\xE9 'q'\\.bmp", "$'p\\xE9 \\'q\\'\\\\.bmp'"},
+  };
+  for (const auto& c : cases) {
+    const std::string word = check::ShellWord(c.argument);
+    EXPECT_EQ(word, c.word) << c.argument;
+    EXPECT_EQ(bashReads(word), c.argument) << word;
+  }
+}
+
+TEST(HtmlPage, NamesAndReasonsFromOutsideAreText) {
+  check::PageSection used;
+  used.title = "<b>one</b>.bmp";
+  check::PageRow row;
+  row.engine = "pixman";
+  row.handler = "Button3Click";
+  row.target = "Image4";
+  row.idiom = "recipe";
+  row.result = {"shifted", "shifted -1, 0"};
+  row.call = "f(a < b && c)";
+  used.rows.push_back(row);
+  check::PageSection failed;
+  failed.title = "two.bmp";
+  failed.error = "two.bmp: not a BMP <script>alert(2)";
+  const std::vector<check::PageSection> sections{used, failed};
+  const std::string page = check::HtmlPage({{{"command line", "x '<y>'"}}, {}}, sections);
+  for (const char* raw : {"<b>one", "<script>alert", "a < b", "'<y>'"}) {
+    EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+  }
+  for (const char* shown :
+       {"&lt;b&gt;one&lt;/b&gt;.bmp", "not a BMP &lt;script&gt;alert(2)",
+        "f(a &lt; b &amp;&amp; c)", "<th scope=\"col\">class</th>", "<th scope=\"row\">pixman</th>",
+        "class=\"badge b-shifted\">shifted -1, 0</span>", "data-idiom=\"recipe\""}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+}
+
+TEST(SameFolder, SeesThroughSpellingsAndLinks) {
+  const fs::path dir = checker_test::ScratchFolder();
+  fs::create_directories(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "link");
+  EXPECT_TRUE(check::SameFolder(dir / "real", dir / "real/"));
+  EXPECT_TRUE(check::SameFolder(dir / "real", dir / "link"));
+  EXPECT_TRUE(check::SameFolder(dir / "new", dir / "real" / ".." / "new"));
+  EXPECT_FALSE(check::SameFolder(dir / "real", dir / "new"));
+}
+
+// --save and --report in two folders, both staged (and one committed) when a signal ends the
+// run: neither folder keeps anything of it.
+TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
+  const fs::path dir = checker_test::ScratchFolder();
+  check::Options options;
+  options.saveDir = dir / "saved";
+  options.reportDir = dir / "page";
+  const std::vector<std::uint8_t> white(3, 255);
+  const check::RgbRows rows{1, 1, [&white](int, std::span<std::uint8_t> rgb) {
+                              std::copy(white.begin(), white.end(), rgb.begin());
+                            }};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    check::OutputFolders outputs(options);
+    outputs.Open();
+    outputs.save()->Add({"a.png", rows});
+    check::HtmlReport page;
+    page.Attach(*outputs.report());
+    page.Finish({});
+    outputs.save()->Commit();
+    ::raise(SIGTERM);
+    ::_exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(fs::exists(dir / "saved"));
+  EXPECT_FALSE(fs::exists(dir / "page"));
+}
+
+// ---- The program with --report.
+
+struct Ran {
+  int status;
+  std::string out;
+};
+
+Ran runChecker(const fs::path& dir, const std::vector<std::string>& arguments) {
+  std::string command = "exec '" STRETCHBLT_CHECK "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  command += " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "stdout")};
+}
+
+class Report : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = checker_test::ScratchFolder();
+    picture = dir / "picture.bmp";
+    checker_test::WriteFile(
+        picture, gdi::WriteBmp(checker_test::PatternDib(gdi::DibFormat::Rgb(24), 9, 5, true)));
+  }
+  fs::path dir;
+  fs::path picture;
+};
+
+// --save and --report into one folder, however it is spelt: both sets in it (and one lock, not
+// a run that waits for itself); the JSON's "saved" lists --save's files alone.
+TEST_F(Report, SharesSavesFolderOrTakesItsOwn) {
+  const fs::path both = dir / "both";
+  for (const std::string& report : {both.string(), both.string() + "/./"}) {
+    const Ran run =
+        runChecker(dir, {"--json", "--save", both.string(), "--report", report, picture.string()});
+    ASSERT_EQ(run.status, 0) << checker_test::Contents(dir / "stderr");
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    for (const auto& saved : json["saved"]) {
+      EXPECT_EQ(saved.get<std::string>().find("/p1-"), std::string::npos) << saved;
+    }
+    EXPECT_TRUE(fs::exists(both / "index.html"));
+    EXPECT_TRUE(fs::exists(both / "Image2.png"));
+    EXPECT_TRUE(fs::exists(both / "p1-Image2-expected.png"));
+  }
+  const Ran apart = runChecker(dir, {"--save", (dir / "saved").string(), "--report",
+                                     (dir / "page").string(), picture.string()});
+  ASSERT_EQ(apart.status, 0) << checker_test::Contents(dir / "stderr");
+  EXPECT_NE(apart.out.find("report " + (dir / "page" / "index.html").string() + "\n"),
+            std::string::npos)
+      << apart.out;
+  EXPECT_FALSE(fs::exists(dir / "saved" / "index.html"));
+  EXPECT_TRUE(fs::exists(dir / "page" / "p1-Image5.png"));
+  EXPECT_TRUE(fs::exists(dir / "page" / "p1-Image5.png.js"));
+}
+
+// The page cannot take its name (a folder is in the way): status 2, and neither folder keeps
+// anything new, --save's included; a picture that cannot be read leaves no page either.
+TEST_F(Report, AllOrNothingAcrossBothFolders) {
+  fs::create_directories(dir / "page" / "index.html");
+  const Ran blocked = runChecker(dir, {"--save", (dir / "saved").string(), "--report",
+                                       (dir / "page").string(), picture.string()});
+  EXPECT_EQ(blocked.status, 2);
+  EXPECT_NE(checker_test::Contents(dir / "stderr").find("index.html: cannot be written: a folder"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "saved"));
+  EXPECT_EQ(checker_test::Entries(dir / "page"), std::vector<std::string>{"index.html"});
+
+  checker_test::WriteFile(dir / "bad.bmp", std::vector<std::uint8_t>{'B', 'M', 1});
+  const Ran bad = runChecker(dir, {"--report", (dir / "new").string(), (dir / "bad.bmp").string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+// Of many pictures none could be used: the page still tells why, for each.
+TEST_F(Report, ManyUnusablePicturesStillMakeAPage) {
+  checker_test::WriteFile(dir / "a.bmp", std::vector<std::uint8_t>{'B', 'M', 1});
+  checker_test::WriteFile(dir / "b.bmp", std::vector<std::uint8_t>{'X'});
+  const Ran ran = runChecker(dir, {"--report", (dir / "page").string(), (dir / "a.bmp").string(),
+                                   (dir / "b.bmp").string()});
+  EXPECT_EQ(ran.status, 2);
+  const std::string page = checker_test::Contents(dir / "page" / "index.html");
+  for (const char* name : {"a.bmp</strong>: not used: ", "b.bmp</strong>: not used: "}) {
+    EXPECT_NE(page.find(name), std::string::npos) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The report page of --report: what it shows, gathered as the run goes, and the page's HTML
+// made from it. Pictures are files beside the page; the page only names them.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace check {
+
+// A picture file beside the page, with its size in pixels. `pixels` names the script that
+// holds its pixel values for the page's read-out (empty: none, the picture is too large).
+struct PagePicture {
+  std::string file;
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+};
+
+// A copy's class as the page shows it: its key (a CSS class: right, shifted, wrong-mirror,
+// filtered, wrong, refused, unavailable) and its words ("shifted -1, 0").
+struct PageClass {
+  std::string key;
+  std::string words;
+};
+
+// One row of the summary, with its pictures shown below it.
+struct PageRow {
+  std::string engine;  // "window" for the copies of the window's own buttons
+  std::string handler;
+  std::string target;
+  std::string idiom;  // "natural", "recipe"; empty for the window's rows
+  std::string idiomName;
+  PageClass result;
+  std::string call;
+  std::string message;  // the engine's refusal, or why it is unavailable
+  long long compared = 0;
+  long long wrong = 0;
+  std::optional<PagePicture> expected, actual, diff;
+};
+
+// One picture of the run: its facts (label, value), or why it could not be used.
+struct PageSection {
+  std::string title;
+  std::string error;
+  std::optional<PagePicture> source;
+  std::vector<std::pair<std::string, std::string>> facts;
+  std::vector<PageRow> rows;
+  std::vector<std::string> notes;  // "pixman stretched: no call of this engine found ..."
+};
+
+struct PageEngine {
+  std::string name;
+  std::string version;
+  std::string format;
+  std::string status;  // "available", or why not
+};
+
+// What the run was: the command line, date, machine, engines.
+struct PageRun {
+  std::vector<std::pair<std::string, std::string>> facts;
+  std::vector<PageEngine> engines;
+};
+
+// `text` for an HTML text or attribute value: valid UTF-8 (ValidUtf8), and & < > " ' written
+// as references.
+std::string HtmlEscaped(std::string_view text);
+
+// The whole page: the summary of every section first, then each row with its pictures, then
+// the facts of the pictures and the run.
+std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections);
+
+}  // namespace check
