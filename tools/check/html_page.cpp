@@ -396,29 +396,7 @@ std::string tally(std::span<const PageSection> sections) {
 }  // namespace
 
 std::string HtmlEscaped(std::string_view text) {
-  std::string out;
-  for (const char c : ValidUtf8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return MarkupEscaped(ValidUtf8(text));
 }
 
 std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) {

@@ -146,20 +146,20 @@ std::string totals(const std::vector<Suite>& suites, bool withTime) {
 }
 
 void writeCase(std::string& xml, const Suite& suite, const Case& c) {
-  xml += "    <testcase classname=\"" + XmlEscaped(suite.name) + "\" name=\"" + XmlEscaped(c.name) +
-         "\"";
+  xml += "    <testcase classname=\"" + MarkupEscaped(suite.name) + "\" name=\"" +
+         MarkupEscaped(c.name) + "\"";
   if (c.seconds) xml += " time=\"" + seconds(*c.seconds) + "\"";
   if (c.kind == Case::Kind::kPassed && c.output.empty()) {
     xml += "/>\n";
     return;
   }
   xml += ">\n";
-  const std::string message = "message=\"" + XmlEscaped(c.message) + "\"";
+  const std::string message = "message=\"" + MarkupEscaped(c.message) + "\"";
   switch (c.kind) {
     case Case::Kind::kPassed:
       break;
     case Case::Kind::kFailure:
-      xml += "      <failure type=\"" + XmlEscaped(c.type) + "\" " + message + "/>\n";
+      xml += "      <failure type=\"" + MarkupEscaped(c.type) + "\" " + message + "/>\n";
       break;
     case Case::Kind::kError:
       xml += "      <error " + message + "/>\n";
@@ -168,38 +168,11 @@ void writeCase(std::string& xml, const Suite& suite, const Case& c) {
       xml += "      <skipped " + message + "/>\n";
       break;
   }
-  if (!c.output.empty()) xml += "      <system-out>" + XmlEscaped(c.output) + "</system-out>\n";
+  if (!c.output.empty()) xml += "      <system-out>" + MarkupEscaped(c.output) + "</system-out>\n";
   xml += "    </testcase>\n";
 }
 
 }  // namespace
-
-std::string XmlEscaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string JunitXml(const std::vector<PictureRun>& runs) {
   std::vector<Suite> suites;
@@ -210,7 +183,8 @@ std::string JunitXml(const std::vector<PictureRun>& runs) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
       totals(suites, true) + ">\n";
   for (const Suite& suite : suites) {
-    xml += "  <testsuite name=\"" + XmlEscaped(suite.name) + "\"" + totals({suite}, true) + ">\n";
+    xml +=
+        "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + totals({suite}, true) + ">\n";
     for (const Case& c : suite.cases) writeCase(xml, suite, c);
     xml += "  </testsuite>\n";
   }

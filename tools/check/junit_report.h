@@ -25,7 +25,4 @@ namespace check {
 // ("the stored picture" for none), so the XML holds no control character.
 std::string JunitXml(const std::vector<PictureRun>& runs);
 
-// `text` with &, <, >, " and ' written as XML's entities.
-std::string XmlEscaped(std::string_view text);
-
 }  // namespace check

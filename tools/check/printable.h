@@ -16,4 +16,8 @@ std::string ValidUtf8(std::string_view text);
 // too, so that no value can split a line or steer a terminal.
 std::string OneLine(std::string_view text);
 
+// `text` as character data or an attribute's value in HTML or XML: &, <, >, " and ' written as
+// references (&#39;, which both read). It changes no other byte: make it valid first.
+std::string MarkupEscaped(std::string_view text);
+
 }  // namespace check
