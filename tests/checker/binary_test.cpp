@@ -24,11 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = checker_test::Ran;
 
 class Binary : public testing::Test {
  protected:
@@ -44,13 +40,9 @@ class Binary : public testing::Test {
   // `out` (by default a file read back), after the shell commands `before`.
   Outcome run(const std::vector<std::string>& arguments, std::string out = {},
               const std::string& before = {}) const {
-    if (out.empty()) out = (dir / "out").string();
     std::string command = before + " exec '" STRETCHBLT_CHECK "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " >'" + out + "' 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "out"),
-            checker_test::Contents(dir / "err")};
+    return checker_test::RunShell(command, dir, out);
   }
 
   fs::path dir;

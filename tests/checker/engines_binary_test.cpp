@@ -2,13 +2,9 @@
 // fails the run when named and unavailable, not under "all"), the JSON rows, the pictures of
 // --save, and the libraries the checker itself links (none of the engines').
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "checker/fixtures.h"
@@ -17,26 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string contentsOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using checker_test::Ran;
 
 // The checker with `arguments` after the shell words `before` (variables, say).
 Ran check(const std::string& arguments, const std::string& before = "") {
-  const fs::path dir = checker_test::ScratchFolder();
-  const std::string command = before + " '" STRETCHBLT_CHECK "' " + arguments + " >'" +
-                              (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contentsOf(dir / "out"), contentsOf(dir / "err")};
+  return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments,
+                                checker_test::ScratchFolder());
 }
 
 constexpr const char* kNoEngines = "STRETCHBLT_ENGINE_DIR=/nonexistent";

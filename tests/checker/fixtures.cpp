@@ -1,9 +1,11 @@
 #include "checker/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -87,6 +89,13 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   }
   std::ranges::sort(names);
   return names;
+}
+
+Ran RunShell(const std::string& command, const std::filesystem::path& dir, const std::string& out) {
+  const std::string line = command + " >'" + (out.empty() ? (dir / "out").string() : out) +
+                           "' 2>'" + (dir / "err").string() + "'";
+  const int raw = std::system(line.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Contents(dir / "out"), Contents(dir / "err")};
 }
 
 std::string Contents(const std::filesystem::path& path) {

@@ -31,6 +31,19 @@ std::filesystem::path ScratchFolder();
 std::vector<std::string> Entries(const std::filesystem::path& folder);
 std::string Contents(const std::filesystem::path& path);
 
+// A run of a shell command: its exit status (-1 when a signal ended it) and what it wrote on
+// its standard output and error.
+struct Ran {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the shell command line `command`, its standard output into `out` (dir/out when empty) and
+// its standard error into dir/err, and reads dir/out and dir/err back.
+Ran RunShell(const std::string& command, const std::filesystem::path& dir,
+             const std::string& out = {});
+
 // A colour table of `count` distinct entries.
 std::vector<RGBQUAD> Table(int count);
 

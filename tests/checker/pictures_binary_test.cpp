@@ -2,10 +2,8 @@
 // run, a picture that cannot be used reported in its row while the others still run, the
 // worst status, --save's folder per picture, and each picture's own memory budget.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int status;
-  std::string out;
-  std::string err;
-};
+using checker_test::Ran;
 
 class ManyPictures : public testing::Test {
  protected:
@@ -46,11 +40,7 @@ class ManyPictures : public testing::Test {
 
   // The checker with `arguments` (shell words) after the shell words `before`.
   Ran run(const std::string& arguments, const std::string& before = "") const {
-    const std::string command = before + " '" STRETCHBLT_CHECK "' " + arguments + " >'" +
-                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "out"),
-            checker_test::Contents(dir / "err")};
+    return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments, dir);
   }
 
   std::string quoted(const fs::path& path) const { return "'" + path.string() + "'"; }

@@ -1,14 +1,12 @@
 // --report's page: outside text escaped in it, the command line shown as words a shell reads
 // back to the same bytes, and the page's files staged with --save's, in one folder or two.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -141,17 +139,12 @@ TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
 
 // ---- The program with --report.
 
-struct Ran {
-  int status;
-  std::string out;
-};
+using checker_test::Ran;
 
 Ran runChecker(const fs::path& dir, const std::vector<std::string>& arguments) {
   std::string command = "exec '" STRETCHBLT_CHECK "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " >'" + (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, checker_test::Contents(dir / "stdout")};
+  return checker_test::RunShell(command, dir);
 }
 
 class Report : public testing::Test {
@@ -173,7 +166,7 @@ TEST_F(Report, SharesSavesFolderOrTakesItsOwn) {
   for (const std::string& report : {both.string(), both.string() + "/./"}) {
     const Ran run =
         runChecker(dir, {"--json", "--save", both.string(), "--report", report, picture.string()});
-    ASSERT_EQ(run.status, 0) << checker_test::Contents(dir / "stderr");
+    ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json json = nlohmann::json::parse(run.out);
     for (const auto& saved : json["saved"]) {
       EXPECT_EQ(saved.get<std::string>().find("/p1-"), std::string::npos) << saved;
@@ -184,7 +177,7 @@ TEST_F(Report, SharesSavesFolderOrTakesItsOwn) {
   }
   const Ran apart = runChecker(dir, {"--save", (dir / "saved").string(), "--report",
                                      (dir / "page").string(), picture.string()});
-  ASSERT_EQ(apart.status, 0) << checker_test::Contents(dir / "stderr");
+  ASSERT_EQ(apart.status, 0) << apart.err;
   EXPECT_NE(apart.out.find("report " + (dir / "page" / "index.html").string() + "\n"),
             std::string::npos)
       << apart.out;
@@ -200,8 +193,7 @@ TEST_F(Report, AllOrNothingAcrossBothFolders) {
   const Ran blocked = runChecker(dir, {"--save", (dir / "saved").string(), "--report",
                                        (dir / "page").string(), picture.string()});
   EXPECT_EQ(blocked.status, 2);
-  EXPECT_NE(checker_test::Contents(dir / "stderr").find("index.html: cannot be written: a folder"),
-            std::string::npos);
+  EXPECT_NE(blocked.err.find("index.html: cannot be written: a folder"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "saved"));
   EXPECT_EQ(checker_test::Entries(dir / "page"), std::vector<std::string>{"index.html"});
 
