@@ -28,6 +28,7 @@
 #include "check/progress_line.h"
 #include "check/save_output.h"
 #include "check/staged_file.h"
+#include "check/stretch_check.h"
 #include "vcl/version_info.h"
 
 namespace {
@@ -73,10 +74,7 @@ check::PageRun pageFacts(const check::Options& options,
                          const std::vector<std::string_view>& commandLine) {
   check::PageRun run = check::RunFactsOf(commandLine);
   if (options.stretch) {
-    run.facts.push_back(
-        {"stretched onto", std::to_string(options.stretch->width) + " x " +
-                               std::to_string(options.stretch->height) + " in " +
-                               check::StretchModeName(options.stretchMode.value_or(BLACKONWHITE))});
+    run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }
   return run;
 }

@@ -38,16 +38,12 @@ std::string seconds(double value) {
   return text;
 }
 
-std::string pictureName(const PictureRun& run) {
-  return run.file ? OneLine(run.file->string()) : std::string("the stored picture");
-}
-
 std::string counts(long long wrong, long long compared) {
   return std::to_string(wrong) + " of " + std::to_string(compared) + " pixels wrong";
 }
 
 Suite windowSuite(const PictureRun& run) {
-  Suite suite{pictureName(run) + " / window", run.seconds, {}};
+  Suite suite{run.name() + " / window", run.seconds, {}};
   for (const PaneResult& pane : run.result->report.panes) {
     Case c(pane.handler + " " + pane.target);
     if (!pane.problem.empty()) {
@@ -98,7 +94,7 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
 }
 
 Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
-  Suite suite{pictureName(run) + " / " + engine.name, engine.seconds, {}};
+  Suite suite{run.name() + " / " + engine.name, engine.seconds, {}};
   for (const PaneResult& pane : run.result->report.panes) {
     if (engine.available) {
       suite.cases.push_back(engineCase(engine, pane.handler, pane.target));
@@ -117,7 +113,7 @@ std::vector<Suite> suitesOf(const PictureRun& run) {
     Case c("picture");
     c.kind = Case::Kind::kError;
     c.message = run.problem;
-    return {Suite{pictureName(run), 0, {std::move(c)}}};
+    return {Suite{run.name(), 0, {std::move(c)}}};
   }
   std::vector<Suite> suites{windowSuite(run)};
   if (run.engines) {

@@ -15,10 +15,6 @@ namespace check {
 
 namespace {
 
-int modeOf(const Options& options) {
-  return options.stretchMode.value_or(BLACKONWHITE);
-}
-
 // Rendering the window for the outputs needs the native backend; Qt's offscreen platform needs
 // no display. Plain "offscreen" reports a logical density of 96, the stored layout's, so the
 // layout is read unscaled and the panes, the checks and the rendering stay one pixel for one
@@ -152,7 +148,7 @@ class OnePicture {
     };
     for (auto& row :
          RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
-                          result.pane.height, *options_.stretch, modeOf(options_), save)) {
+                          result.pane.height, *options_.stretch, StretchModeOf(options_), save)) {
       result.report.panes.push_back(std::move(row));
     }
   }
@@ -162,7 +158,7 @@ class OnePicture {
     const gdi::Dib* source = PixelsOf(*form.Image1);
     if (options_.engines.empty() || source == nullptr) return;
     EngineMatrix matrix = RunEngines(
-        *source, run_.result->pane, options_.stretch, modeOf(options_),
+        *source, run_.result->pane, options_.stretch, StretchModeOf(options_),
         EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
         &budget_);
     if (page_ != nullptr) page_->Engines(matrix);

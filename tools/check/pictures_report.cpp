@@ -6,6 +6,7 @@
 #include "engine_report.h"
 #include "json_report.h"
 #include "printable.h"
+#include "stretch_check.h"
 #include "stretch_reference.h"
 #include "text_report.h"
 
@@ -18,10 +19,6 @@ namespace fs = std::filesystem;
 
 // A picture's verdict in the table, by its status.
 constexpr const char* kVerdicts[] = {"right", "WRONG", "UNUSABLE"};
-
-int modeOf(const Options& options) {
-  return options.stretchMode.value_or(BLACKONWHITE);
-}
 
 std::vector<fs::path> savedPaths(const PictureRun& run, const fs::path* saveDir) {
   std::vector<fs::path> paths;
@@ -43,8 +40,7 @@ void printOne(std::ostream& out, const PictureRun& run, const Options& options,
   }
   PrintTextReport(out, *run.result);
   if (options.stretch) {
-    out << "stretched onto " << options.stretch->width << " x " << options.stretch->height << " in "
-        << StretchModeName(modeOf(options)) << '\n';
+    out << "stretched onto " << StretchedOnto(options) << '\n';
   }
   if (run.engines) PrintEngineMatrix(out, *run.engines);
   for (const fs::path& path : savedPaths(run, saveDir)) {
@@ -80,7 +76,7 @@ void printSummary(std::ostream& out, const std::vector<PictureRun>& runs) {
 json stretchJson(const Options& options) {
   return {{"width", options.stretch->width},
           {"height", options.stretch->height},
-          {"mode", StretchModeName(modeOf(options))}};
+          {"mode", StretchModeName(StretchModeOf(options))}};
 }
 
 json oneJson(const PictureRun& run, const Options& options, const fs::path* saveDir, bool many) {

@@ -96,4 +96,13 @@ std::vector<PaneResult> RunStretchChecks(HDC sourceDc, const gdi::Dib& source, i
   return results;
 }
 
+int StretchModeOf(const Options& options) {
+  return options.stretchMode.value_or(BLACKONWHITE);
+}
+
+std::string StretchedOnto(const Options& options) {
+  return std::to_string(options.stretch->width) + " x " + std::to_string(options.stretch->height) +
+         " in " + StretchModeName(StretchModeOf(options));
+}
+
 }  // namespace check

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "options.h"
@@ -12,6 +13,12 @@
 #include "stretch_reference.h"
 
 namespace check {
+
+// The targets' stretch mode that --mode names, or BLACKONWHITE, the default.
+int StretchModeOf(const Options& options);
+
+// What --stretch asked for, as the reports write it: "W x H in MODE".
+std::string StretchedOnto(const Options& options);
 
 // One stretched copy as it is checked: its row of the report, its target and its reference,
 // which live only while the copy is handed out.
