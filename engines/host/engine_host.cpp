@@ -6,14 +6,13 @@
 //
 //   stretchblt-engine-host MODULE.so
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "check/base/descriptor_io.h"
 #include "engines/session.h"
 #include "engines/wire.h"
 
@@ -38,23 +37,7 @@ constexpr int kResponseFd = 4;
 
 // Fills `bytes`; false at the end of the input (or on an error) before it is full.
 bool readExactly(int fd, std::span<std::uint8_t> bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return check::ReadFully(fd, bytes) == static_cast<long long>(bytes.size());
 }
 
 // The next request; none when the checker has closed the pipe.
@@ -68,7 +51,7 @@ std::optional<engines::Request> nextRequest() {
 }
 
 bool send(const std::vector<std::uint8_t>& message) {
-  return writeAll(kResponseFd, engines::Frame(message));
+  return check::WriteAll(kResponseFd, engines::Frame(message));
 }
 
 // What the engine is, then each copy's result as soon as it is made, so that only one copy's

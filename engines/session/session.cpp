@@ -29,8 +29,12 @@ std::string TableRefusal(const StretchbltEngine* engine) {
 }
 
 Session::Session(const StretchbltEngine* engine, std::string reason) : engine_(engine) {
-  header_.reason = std::move(reason);
-  if (engine_ == nullptr) return;
+  header_.reason = engine_ != nullptr ? TableRefusal(engine_) : std::move(reason);
+  if (!header_.reason.empty()) engine_ = nullptr;
+  if (engine_ == nullptr) {
+    header_.naturalCount = 0;  // no idioms
+    return;
+  }
   for (std::uint32_t i = 0; i < engine_->idiomCount && i < kMaxIdioms; ++i) {
     header_.idioms.emplace_back(engine_->idioms[i]);
   }

@@ -12,8 +12,8 @@ namespace engines {
 
 class Session {
  public:
-  // Opens `engine`; null (it could not be loaded, or is of another interface): an engine that
-  // is unavailable for `reason`.
+  // Opens `engine`; null (it could not be loaded): an engine that is unavailable for `reason`.
+  // A table of another interface is unavailable for that.
   explicit Session(const StretchbltEngine* engine, std::string reason = {});
   ~Session();
   Session(const Session&) = delete;
