@@ -5,8 +5,8 @@
 #include <cairo.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "engines/engine_abi.h"
 

@@ -5,9 +5,9 @@
 #include <pixman.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,8 +74,10 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
                 "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
                 "%d)",
-                c->width, c->destWidth, c->height, c->destHeight, engines::FixedText("pixman_int_to_fixed", c->x, c->biasX).c_str(),
-                engines::FixedText("pixman_int_to_fixed", c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+                c->width, c->destWidth, c->height, c->destHeight,
+                engines::FixedText("pixman_int_to_fixed", c->x, c->biasX).c_str(),
+                engines::FixedText("pixman_int_to_fixed", c->y, c->biasY).c_str(), c->destWidth,
+                c->destHeight);
 }
 
 void close(void*) {}

@@ -7,8 +7,8 @@
 #include <QTransform>
 #include <QtGlobal>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 #include "engines/engine_abi.h"
 

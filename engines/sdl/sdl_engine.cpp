@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 
 #include "engines/common/clip.h"
 #include "engines/common/whole_pixels.h"

@@ -7,9 +7,9 @@
 #include <X11/extensions/Xrender.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +127,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
       XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
   const Picture source = XRenderCreatePicture(s.display, sourceMap, s.format, 0, nullptr);
   const Picture dest = XRenderCreatePicture(s.display, destMap, s.format, 0, nullptr);
-  const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const XRenderColor white{.red = 0xFFFF, .green = 0xFFFF, .blue = 0xFFFF, .alpha = 0xFFFF};
   XRenderFillRectangle(s.display, PictOpSrc, dest, &white, 0, 0, c->destWidth, c->destHeight);
   XTransform transform = transformOf(*c);
   XRenderSetPictureTransform(s.display, source, &transform);
@@ -155,8 +155,10 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
                 "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
                 "0, 0, 0, 0, %d, %d)",
-                c->width, c->destWidth, engines::FixedText("XDoubleToFixed", c->x, c->biasX).c_str(), c->height, c->destHeight,
-                engines::FixedText("XDoubleToFixed", c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+                c->width, c->destWidth,
+                engines::FixedText("XDoubleToFixed", c->x, c->biasX).c_str(), c->height,
+                c->destHeight, engines::FixedText("XDoubleToFixed", c->y, c->biasY).c_str(),
+                c->destWidth, c->destHeight);
 }
 
 void close(void* state) {

@@ -76,20 +76,20 @@ TEST_P(FakeEngine, EndsInAnAnswer) {
   EXPECT_EQ(channel.Finish(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Behaviours, FakeEngine,
-    testing::Values(Behaviour{"white", true, ""},
-                    Behaviour{"refuse", true, "the fake device refuses"},
-                    Behaviour{"unavailable", false, "no fake device here"},
-                    Behaviour{"crash", false, "signal 6"},
-                    Behaviour{"hang", false, "stopped after 2 s"},
-                    Behaviour{"garbage", false, "its answer cannot be used: "},
-                    Behaviour{"old-interface", false, "built for engine interface 1"}),
-    [](const testing::TestParamInfo<Behaviour>& info) {
-      std::string name = info.param.name;
-      std::erase(name, '-');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Behaviours, FakeEngine,
+                         testing::Values(Behaviour{"white", true, ""},
+                                         Behaviour{"refuse", true, "the fake device refuses"},
+                                         Behaviour{"unavailable", false, "no fake device here"},
+                                         Behaviour{"crash", false, "signal 6"},
+                                         Behaviour{"hang", false, "stopped after 2 s"},
+                                         Behaviour{"garbage", false, "its answer cannot be used: "},
+                                         Behaviour{"old-interface", false,
+                                                   "built for engine interface 1"}),
+                         [](const testing::TestParamInfo<Behaviour>& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(EngineChild, MissingModuleIsNotInstalled) {
   check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "no-such-engine");
@@ -101,8 +101,8 @@ TEST(EngineChild, MissingModuleIsNotInstalled) {
 // Every round in one process; one that fails after the first gives its reason to that round
 // and every later one, without waiting again.
 TEST(EngineChild, LaterRoundsShareOneChildUntilItFails) {
-  for (const auto& [what, reason] : {std::pair{"crash", "signal 6"},
-                                     std::pair{"hang", "stopped after 2 s"}}) {
+  for (const auto& [what, reason] :
+       {std::pair{"crash", "signal 6"}, std::pair{"hang", "stopped after 2 s"}}) {
     const Behave behave(what, 2);
     check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s);
     const engines::Response first = channel.Ask(oneCopy());
@@ -144,7 +144,11 @@ TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
   engines::Response response;
   response.available = true;
   response.idioms = {"white"};
-  response.results.push_back({true, "", "call", 0, std::vector<std::uint8_t>(24, 0xFF)});
+  response.results.push_back({.ok = true,
+                              .message = "",
+                              .call = "call",
+                              .medianNanoseconds = 0,
+                              .pixels = std::vector<std::uint8_t>(24, 0xFF)});
   const std::vector<std::uint8_t> bytes = engines::Encode(response);
   EXPECT_EQ(engines::DecodeResponse(bytes, request).results[0].pixels.size(), 24u);
   const std::span<const std::uint8_t> all(bytes);

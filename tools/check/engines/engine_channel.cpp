@@ -14,8 +14,7 @@ namespace {
 // The engine's session in this process: the same answers as its child would give.
 class LocalChannel final : public EngineChannel {
  public:
-  explicit LocalChannel(const StretchbltEngine& engine)
-      : session_(&engine) {}
+  explicit LocalChannel(const StretchbltEngine& engine) : session_(&engine) {}
 
   engines::Response Ask(const engines::Request& request) override {
     engines::Response response = session_.header();

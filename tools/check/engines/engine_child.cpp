@@ -210,7 +210,8 @@ std::string ChildChannel::Finish() {
   const std::optional<int> status = await(pid_, Clock::now() + limit_);
   pid_ = -1;
   closeFd(responses_);
-  if (!status) return "stopped after " + std::to_string(limit_.count() / 1000) +
+  if (!status)
+    return "stopped after " + std::to_string(limit_.count() / 1000) +
            " s closing its engine (a driver that hangs?)";
   if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
   return failure(*status, lastLine(errors_));

@@ -9,8 +9,7 @@ namespace {
 // Enough repeats for a median that holds still: fewer for large copies, always odd.
 std::uint32_t repeatsFor(const StretchbltCopy& c) {
   const long long pixels = static_cast<long long>(c.destWidth) * c.destHeight;
-  return static_cast<std::uint32_t>(std::clamp((1LL << 24) / std::max(pixels, 1LL), 5LL, 21LL)) |
-         1;
+  return static_cast<std::uint32_t>(std::clamp((1LL << 24) / std::max(pixels, 1LL), 5LL, 21LL)) | 1;
 }
 
 std::size_t caseOf(const EngineCases& cases, const std::string& handler) {

@@ -38,7 +38,8 @@ void eachSign(int a, int b, Add&& add) {
 std::vector<Attempt> FirstAttempts(const SearchState& s) {
   std::vector<Attempt> attempts;
   for (std::size_t k = 0; k < s.cases.cases.size(); ++k) {
-    for (std::uint32_t i = 0; i < s.idioms; ++i) attempts.push_back({k, i, 0, 0});
+    for (std::uint32_t i = 0; i < s.idioms; ++i)
+      attempts.push_back({.caseIndex = k, .idiom = i, .ox = 0, .oy = 0});
   }
   return attempts;
 }
@@ -49,7 +50,8 @@ std::vector<Attempt> MovedOrigins(const SearchState& s) {
     const StretchbltCopy& c = s.cases.cases[k].copy;
     if (s.solved[k] || (c.width > 0 && c.height > 0)) continue;
     for (std::uint32_t i = 0; i < s.idioms; ++i) {
-      attempts.push_back({k, i, c.width < 0 ? 1 : 0, c.height < 0 ? 1 : 0});
+      attempts.push_back(
+          {.caseIndex = k, .idiom = i, .ox = c.width < 0 ? 1 : 0, .oy = c.height < 0 ? 1 : 0});
     }
   }
   return attempts;
@@ -64,7 +66,10 @@ std::vector<Attempt> UndoneShifts(const SearchState& s) {
     const int a = sourcePixels(o.result.dx, c.width, c.destWidth);
     const int b = sourcePixels(o.result.dy, c.height, c.destHeight);
     eachSign(a, b, [&](int x, int y) {
-      attempts.push_back({k, o.attempt.idiom, o.attempt.ox + x, o.attempt.oy + y});
+      attempts.push_back({.caseIndex = k,
+                          .idiom = o.attempt.idiom,
+                          .ox = o.attempt.ox + x,
+                          .oy = o.attempt.oy + y});
     });
   }
   return attempts;
@@ -85,7 +90,8 @@ std::vector<Attempt> BiasedOrigins(const SearchState& s) {
     const int qy = quarterStep(c.height, c.destHeight);
     if (qx == 0 && qy == 0) continue;
     eachSign(qx, qy, [&](int x, int y) {
-      attempts.push_back({a.caseIndex, a.idiom, a.ox, a.oy, x, y});
+      attempts.push_back(
+          {.caseIndex = a.caseIndex, .idiom = a.idiom, .ox = a.ox, .oy = a.oy, .bx = x, .by = y});
     });
   }
   return attempts;

@@ -118,12 +118,12 @@ json EngineJson(const std::vector<EngineReport>& engines) {
     json unsolved = json::array();
     for (const std::string& handler : engine.unsolved) unsolved.push_back(handler);
     json item{{"name", engine.name},
-                   {"version", engine.version},
-                   {"available", engine.available},
-                   {"reason", engine.available ? json(nullptr) : json(engine.reason)},
-                   {"format", engine.format},
-                   {"rows", std::move(rows)},
-                   {"unsolved", std::move(unsolved)}};
+              {"version", engine.version},
+              {"available", engine.available},
+              {"reason", engine.available ? json(nullptr) : json(engine.reason)},
+              {"format", engine.format},
+              {"rows", std::move(rows)},
+              {"unsolved", std::move(unsolved)}};
     if (!engine.stopped.empty()) item["stopped"] = engine.stopped;
     out.push_back(std::move(item));
   }
