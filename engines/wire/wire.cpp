@@ -183,15 +183,6 @@ Request DecodeRequest(std::span<const std::uint8_t> bytes) {
   return request;
 }
 
-std::vector<std::uint8_t> Encode(const Response& response) {
-  std::vector<std::uint8_t> bytes = EncodeHeader(response, response.results.size());
-  for (const JobResult& result : response.results) {
-    const std::vector<std::uint8_t> part = EncodeResult(result);
-    bytes.insert(bytes.end(), part.begin(), part.end());
-  }
-  return bytes;
-}
-
 std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results) {
   Writer out;
   out.u32(kResponseMagic);
@@ -215,16 +206,6 @@ std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
   out.u64(result.medianNanoseconds);
   out.raw(result.pixels);
   return out.take();
-}
-
-Response DecodeResponse(std::span<const std::uint8_t> bytes, const Request& request) {
-  Reader in(bytes);
-  Response response = readHeader(in, request);
-  for (std::size_t i = 0; i < response.results.size(); ++i) {
-    response.results[i] = readResult(in, request.jobs[i]);
-  }
-  in.end();
-  return response;
 }
 
 Response DecodeHeader(std::span<const std::uint8_t> bytes, const Request& request) {

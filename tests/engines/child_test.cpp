@@ -28,7 +28,7 @@ engines::Request oneCopy() {
                                    .idiom = 0,
                                    .biasX = 0,
                                    .biasY = 0,
-                                   .stretchMode = STRETCHBLT_MODE_COLORONCOLOR},
+                                   .stretchMode = COLORONCOLOR},
                           .repeats = 0,
                           .wantPixels = true});
   return request;
@@ -141,24 +141,28 @@ TEST(EngineChild, CrashInALaterRoundKeepsTheRowsAndFails) {
 // A response is read as outside input: each length against what remains and what was asked.
 TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
   const engines::Request request = oneCopy();
-  engines::Response response;
-  response.available = true;
-  response.idioms = {"white"};
-  response.results.push_back({.ok = true,
-                              .message = "",
-                              .call = "call",
-                              .medianNanoseconds = 0,
-                              .pixels = std::vector<std::uint8_t>(24, 0xFF)});
-  const std::vector<std::uint8_t> bytes = engines::Encode(response);
-  EXPECT_EQ(engines::DecodeResponse(bytes, request).results[0].pixels.size(), 24u);
+  engines::Response header;
+  header.available = true;
+  header.idioms = {"white"};
+  EXPECT_EQ(engines::DecodeHeader(engines::EncodeHeader(header, 1), request).results.size(), 1u);
+  EXPECT_THROW(engines::DecodeHeader(engines::EncodeHeader(header, 2), request),
+               engines::WireError);  // more results than jobs
+  const std::vector<std::uint8_t> bytes =
+      engines::EncodeResult({.ok = true,
+                             .message = "",
+                             .call = "call",
+                             .medianNanoseconds = 0,
+                             .pixels = std::vector<std::uint8_t>(24, 0xFF)});
+  const engines::Job& job = request.jobs[0];
+  EXPECT_EQ(engines::DecodeResult(bytes, job).pixels.size(), 24u);
   const std::span<const std::uint8_t> all(bytes);
-  EXPECT_THROW(engines::DecodeResponse(all.first(bytes.size() - 1), request), engines::WireError);
+  EXPECT_THROW(engines::DecodeResult(all.first(bytes.size() - 1), job), engines::WireError);
   std::vector<std::uint8_t> longer = bytes;
   longer.push_back(0);
-  EXPECT_THROW(engines::DecodeResponse(longer, request), engines::WireError);
-  engines::Request smaller = request;
-  smaller.jobs[0].copy.destWidth = 2;  // the answer holds more pixels than asked for
-  EXPECT_THROW(engines::DecodeResponse(bytes, smaller), engines::WireError);
+  EXPECT_THROW(engines::DecodeResult(longer, job), engines::WireError);
+  engines::Job smaller = job;
+  smaller.copy.destWidth = 2;  // the answer holds more pixels than asked for
+  EXPECT_THROW(engines::DecodeResult(bytes, smaller), engines::WireError);
   const std::uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};  // a frame far beyond its limit
   EXPECT_THROW(engines::FrameLength(huge, engines::kMaxHeaderBytes), engines::WireError);
 }

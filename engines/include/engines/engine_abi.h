@@ -47,10 +47,6 @@ typedef struct StretchbltCopy {
   int32_t stretchMode;
 } StretchbltCopy;
 
-enum {
-  STRETCHBLT_MODE_COLORONCOLOR = 3,
-};
-
 // What the checker must know of an engine beyond its calls.
 enum {
   // Its driver keeps allocations until the process exits: its child runs without the leak

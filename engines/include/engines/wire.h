@@ -65,18 +65,16 @@ inline constexpr std::uint64_t kMaxHeaderBytes = (kMaxIdioms + 3) * (kMaxText + 
 std::uint64_t MaxResultBytes(const Job& job);
 
 std::vector<std::uint8_t> Encode(const Request& request);
-std::vector<std::uint8_t> Encode(const Response& response);
-// The same in parts, each a frame, so that the child can write each copy's result as soon as
+// A response in parts, each a frame, so that the child can write each copy's result as soon as
 // it has it: what the engine is (with `results` results to follow), then each result.
 std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results);
 std::vector<std::uint8_t> EncodeResult(const JobResult& result);
 // Throw WireError naming the field and its offset.
 Request DecodeRequest(std::span<const std::uint8_t> bytes);
-// Each result's pixels must be the size its job in `request` asks for.
-Response DecodeResponse(std::span<const std::uint8_t> bytes, const Request& request);
 // A header's response, its `results` sized to the results that follow (one per job of
 // `request` when available, else none), each to be filled from its frame by DecodeResult.
 Response DecodeHeader(std::span<const std::uint8_t> bytes, const Request& request);
+// A result's pixels must be the size `job` asks for.
 JobResult DecodeResult(std::span<const std::uint8_t> bytes, const Job& job);
 
 // A frame: the message's length as 4 bytes, then the message.
