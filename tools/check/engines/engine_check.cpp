@@ -67,8 +67,8 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
                         int mode, const EngineRequest& request, MemoryBudget* budget) {
   EngineMatrix matrix;
-  matrix.claims.push_back(Claim(budget, "the engines' expectations and picture",
-                                EngineCasesBytes(source, rect, stretch, mode)));
+  matrix.claims.push_back(ClaimIn(budget, "the engines' expectations and picture",
+                                  EngineCasesBytes(source, rect, stretch, mode)));
   EngineCases cases = MakeEngineCases(source, rect, stretch, mode);
   std::optional<std::size_t> reference;  // the time reference's report, when it ran
   for (const std::string& name : request.names) {

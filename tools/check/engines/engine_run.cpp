@@ -15,7 +15,7 @@ std::uint64_t pixelBytes(const StretchbltCopy& c) {
 
 }  // namespace
 
-MemoryBudget::Claim Claim(MemoryBudget* budget, std::string what, std::uint64_t bytes) {
+MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes) {
   return budget != nullptr ? budget->Reserve(std::move(what), bytes) : MemoryBudget::Claim{};
 }
 
@@ -83,7 +83,7 @@ bool EngineRun::round(const std::vector<Attempt>& attempts) {
   }
   if (asked.empty()) return true;
   const MemoryBudget::Claim held =
-      Claim(budget_, "the " + report_.name + " engine's copies", roundBytes(request));
+      ClaimIn(budget_, "the " + report_.name + " engine's copies", roundBytes(request));
   engines::Response response = channel_.Ask(request);
   if (!response.available) {
     report_.stopped = response.reason;
@@ -104,8 +104,8 @@ void EngineRun::keep(const Attempt& a, const StretchbltCopy& copy, engines::JobR
     if (!keepPixels_) {
       outcome.pixels = {};
     } else {  // in the outcome, and in its row
-      kept_.push_back(Claim(budget_, "the " + report_.name + " engine's pictures to save",
-                            2 * pixelBytes(copy)));
+      kept_.push_back(ClaimIn(budget_, "the " + report_.name + " engine's pictures to save",
+                              2 * pixelBytes(copy)));
     }
   } else {
     outcome.result.copyClass = CopyClass::Refused;

@@ -17,7 +17,7 @@
 namespace check {
 
 // Claims `bytes` when there is a budget; an empty claim otherwise.
-MemoryBudget::Claim Claim(MemoryBudget* budget, std::string what, std::uint64_t bytes);
+MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes);
 
 class EngineRun {
  public:
