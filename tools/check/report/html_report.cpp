@@ -174,7 +174,8 @@ std::string HtmlReport::prefix() const {
 }
 
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
-  PagePicture picture{prefix() + name, rows.width, rows.height, {}};
+  PagePicture picture{
+      .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
   folder_->Add({picture.file, rows});
   files_.push_back(picture.file);
   if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
@@ -254,8 +255,11 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
   const bool listed = !engines_.empty();
   for (const EngineReport& engine : matrix.engines) {
     if (!listed) {
-      engines_.push_back({engine.name, engine.version, engine.format,
-                          engine.available ? "available" : "unavailable: " + engine.reason});
+      engines_.push_back(
+          {.name = engine.name,
+           .version = engine.version,
+           .format = engine.format,
+           .status = engine.available ? "available" : "unavailable: " + engine.reason});
     }
     if (!engine.available) {
       PageRow& row = section.rows.emplace_back();

@@ -102,18 +102,9 @@ std::string maskName(const gdi::DibFormat& format) {
   return name;
 }
 
-std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = (value << 8) | bytes[offset + i];
-  return value;
-}
-
-// Of a file the reader took: biCompression (offset 30) is there when the header (its size at
-// offset 14) has 20 bytes or more; the OS/2 2.x headers use the same codes for RLE.
-std::string rowCompression(const std::vector<std::uint8_t>& bytes) {
-  constexpr std::size_t kHeaderSize = 14, kCompression = 30;
-  if (bytes.size() < kCompression + 4 || u32At(bytes, kHeaderSize) < 20) return {};
-  switch (u32At(bytes, kCompression)) {
+// The name the reports give a file's compressed rows; none for rows stored as they are.
+std::string compressionName(DWORD compression) {
+  switch (compression) {
     case BI_RLE8:
       return "RLE8";
     case BI_RLE4:
@@ -133,7 +124,7 @@ LoadedPicture LoadPicture(const std::filesystem::path& file, MemoryBudget& budge
     try {
       loaded.claim = budget.Reserve("the source picture", gdi::BmpImageBytes(bytes));
       loaded.bitmap->LoadFromBmp(bytes);
-      loaded.compression = rowCompression(bytes);
+      loaded.compression = compressionName(gdi::BmpCompression(bytes));
     } catch (const gdi::FormatError& error) {
       refuse(file, error.what());
     } catch (const std::bad_alloc&) {
@@ -200,8 +191,12 @@ std::string FormatName(const gdi::DibFormat& format) {
 RunResult RunChecks(TForm1& form, std::string file, std::string compression) {
   RunResult result;
   if (const gdi::Dib* dib = PixelsOf(*form.Image1)) {
-    result.source = {std::move(file), dib->format(), dib->topDown(),
-                     dib->width(),    dib->height(), std::move(compression)};
+    result.source = {.file = std::move(file),
+                     .format = dib->format(),
+                     .topDown = dib->topDown(),
+                     .width = dib->width(),
+                     .height = dib->height(),
+                     .compression = std::move(compression)};
   }
   const TRect rect = form.Image1->ClientRect();
   result.pane = {rect.Width(), rect.Height()};

@@ -29,8 +29,12 @@ Fingerprint fingerprintOf(TImage& pane) {
   if (dib == nullptr) return {};
   const auto bits = dib->bits();
   const std::string_view bytes(reinterpret_cast<const char*>(bits.data()), bits.size());
-  return {true,          dib->format(),  dib->width(),
-          dib->height(), dib->topDown(), std::hash<std::string_view>{}(bytes)};
+  return {.present = true,
+          .format = dib->format(),
+          .width = dib->width(),
+          .height = dib->height(),
+          .topDown = dib->topDown(),
+          .hash = std::hash<std::string_view>{}(bytes)};
 }
 
 void clickAll(TForm1& form) {
@@ -77,7 +81,7 @@ bool PixelMatches(const gdi::Dib& target, int x, int y, const Bgrx& expected) no
 
 PaneResult ComparePane(const gdi::Dib& source, const Operation& operation, TImage& pane,
                        const TRect& rect) {
-  PaneResult result{operation.handler, operation.target, 0, 0, 0, 0, {}};
+  PaneResult result{.handler = operation.handler, .target = operation.target};
   const gdi::Dib* target = PixelsOf(pane);
   if (target == nullptr) {
     result.problem = "the pane holds no bitmap";
@@ -118,8 +122,9 @@ CheckReport CheckForm(TForm1& form) {
     if (source != nullptr) {
       report.panes.push_back(ComparePane(*source, operation, pane, form.Image1->ClientRect()));
     } else {
-      report.panes.push_back(
-          {operation.handler, operation.target, 0, 0, 0, 0, "the source pane holds no bitmap"});
+      report.panes.push_back({.handler = operation.handler,
+                              .target = operation.target,
+                              .problem = "the source pane holds no bitmap"});
     }
     firstRound.push_back(fingerprintOf(pane));
   }

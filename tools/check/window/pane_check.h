@@ -32,7 +32,7 @@ struct PaneResult {
   int height = 0;
   long long compared = 0;
   long long wrong = 0;
-  std::string problem;  // set when the pane could not be compared at all
+  std::string problem = {};  // set when the pane could not be compared at all
   bool right() const { return problem.empty() && wrong == 0 && compared > 0; }
 };
 
