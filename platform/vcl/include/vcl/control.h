@@ -83,7 +83,4 @@ class TControl : public TComponent {
   friend class TWinControl;
 };
 
-// Rounds a * b / c to the nearest integer, halves away from zero, as the platform's MulDiv.
-int MulDiv(int a, int b, int c) noexcept;
-
 }  // namespace vcl
