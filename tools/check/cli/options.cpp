@@ -4,6 +4,7 @@
 #include <bitset>
 #include <charconv>
 #include <iterator>
+#include <utility>
 
 #include "check/base/engine_names.h"
 #include "check/base/stretch_modes.h"
@@ -154,14 +155,12 @@ constexpr Rule kRules[] = {
                  std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
     {.name = "--engine",
      .value = "NAME",
-     .help = "also run the copies (and those of --stretch) through a drawing engine: gdi (our "
-             "raster core), pixman, cairo, qt, xrender (the X server in DISPLAY), gl (OpenGL ES "
-             "through EGL), vulkan, sdl, or all; may be given more than once. Each is asked in "
-             "its own idioms (the engines other than gdi for the nearest pixel), each copy gets "
-             "a class (right, shifted dx,dy, wrong-mirror, filtered, wrong, refused) and, where "
-             "no idiom is right, a recipe: a call of the engine found to be right. With --save "
-             "also ENGINE-TARGET.png for every row (-recipe, -idiom2) and ENGINE-TARGET-diff.png "
-             "for each that is not right",
+     .help = "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
+             "all; may be given more than once. Each is asked in its own idioms (the engines other "
+             "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy, "
+             "wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
+             "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
+             "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
      .apply = addEngine},
     {.name = "--time",
      .needs = "--engine",
@@ -311,12 +310,44 @@ std::string synopsis(std::string_view program) {
   return out;
 }
 
+// Said beside an engine's name in --engine's help where the name alone says too little; the
+// names themselves are the engine list's (engines/CMakeLists.txt), so that a new engine is
+// in the help without a word here.
+constexpr std::pair<std::string_view, std::string_view> kEngineNotes[] = {
+    {"gdi", "our raster core"},
+    {"xrender", "the X server in DISPLAY"},
+    {"gl", "OpenGL ES through EGL"},
+};
+
+constexpr std::string_view kEnginesMark = "{engines}";
+
+// "gdi (our raster core), pixman, ...": every engine in the list's order.
+std::string engineList() {
+  std::string list;
+  for (const std::string& name : EngineNames()) {
+    if (!list.empty()) list += ", ";
+    list += name;
+    for (const auto& [engine, note] : kEngineNotes) {
+      if (engine == name) list += " (" + std::string(note) + ")";
+    }
+  }
+  return list;
+}
+
+// A rule's help with the engine list in place of kEnginesMark.
+std::string helpOf(const Rule& rule) {
+  std::string help(rule.help);
+  const std::size_t at = help.find(kEnginesMark);
+  if (at != std::string::npos) help.replace(at, kEnginesMark.size(), engineList());
+  return help;
+}
+
 std::string optionHelp(const Rule& rule) {
   std::string names = "  ";
   if (!rule.shortName.empty()) names += std::string(rule.shortName) + ", ";
   names += rule.name;
   if (!rule.value.empty()) names += " " + std::string(rule.value);
-  return wrap(names, rule.help, kHelpIndent);
+  return wrap(names, helpOf(rule), kHelpIndent);
 }
 
 constexpr std::string_view kAbout =
