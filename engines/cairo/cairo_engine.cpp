@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -25,6 +26,10 @@ void release(State& s) {
   if (s.dest != nullptr) cairo_surface_destroy(s.dest);
   if (s.source != nullptr) cairo_surface_destroy(s.source);
   s = State{};
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
 }
 
 void* open(char* version, char* format, char*) {
@@ -89,19 +94,6 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   return failed(s, message);
 }
 
-// cairo draws in the caller's memory: there is nothing to read back.
-int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
-  return 1;
-}
-
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  const int made = prepareStep(state, picture, c, out, message) == 1 &&
-                   drawStep(state, picture, c, out, message) == 1;
-  release(*static_cast<State*>(state));
-  return made ? 1 : 0;
-}
-
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
@@ -112,7 +104,7 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 }
 
 void close(void* state) {
-  release(*static_cast<State*>(state));
+  release(state);
   delete static_cast<State*>(state);
 }
 
@@ -124,12 +116,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
     .prepare = prepareStep,
     .draw = drawStep,
-    .read = readStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

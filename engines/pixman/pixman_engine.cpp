@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/common/fixed_text.h"
 #include "engines/engine_abi.h"
 
@@ -29,6 +30,10 @@ void release(State& s) {
   if (s.dest != nullptr) pixman_image_unref(s.dest);
   s.source = nullptr;
   s.dest = nullptr;
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
 }
 
 void* open(char* version, char* format, char*) {
@@ -82,19 +87,6 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   return 1;
 }
 
-// pixman draws in the caller's memory: there is nothing to read back.
-int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
-  return 1;
-}
-
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  const int made = prepareStep(state, picture, c, out, message) == 1 &&
-                   drawStep(state, picture, c, out, message) == 1;
-  release(*static_cast<State*>(state));
-  return made ? 1 : 0;
-}
-
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
@@ -110,7 +102,7 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 }
 
 void close(void* state) {
-  release(*static_cast<State*>(state));
+  release(state);
   delete static_cast<State*>(state);
 }
 
@@ -122,12 +114,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
     .prepare = prepareStep,
     .draw = drawStep,
-    .read = readStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -21,6 +22,10 @@ struct State {
   QImage source;
   QImage dest;
 };
+
+void release(void* state) {
+  *static_cast<State*>(state) = State{};
+}
 
 void* open(char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Qt %s", qVersion());
@@ -77,19 +82,6 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   return painter.end() ? 1 : 0;
 }
 
-// Qt draws in the caller's memory: there is nothing to read back.
-int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
-  return 1;
-}
-
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  const int made = prepareStep(state, picture, c, out, message) == 1 &&
-                   drawStep(state, picture, c, out, message) == 1;
-  *static_cast<State*>(state) = State{};
-  return made ? 1 : 0;
-}
-
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->idiom == 0) {
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
@@ -119,12 +111,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 2,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
     .prepare = prepareStep,
     .draw = drawStep,
-    .read = readStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

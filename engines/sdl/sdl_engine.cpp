@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engines/common/clip.h"
+#include "engines/common/drawn_in_place.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
@@ -30,6 +31,10 @@ void release(State& s) {
   SDL_FreeSurface(s.source);
   SDL_FreeSurface(s.dest);
   s = State{};
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
 }
 
 void* open(char* version, char* format, char*) {
@@ -104,19 +109,6 @@ int drawStep(void* state, const StretchbltPicture* picture, const StretchbltCopy
   return 1;
 }
 
-// The software renderer draws in the caller's memory: there is nothing to read back.
-int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
-  return 1;
-}
-
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  const int made = prepareStep(state, picture, c, out, message) == 1 &&
-                   drawStep(state, picture, c, out, message) == 1;
-  release(*static_cast<State*>(state));
-  return made ? 1 : 0;
-}
-
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
   const Rects rects = rectsOf(*picture, *c);
   const int flip = flipOf(*c);
@@ -132,7 +124,7 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
 }
 
 void close(void* state) {
-  release(*static_cast<State*>(state));
+  release(state);
   delete static_cast<State*>(state);
 }
 
@@ -144,12 +136,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
     .prepare = prepareStep,
     .draw = drawStep,
-    .read = readStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

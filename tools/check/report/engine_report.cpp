@@ -103,10 +103,10 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
   if (withTime) {
-    out << "time, upload, read: the medians of each copy alone, of its upload (the picture into "
-           "the engine, the destination white) and of its read-back (the result into 32-bit "
-           "rows), each over gdi's copy alone of the same case in this run (lower is faster); "
-           "-: the engine cannot take that step apart, *: so its copy is timed whole\n";
+    out << "time: the median of each copy alone; upload: of the picture into the engine and "
+           "the destination made white; read: of the result into 32-bit rows; each over gdi's "
+           "copy alone of the same case in this run (lower is faster)\n"
+           "-: a step the engine does inside its copy; *: a copy timed whole (no steps)\n";
   }
 }
 
