@@ -9,8 +9,6 @@ namespace gdi {
 
 namespace {
 
-using Colour = InverseColourMap::Colour;
-
 constexpr int kListShifts[] = {6, 5, 4};  // 4, 8 and 16 cells a side
 constexpr int kFineShift = 3;             // 32 a side, as CellOf has them
 constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
@@ -18,19 +16,6 @@ constexpr std::size_t kBlock = 8;
 
 constexpr std::size_t cellsOf(int shift) noexcept {
   return std::size_t{1} << (3 * (8 - shift));
-}
-
-// The least of |p - e|^2 - |p - f|^2 over the box from `low` to `high`: the difference is
-// linear in p, |e|^2 - |f|^2 - 2 p.(e - f), so its least value is at a corner, picked channel by
-// channel. Positive: f is nearer than e everywhere in the box.
-inline int leastLead(const Colour& e, const Colour& f, const int low[3],
-                     const int high[3]) noexcept {
-  int least = e.square - f.square;
-  for (int c = 0; c < 3; ++c) {
-    const int towards = e.channel[c] - f.channel[c];
-    least -= 2 * towards * (towards > 0 ? high[c] : low[c]);
-  }
-  return least;
 }
 
 // The key of an entry for a colour: its distance above its index, so that the least key is the
@@ -60,10 +45,8 @@ InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
   for (std::size_t i = 0; i < all_.size(); ++i) {
     all_[i] = static_cast<std::uint8_t>(i);
     const RGBQUAD& q = palette_[i];
-    Colour& c = colours_[i];
-    c.channel = {q.rgbBlue, q.rgbGreen, q.rgbRed};
-    c.square =
-        c.channel[0] * c.channel[0] + c.channel[1] * c.channel[1] + c.channel[2] * c.channel[2];
+    planes_.blue[i] = q.rgbBlue, planes_.green[i] = q.rgbGreen, planes_.red[i] = q.rgbRed;
+    planes_.square[i] = q.rgbBlue * q.rgbBlue + q.rgbGreen * q.rgbGreen + q.rgbRed * q.rgbRed;
   }
   const std::size_t whole = (all_.size() + kBlock - 1) / kBlock;
   more_.reserve(whole - 1 + kFineCells / 8);
@@ -73,59 +56,8 @@ InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
 std::size_t InverseColourMap::Bytes() const noexcept {
   std::size_t bytes = sizeof(*this) + palette_.capacity() * sizeof(RGBQUAD) + all_.capacity();
   for (const ListLevel& level : levels_) bytes += cellsOf(level.shift) * (2 + 256);
-  return bytes + (kFineCells + 1) * (1 + sizeof(Block) + 4) + more_.capacity() * sizeof(Block);
-}
-
-// Entry e can be nearest (or tied) somewhere in the box only if |p - e|^2 <= |p - e0|^2 for
-// some p in it, e0 being any entry; e0 here is the entry nearest to the box's centre. Writes the
-// entries that pass to `out` in index order; returns how many.
-std::size_t InverseColourMap::Keep(const int low[3], int side, std::span<const std::uint8_t> from,
-                                   std::uint8_t* out) const noexcept {
-  const int high[3] = {low[0] + side - 1, low[1] + side - 1, low[2] + side - 1};
-  const int half = side / 2;
-  std::uint8_t nearest = from[0];
-  int nearestDistance = 0x7FFFFFFF;
-  for (const std::uint8_t index : from) {
-    const Colour& e = colours_[index];
-    int d = 0;
-    for (int c = 0; c < 3; ++c)
-      d += (e.channel[c] - low[c] - half) * (e.channel[c] - low[c] - half);
-    if (d < nearestDistance) nearestDistance = d, nearest = index;
-  }
-  const Colour& e0 = colours_[nearest];
-  std::size_t kept = 0;
-  for (const std::uint8_t index : from) {
-    out[kept] = index;
-    kept += index == nearest || leastLead(colours_[index], e0, low, high) <= 0;
-  }
-  return kept;
-}
-
-// Drops from `kept` (in index order) each entry that another one beats everywhere in the box,
-// or ties at worst with a lower index: it is never the answer there. Tables whose colours lie on
-// a line keep about twice the entries they need against one entry alone; this halves them, so
-// a fine cell of such a table takes one block. Returns how many are left, in the same order.
-std::size_t InverseColourMap::Prune(const int low[3], int side, std::uint8_t* kept,
-                                    std::size_t count) const noexcept {
-  const int high[3] = {low[0] + side - 1, low[1] + side - 1, low[2] + side - 1};
-  std::array<Colour, 256> colour;
-  for (std::size_t k = 0; k < count; ++k) colour[k] = colours_[kept[k]];
-  // An entry against itself leads by 0 and does not count as beaten.
-  const auto beaten = [&](std::size_t k) {
-    for (std::size_t f = 0; f < count; ++f) {
-      const int lead = leastLead(colour[k], colour[f], low, high);
-      if (lead > 0 || (lead == 0 && f < k)) return true;
-    }
-    return false;
-  };
-  std::array<bool, 256> drop;
-  for (std::size_t k = 0; k < count; ++k) drop[k] = beaten(k);
-  std::size_t left = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    kept[left] = kept[k];
-    left += !drop[k];
-  }
-  return left;
+  return bytes + (kFineCells + 1) * (1 + sizeof(Block) + sizeof(std::uint32_t)) +
+         more_.capacity() * sizeof(Block);
 }
 
 std::span<const std::uint8_t> InverseColourMap::List(std::size_t n, int b, int g, int r) noexcept {
@@ -137,19 +69,32 @@ std::span<const std::uint8_t> InverseColourMap::List(std::size_t n, int b, int g
     const int up = n == 0 ? 0 : levels_[n - 1].shift - level.shift;
     const std::span<const std::uint8_t> from =
         n == 0 ? std::span<const std::uint8_t>(all_) : List(n - 1, b >> up, g >> up, r >> up);
-    const int low[3] = {b << level.shift, g << level.shift, r << level.shift};
-    level.count[i] = static_cast<std::uint16_t>(Keep(low, 1 << level.shift, from, list));
+    const ColourBox box{.low = {b << level.shift, g << level.shift, r << level.shift},
+                        .side = 1 << level.shift};
+    // Lists are only read to make smaller cells: testing every rival would not pay there.
+    level.count[i] = static_cast<std::uint16_t>(CellCandidates(planes_, box, from, 256, list));
   }
   return {list, level.count[i]};
 }
 
 bool InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
   constexpr int kUp = kListShifts[2] - kFineShift;
+  const std::span<const std::uint8_t> around = List(2, b >> kUp, g >> kUp, r >> kUp);
+  if (around.size() <= kBlock) {
+    // The eight fine cells of the 16-a-side one: b, g and r with their lowest bit either way.
+    Store(i, around, 0);
+    const std::size_t corner = i & ~std::size_t{1 << 10 | 1 << 5 | 1};
+    for (const std::size_t step : {0, 1, 32, 33, 1024, 1025, 1056, 1057}) {
+      first_[corner + step] = first_[i];
+      blocks_[corner + step] = 1;
+    }
+    return true;
+  }
   std::array<std::uint8_t, 256> kept;
-  const int low[3] = {b << kFineShift, g << kFineShift, r << kFineShift};
-  std::size_t count =
-      Keep(low, 1 << kFineShift, List(2, b >> kUp, g >> kUp, r >> kUp), kept.data());
-  if (count > kBlock) count = Prune(low, 1 << kFineShift, kept.data(), count);
+  const ColourBox box{.low = {b << kFineShift, g << kFineShift, r << kFineShift},
+                      .side = 1 << kFineShift};
+  // A cell of one block costs a search no more than one of fewer entries.
+  const std::size_t count = CellCandidates(planes_, box, around, kBlock, kept.data());
   const std::size_t more = (count - 1) / kBlock;
   if (more_.size() + more > more_.capacity()) {
     try {
@@ -162,8 +107,6 @@ bool InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
   return true;
 }
 
-// Writes the blocks of cell i: its first, and `more` further ones at the end of more_, which
-// has room for them.
 void InverseColourMap::Store(std::size_t i, std::span<const std::uint8_t> kept,
                              std::size_t more) noexcept {
   const auto entry = [&](std::size_t k) {

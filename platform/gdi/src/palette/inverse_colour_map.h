@@ -2,11 +2,14 @@
 // lowest index), without searching the whole table for every colour: the colour cube is cut
 // into cells, and each cell keeps the entries that can be nearest for some colour inside it.
 // Cells are made as colours reach them, each from the entries of the larger cell around it:
-// 4 x 4 x 4 from the whole table, then 8, 16 and 32 a side, the fine cells of 8 values a side,
-// so a call pays only for the colours it meets. A fine cell keeps its entries in blocks of
-// eight, colour and index together, so a search reads one block and no table (and a vector
-// search takes a block at once); the first blocks of all cells take 1 MiB. A map is kept between
-// copies into the same table (colour_map_cache.h), so the cells it made serve the next copy.
+// 4 x 4 x 4 from the whole table, then 8 and 16 a side, then the fine cells, 32 a side (8
+// values), so a call pays only for the colours it meets. A fine cell keeps its entries in blocks
+// of eight, colour and index together, so a search reads one block and no table (and a vector
+// search takes a block at once); the first blocks of all cells take 1 MiB. The eight fine cells
+// of a 16-a-side cell with no more than eight entries take its block as theirs: scattered
+// tables are made in little time; the cells of tables on a line are made one by one. A map is
+// kept between copies into the same table (colour_map_cache.h), so the cells it made serve the
+// next copy.
 #pragma once
 
 #include <array>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "gdi/gdi.h"
+#include "palette/cell_candidates.h"
 
 namespace gdi {
 
@@ -58,12 +62,6 @@ class InverseColourMap {
     return n == 0 ? first_[cell.index] : more_[moreFirst_[cell.index] + n - 1];
   }
 
-  // An entry's channels (B, G, R) and the sum of their squares, for making cells.
-  struct Colour {
-    std::array<int, 3> channel;
-    int square;
-  };
-
  private:
   // The cell past the fine ones: the whole table, for a colour whose cell found no memory.
   static constexpr std::size_t kWholeTable = std::size_t{1} << 15;
@@ -76,17 +74,16 @@ class InverseColourMap {
   };
   // The list of cell (b, g, r) of level `n`, in its own cells, made if it was not.
   std::span<const std::uint8_t> List(std::size_t n, int b, int g, int r) noexcept;
-  // False when there was no memory for the cell's further blocks.
+  // Makes fine cell i (and the seven that take its block, if they do); false when there was no
+  // memory for its further blocks.
   bool MakeFine(std::size_t i, int b, int g, int r) noexcept;
-  std::size_t Keep(const int low[3], int side, std::span<const std::uint8_t> from,
-                   std::uint8_t* out) const noexcept;
-  std::size_t Prune(const int low[3], int side, std::uint8_t* kept,
-                    std::size_t count) const noexcept;
+  // Writes the blocks of cell i: its first, and `more` further ones at the end of more_, which
+  // has room for them.
   void Store(std::size_t i, std::span<const std::uint8_t> kept, std::size_t more) noexcept;
 
   std::vector<RGBQUAD> palette_;
   std::vector<std::uint8_t> all_;  // 0 .. size-1
-  std::array<Colour, 256> colours_;
+  ColourPlanes planes_;
   std::array<ListLevel, 3> levels_;
   std::unique_ptr<std::uint8_t[]> blocks_;      // per fine cell and the whole table; 0: not made
   std::unique_ptr<Block[]> first_;              // a cell's first block
