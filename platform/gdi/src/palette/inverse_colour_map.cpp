@@ -32,9 +32,9 @@ inline std::uint32_t searchKey(std::uint32_t entry, std::uint32_t colour) noexce
 InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
     : palette_(palette.begin(), palette.begin() + std::min<std::size_t>(palette.size(), 256)),
       all_(palette_.size()),
-      blocks_(new std::uint8_t[kFineCells + 1]()),
-      first_(new Block[kFineCells + 1]),
-      moreFirst_(new std::uint32_t[kFineCells + 1]) {
+      blocks_(new std::uint8_t[kCells]()),
+      first_(new Block[kCells]),
+      moreFirst_(new std::uint32_t[kCells]) {
   if (palette_.empty()) throw std::invalid_argument("an inverse colour map needs a colour table");
   for (std::size_t n = 0; n < levels_.size(); ++n) {
     const std::size_t cells = cellsOf(kListShifts[n]);
@@ -56,7 +56,7 @@ InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
 std::size_t InverseColourMap::Bytes() const noexcept {
   std::size_t bytes = sizeof(*this) + palette_.capacity() * sizeof(RGBQUAD) + all_.capacity();
   for (const ListLevel& level : levels_) bytes += cellsOf(level.shift) * (2 + 256);
-  return bytes + (kFineCells + 1) * (1 + sizeof(Block) + sizeof(std::uint32_t)) +
+  return bytes + kCells * (1 + sizeof(Block) + sizeof(std::uint32_t)) +
          more_.capacity() * sizeof(Block);
 }
 
@@ -77,18 +77,13 @@ std::span<const std::uint8_t> InverseColourMap::List(std::size_t n, int b, int g
   return {list, level.count[i]};
 }
 
-bool InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
+std::size_t InverseColourMap::MakeCell(std::size_t i, int b, int g, int r) noexcept {
   constexpr int kUp = kListShifts[2] - kFineShift;
   const std::span<const std::uint8_t> around = List(2, b >> kUp, g >> kUp, r >> kUp);
   if (around.size() <= kBlock) {
-    // The eight fine cells of the 16-a-side one: b, g and r with their lowest bit either way.
-    Store(i, around, 0);
-    const std::size_t corner = i & ~std::size_t{1 << 10 | 1 << 5 | 1};
-    for (const std::size_t step : {0, 1, 32, 33, 1024, 1025, 1056, 1057}) {
-      first_[corner + step] = first_[i];
-      blocks_[corner + step] = 1;
-    }
-    return true;
+    const std::size_t shared = kShared + (((r >> kUp) << 4 | g >> kUp) << 4 | b >> kUp);
+    Store(shared, around, 0);
+    return shared;
   }
   std::array<std::uint8_t, 256> kept;
   const ColourBox box{.low = {b << kFineShift, g << kFineShift, r << kFineShift},
@@ -100,11 +95,11 @@ bool InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
     try {
       more_.reserve(std::max(2 * more_.capacity(), more_.size() + more));
     } catch (const std::bad_alloc&) {
-      return false;
+      return kWholeTable;
     }
   }
   Store(i, std::span<const std::uint8_t>(kept.data(), count), more);
-  return true;
+  return i;
 }
 
 void InverseColourMap::Store(std::size_t i, std::span<const std::uint8_t> kept,
