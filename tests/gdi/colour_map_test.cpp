@@ -15,27 +15,15 @@ namespace {
 
 using gdi::DibFormat;
 using gdi_test::Path;
+using gdi_test::Quad;
+using gdi_test::RandomTable;
 using gdi_test::Surface;
-
-RGBQUAD quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {b, g, r, 0};
-}
-
-std::vector<RGBQUAD> randomTable(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<RGBQUAD> table(count);
-  for (RGBQUAD& q : table) {
-    q = quad(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-             static_cast<std::uint8_t>(random()));
-  }
-  return table;
-}
 
 std::vector<RGBQUAD> greyRamp(std::size_t count) {
   std::vector<RGBQUAD> table(count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto v = static_cast<std::uint8_t>(i * 255 / (count - 1));
-    table[i] = quad(v, v, v);
+    table[i] = Quad(v, v, v);
   }
   return table;
 }
@@ -45,16 +33,16 @@ std::vector<RGBQUAD> systemColours() {
   for (const int level : {0x80, 0xFF}) {
     for (int c = 0; c < 8; ++c) {
       const auto on = [&](int bit) { return static_cast<std::uint8_t>(c & bit ? level : 0); };
-      table.push_back(quad(on(1), on(2), on(4)));
+      table.push_back(Quad(on(1), on(2), on(4)));
     }
   }
-  table[8] = quad(0xC0, 0xC0, 0xC0);  // the light grey in place of a second black
+  table[8] = Quad(0xC0, 0xC0, 0xC0);  // the light grey in place of a second black
   return table;
 }
 
 // Every colour four times over, in runs and scattered: only the lowest index of each may answer.
 std::vector<RGBQUAD> repeated(std::size_t count) {
-  const std::vector<RGBQUAD> colours = randomTable(count / 4, 3);
+  const std::vector<RGBQUAD> colours = RandomTable(count / 4, 3);
   std::vector<RGBQUAD> table;
   for (std::size_t i = 0; i < count; ++i)
     table.push_back(colours[(i * 7 + i / 3) % colours.size()]);
@@ -104,14 +92,14 @@ std::vector<TableCase> tableCases() {
       {"the 16 system colours", systemColours()},
       {"repeated entries, 256", repeated(256)},
       {"repeated entries, 16", repeated(16)},
-      {"one entry", randomTable(1, 1)},
+      {"one entry", RandomTable(1, 1)},
   };
   for (const unsigned seed : {11u, 12u, 13u})
-    cases.push_back({"random 256", randomTable(256, seed)});
-  cases.push_back({"random 16", randomTable(16, 14)});
-  cases.push_back({"random 5", randomTable(5, 15)});
-  std::vector<RGBQUAD> corner = randomTable(256, 16);
-  for (RGBQUAD& q : corner) q = quad(q.rgbRed % 20, q.rgbGreen % 20, q.rgbBlue % 20);
+    cases.push_back({"random 256", RandomTable(256, seed)});
+  cases.push_back({"random 16", RandomTable(16, 14)});
+  cases.push_back({"random 5", RandomTable(5, 15)});
+  std::vector<RGBQUAD> corner = RandomTable(256, 16);
+  for (RGBQUAD& q : corner) q = Quad(q.rgbRed % 20, q.rgbGreen % 20, q.rgbBlue % 20);
   cases.push_back({"256 crowded into a corner", corner});
   return cases;
 }
@@ -190,7 +178,7 @@ TEST(ColourMaps, KeptByTheTablesContents) {
   const LimitScope clear(0);
   const LimitScope limit(std::size_t{64} << 20);
   const Surface src(64, 16, 24, false);
-  std::vector<RGBQUAD> table = randomTable(256, 21);
+  std::vector<RGBQUAD> table = RandomTable(256, 21);
   fillPicture(src.dib(), table, 22);
   ASSERT_TRUE(copyIsExact(table, src));
   const std::size_t one = gdi::ColourMapBytes();
@@ -207,7 +195,7 @@ TEST(ColourMaps, KeptByTheTablesContents) {
 TEST(ColourMaps, KeptWithinTheLimit) {
   const LimitScope clear(0);
   const Surface src(64, 16, 24, false);
-  const std::vector<RGBQUAD> tables[] = {randomTable(256, 31), randomTable(256, 32), greyRamp(256)};
+  const std::vector<RGBQUAD> tables[] = {RandomTable(256, 31), RandomTable(256, 32), greyRamp(256)};
   fillPicture(src.dib(), tables[2], 33);
   std::size_t one = 0;
   {
