@@ -11,7 +11,7 @@ namespace gdi {
 // The bytes the kept maps hold on the heap now; a copy that is using a map holds it apart.
 std::size_t ColourMapBytes() noexcept;
 
-// At most this many bytes of maps are kept: 16 MiB by default (a map takes 2.3 MiB and more for
+// At most this many bytes of maps are kept: 16 MiB by default (a map takes 2.6 MiB, more for
 // tables whose cells keep long lists). 0 keeps none, and frees what was kept; a map larger than
 // the limit serves its copy and is dropped.
 std::size_t ColourMapLimit() noexcept;

@@ -5,6 +5,7 @@
 // |p - e|^2 - |p - f|^2 = |e|^2 - |f|^2 - 2 p.(e - f) is linear in p, so its least value over the
 // box is at a corner, picked channel by channel; positive, f is nearer everywhere (zero: f ties
 // at best, and beats e only with a lower index).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -39,9 +40,10 @@ struct Entries {
   std::size_t count = 0;
 };
 
-// The box's low and high corners, channel by channel.
+// The box's low and high corners (B, G, R). Not vectors: a scalable one cannot be a member.
 struct Corners {
-  V lowBlue, lowGreen, lowRed, highBlue, highGreen, highRed;
+  std::array<int, 3> low;
+  std::array<int, 3> high;
 };
 
 // The least lead of entries (b, g, r, s) over a rival of channels (fb, fg, fr, fs), lane by
@@ -49,11 +51,11 @@ struct Corners {
 V leastLead(V b, V g, V r, V s, V fb, V fg, V fr, V fs, const Corners& c) {
   const D d;
   const V zero = hn::Zero(d);
-  const V tb = hn::Sub(b, fb), tg = hn::Sub(g, fg), tr = hn::Sub(r, fr);
-  V towards = hn::Mul(tb, hn::IfThenElse(hn::Gt(tb, zero), c.highBlue, c.lowBlue));
-  towards =
-      hn::Add(towards, hn::Mul(tg, hn::IfThenElse(hn::Gt(tg, zero), c.highGreen, c.lowGreen)));
-  towards = hn::Add(towards, hn::Mul(tr, hn::IfThenElse(hn::Gt(tr, zero), c.highRed, c.lowRed)));
+  const auto along = [&](V t, int n) {
+    return hn::Mul(t, hn::IfThenElse(hn::Gt(t, zero), hn::Set(d, c.high[n]), hn::Set(d, c.low[n])));
+  };
+  const V towards = hn::Add(hn::Add(along(hn::Sub(b, fb), 0), along(hn::Sub(g, fg), 1)),
+                            along(hn::Sub(r, fr), 2));
   return hn::Sub(hn::Sub(s, fs), hn::Add(towards, towards));
 }
 
@@ -147,11 +149,9 @@ void keepAgainstNearest(const Entries& all, const ColourBox& box, const Corners&
 std::size_t CellCandidatesOf(const ColourPlanes& table, const ColourBox& box,
                              std::span<const std::uint8_t> from, std::size_t enough,
                              std::uint8_t* out) {
-  const D d;
-  const int high[3] = {box.low[0] + box.side - 1, box.low[1] + box.side - 1,
-                       box.low[2] + box.side - 1};
-  const Corners corners{hn::Set(d, box.low[0]), hn::Set(d, box.low[1]), hn::Set(d, box.low[2]),
-                        hn::Set(d, high[0]),    hn::Set(d, high[1]),    hn::Set(d, high[2])};
+  const Corners corners{
+      .low = box.low,
+      .high = {box.low[0] + box.side - 1, box.low[1] + box.side - 1, box.low[2] + box.side - 1}};
   Entries all;
   gather(table, from, all);
   Entries kept;

@@ -71,8 +71,10 @@ std::span<const std::uint8_t> InverseColourMap::List(std::size_t n, int b, int g
         n == 0 ? std::span<const std::uint8_t>(all_) : List(n - 1, b >> up, g >> up, r >> up);
     const ColourBox box{.low = {b << level.shift, g << level.shift, r << level.shift},
                         .side = 1 << level.shift};
-    // Lists are only read to make smaller cells: testing every rival would not pay there.
-    level.count[i] = static_cast<std::uint16_t>(CellCandidates(planes_, box, from, 256, list));
+    // Every rival is tried only for the 16-a-side lists: those of one block serve their fine
+    // cells as they are (MakeCell), and the others make fine cells from fewer entries.
+    const std::size_t enough = n + 1 == levels_.size() ? kBlock : 256;
+    level.count[i] = static_cast<std::uint16_t>(CellCandidates(planes_, box, from, enough, list));
   }
   return {list, level.count[i]};
 }
