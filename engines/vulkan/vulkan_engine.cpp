@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -310,7 +311,11 @@ void record(Copy& k, const StretchbltPicture& picture, const StretchbltCopy& c) 
   barrier(b, k.dest, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
           VK_ACCESS_TRANSFER_WRITE_BIT);
   const VkClearColorValue white{{1.0f, 1.0f, 1.0f, 1.0f}};
-  const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  const VkImageSubresourceRange range{.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT,
+                                      .baseMipLevel = 0,
+                                      .levelCount = 1,
+                                      .baseArrayLayer = 0,
+                                      .layerCount = 1};
   vkCmdClearColorImage(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &white, 1, &range);
   barrier(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
           VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
@@ -399,7 +404,17 @@ void close(void* state) {
 }
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "vulkan", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "vulkan",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 
