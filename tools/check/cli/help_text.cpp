@@ -74,24 +74,15 @@ std::string synopsis(std::string_view program) {
   return out;
 }
 
-// Said beside an engine's name in --engine's help where the name alone says too little; the
-// names themselves are the engine list's (engines/CMakeLists.txt), so that a new engine is
-// in the help without a word here.
-constexpr std::pair<std::string_view, std::string_view> kEngineNotes[] = {
-    {"gdi", "our raster core"},
-    {"xrender", "the X server in DISPLAY"},
-    {"gl", "OpenGL ES through EGL"},
-};
-
 constexpr std::string_view kEnginesMark = "{engines}";
 
-// "gdi (our raster core), pixman, ...": every engine in the list's order.
+// Every engine in the list's order (engines/CMakeLists.txt), each with its note if it has one.
 std::string engineList() {
   std::string list;
   for (const std::string& name : EngineNames()) {
     if (!list.empty()) list += ", ";
     list += name;
-    for (const auto& [engine, note] : kEngineNotes) {
+    for (const auto& [engine, note] : EngineNotes()) {
       if (engine == name) list += " (" + std::string(note) + ")";
     }
   }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "check/base/clock.h"
 #include "check/base/descriptor_io.h"
 
 extern char** environ;
@@ -25,28 +26,20 @@ namespace check {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // How an exchange ends early: the time limit passed, or the child closed its end.
 struct Hung {};
 struct Ended {};
 
+void expect(Transfer transfer) {
+  if (transfer == Transfer::kTimedOut) throw Hung{};
+  if (transfer == Transfer::kEnded) throw Ended{};
+}
+
 engines::Response unavailable(std::string reason) {
   engines::Response response;
   response.reason = std::move(reason);
   return response;
-}
-
-// Waits until `fd` is ready for `events`; Hung at `deadline`.
-void awaitReady(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) throw Hung{};
-    pollfd entry{.fd = fd, .events = events, .revents = 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready > 0) return;
-    if (ready < 0 && errno != EINTR) throw Ended{};
-  }
 }
 
 // A write to a pipe whose reader has gone fails with EPIPE instead of ending this process:
@@ -81,23 +74,11 @@ class SigpipeHeld {
 // `fd` is non-blocking, so that a child that stops reading cannot hold us past the deadline.
 void sendAll(int fd, std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
   const SigpipeHeld held;
-  while (!bytes.empty()) {
-    awaitReady(fd, POLLOUT, deadline);
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (put <= 0) throw Ended{};
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
+  expect(WriteAllBefore(fd, bytes, deadline));
 }
 
 void receiveAll(int fd, std::span<std::uint8_t> bytes, Clock::time_point deadline) {
-  while (!bytes.empty()) {
-    awaitReady(fd, POLLIN, deadline);
-    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) throw Ended{};
-    bytes = bytes.subspan(static_cast<std::size_t>(got));
-  }
+  expect(ReadFullyBefore(fd, bytes, deadline));
 }
 
 // The child's last line on standard error, for a reason.
