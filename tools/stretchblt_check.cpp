@@ -165,7 +165,7 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
 }
 
 int fail(std::string_view message) {
-  std::cerr << kProgram << ": " << check::OneLine(message) << '\n';
+  std::cerr << kProgram << ": " << check::MessageLine(message) << '\n';
   return 2;
 }
 

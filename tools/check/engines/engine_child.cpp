@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "check/engines/engine_texts.h"
+
 extern char** environ;
 
 namespace check {
@@ -108,8 +110,16 @@ pid_t spawnHost(const fs::path& host, const fs::path& module, const MemoryFile& 
   const std::string modulePath = module.string();
   char* const argv[] = {const_cast<char*>(hostPath.c_str()), const_cast<char*>(modulePath.c_str()),
                         nullptr};
+  // The checker holds its stop signals back for its signal thread: the child takes them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environ);
+  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }
@@ -154,8 +164,11 @@ fs::path EngineDir() {
   return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
 }
 
-engines::Response RunEngineChild(const fs::path& dir, const std::string& name,
-                                 const engines::Request& request, std::chrono::milliseconds limit) {
+namespace {
+
+// The child's answer, or why there is none; its texts as they came.
+engines::Response childResponse(const fs::path& dir, const std::string& name,
+                                const engines::Request& request, std::chrono::milliseconds limit) {
   const fs::path module = dir / (name + ".so");
   const fs::path host = dir / "stretchblt-engine-host";
   std::error_code error;
@@ -182,6 +195,13 @@ engines::Response RunEngineChild(const fs::path& dir, const std::string& name,
   } catch (const std::exception& problem) {
     return unavailable(std::string("its answer cannot be used: ") + problem.what());
   }
+}
+
+}  // namespace
+
+engines::Response RunEngineChild(const fs::path& dir, const std::string& name,
+                                 const engines::Request& request, std::chrono::milliseconds limit) {
+  return PrintableTexts(childResponse(dir, name, request, limit));
 }
 
 }  // namespace check
