@@ -36,6 +36,7 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::Finish() noexcept {
+  const SignalBlock block;  // a signal meanwhile finds the new file, its aside gone
   RemoveSignalCleanup(&name_);
   name_.Finish();
   finished_ = true;
