@@ -62,7 +62,9 @@ def main(checker, shim):
         assert run(checker, pictures, new).wait() == 0
         old_files, new_files = snapshot(before), snapshot(new)
         assert old_files.keys() == new_files.keys() and old_files != new_files
-        slow = dict(os.environ, LD_PRELOAD=shim, ASAN_OPTIONS="verify_asan_link_order=0")
+        # Under AddressSanitizer the shim comes before its runtime, which it then allows.
+        asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        slow = dict(os.environ, LD_PRELOAD=shim, ASAN_OPTIONS=asan)
         out = os.path.join(work, "out")
         start = time.monotonic()
         shutil.copytree(before, out)

@@ -1,12 +1,15 @@
 #include "check/engines/engine_texts.h"
 
 #include <string>
+#include <utility>
 
 #include "check/base/printable.h"
 
 namespace check {
 
-engines::Response PrintableTexts(engines::Response response) {
+namespace {
+
+engines::Response printableTexts(engines::Response response) {
   const auto clean = [](std::string& text) { text = OneLine(text); };
   clean(response.version);
   clean(response.format);
@@ -17,6 +20,24 @@ engines::Response PrintableTexts(engines::Response response) {
     clean(result.call);
   }
   return response;
+}
+
+class Printable final : public EngineChannel {
+ public:
+  explicit Printable(std::unique_ptr<EngineChannel> channel) : channel_(std::move(channel)) {}
+  engines::Response Ask(const engines::Request& request) override {
+    return printableTexts(channel_->Ask(request));
+  }
+  std::string Finish() override { return OneLine(channel_->Finish()); }
+
+ private:
+  std::unique_ptr<EngineChannel> channel_;
+};
+
+}  // namespace
+
+std::unique_ptr<EngineChannel> PrintableChannel(std::unique_ptr<EngineChannel> channel) {
+  return std::make_unique<Printable>(std::move(channel));
 }
 
 }  // namespace check
