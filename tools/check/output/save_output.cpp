@@ -110,6 +110,7 @@ StagedFolder::StagedFolder(fs::path dir)
   try {
     lock();
   } catch (...) {
+    const SignalBlock block;
     RemoveSignalCleanup(this);
     removeFolders(madeFolders_);
     throw;
@@ -117,6 +118,7 @@ StagedFolder::StagedFolder(fs::path dir)
 }
 
 StagedFolder::~StagedFolder() {
+  const SignalBlock block;  // its own undo, or the signal thread's, never half of each
   RemoveSignalCleanup(this);
   if (!finished_) Undo();
   if (lockFd_ >= 0) ::close(lockFd_);

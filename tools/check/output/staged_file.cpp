@@ -24,6 +24,7 @@ StagedFile::StagedFile(std::filesystem::path path, std::string_view contents) {
     }
     if (::close(fd) != 0) CannotWrite(path, std::strerror(errno));
   } catch (...) {
+    const SignalBlock block;
     RemoveSignalCleanup(&name_);
     name_.Undo();
     throw;
@@ -31,6 +32,7 @@ StagedFile::StagedFile(std::filesystem::path path, std::string_view contents) {
 }
 
 StagedFile::~StagedFile() {
+  const SignalBlock block;  // its own undo, or the signal thread's, never half of each
   RemoveSignalCleanup(&name_);
   if (!finished_) name_.Undo();
 }
