@@ -122,6 +122,54 @@ TEST(EngineSave, APictureForEveryRowAndADifferenceForEveryWrongOne) {
   EXPECT_FALSE(fs::exists(dir / "pixman-Image4-recipe-diff.png"));
 }
 
+// A module whose every text is Latin-1 bytes, controls, escape sequences and markup (the fake
+// module under pixman's name): each output writes them escaped, as file names are, and valid.
+TEST(EngineTexts, ReachEveryOutputEscaped) {
+  const fs::path out = checker_test::ScratchFolder();
+  const fs::path engines = out / "engines";
+  fs::create_directories(engines);
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, engines / "pixman.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, engines / "stretchblt-engine-host");
+  // What the fake module says, as OneLine writes it.
+  const std::string escaped =
+      R"(caf\xE9\x0D\x0A\x1B[31mred\x1B]0;title\x07 \xE2\x80\xAE<b>&amp;</b> a\\x41)";
+  const std::string markup =
+      R"(caf\xE9\x0D\x0A\x1B[31mred\x1B]0;title\x07 \xE2\x80\xAE&lt;b&gt;&amp;amp;&lt;/b&gt; a\\x41)";
+  const std::string inJson = nlohmann::json(escaped).dump();
+  const struct {
+    const char* output;
+    std::string arguments;
+    fs::path file;  // empty: standard output
+    std::string says;
+  } outputs[] = {
+      {"text", "", "", escaped},
+      {"json", "--json", "", inJson.substr(1, inJson.size() - 2)},
+      {"junit", "--junit '" + (out / "j.xml").string() + "'", out / "j.xml", markup},
+      {"html", "--report '" + (out / "page").string() + "'", out / "page" / "index.html", markup},
+  };
+  for (const char* behaviour : {"hostile", "hostile-unavailable"}) {
+    for (const auto& o : outputs) {
+      SCOPED_TRACE(std::string(behaviour) + ", " + o.output);
+      const Ran ran = checker_test::RunShell(
+          "STRETCHBLT_ENGINE_DIR='" + engines.string() + "' STRETCHBLT_FAKE_ENGINE=" + behaviour +
+              " '" STRETCHBLT_CHECK "' --engine pixman " + o.arguments,
+          out);
+      ASSERT_EQ(ran.status, 1) << ran.out << ran.err;  // refused or unavailable, and named
+      const std::string text = o.file.empty() ? ran.out : checker_test::Contents(o.file);
+      EXPECT_NE(text.find(o.says), std::string::npos) << text;
+      for (const char* raw : {"\x1B", "\r", "\xE9", "\xE2\x80\xAE"}) {
+        EXPECT_EQ(text.find(raw), std::string::npos) << "raw " << raw << " in\n" << text;
+      }
+      if (o.says == markup) {
+        EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+      }
+      if (std::string(o.output) == "json") {
+        EXPECT_TRUE(nlohmann::json::accept(text)) << text;
+      }
+    }
+  }
+}
+
 // The engines are loaded by a child process at run time; the checker links none of their
 // libraries (Qt it links for the window picture of --save).
 TEST(EngineLinks, CheckerLinksNoEngineLibrary) {

@@ -1,9 +1,11 @@
 // An engine module that misbehaves on request, for the tests of the child process that runs
-// engines: STRETCHBLT_FAKE_ENGINE=crash, hang, refuse, unavailable, garbage, old-interface, or
-// unset for a white copy; slow-steps (an upload slower than its draw, itself slower than its
-// read-back) or no-read-step (the same without a read step) for its timed steps; with
-// STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on, so that a later round fails. Its
-// call names its process, to tell whether rounds share one.
+// engines: STRETCHBLT_FAKE_ENGINE=crash, hang, refuse, unavailable, garbage, old-interface,
+// hostile (every text Latin-1 bytes, controls, a terminal's escape sequences and markup; its
+// copies refused), hostile-unavailable (its reason so), or unset for a white copy; slow-steps
+// (an upload slower than its draw, itself slower than its read-back) or no-read-step (the same
+// without a read step) for its timed steps; with STRETCHBLT_FAKE_AFTER=N, only from its
+// process's copy N + 1 on, so that a later round fails. Its call names its process, to tell
+// whether rounds share one.
 #include <unistd.h>
 
 #include <csignal>
@@ -24,11 +26,24 @@ const char* behaviour() {
   return value != nullptr ? value : "";
 }
 
+// What a driver in a Latin-1 locale, or one that means harm, might say: a lone \xE9, a
+// newline and CR, a colour and a window title as escape sequences, U+202E, markup, a backslash.
+constexpr const char* kHostile =
+    "caf\xE9\r\n\x1B[31mred\x1B]0;title\x07 \xE2\x80\xAE<b>&amp;</b> a\\x41";
+
+bool hostile() {
+  return std::strncmp(behaviour(), "hostile", 7) == 0;
+}
+
 void* open(char* version, char* format, char* reason) {
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "fake 1");
-  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "none");
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "fake 1");
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "none");
   if (std::strcmp(behaviour(), "unavailable") == 0) {
     std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no fake device here");
+    return nullptr;
+  }
+  if (std::strcmp(behaviour(), "hostile-unavailable") == 0) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "%s", kHostile);
     return nullptr;
   }
   return &state;
@@ -49,8 +64,9 @@ int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out,
     (void)!write(4, "garbage", 7);
     _exit(0);
   }
-  if (std::strcmp(what, "refuse") == 0) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "the fake device refuses");
+  if (std::strcmp(what, "refuse") == 0 || hostile()) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s",
+                  hostile() ? kHostile : "the fake device refuses");
     return 0;
   }
   std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
@@ -83,6 +99,10 @@ int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy*, char* call) {
+  if (hostile()) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "%s", kHostile);
+    return;
+  }
   std::snprintf(call, STRETCHBLT_TEXT_BYTES, "fake_copy() in process %ld",
                 static_cast<long>(getpid()));
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_texts.h"
 #include "check/engines/gdi_engine.h"
 #include "engines/session.h"
 
@@ -53,7 +54,7 @@ std::unique_ptr<EngineChannel> OpenEngine(const std::string& name) {
   const auto found = std::find_if(builtIn.begin(), builtIn.end(),
                                   [&](const StretchbltEngine* e) { return e->name == name; });
   if (found != builtIn.end()) return OpenBuiltIn(**found);
-  return std::make_unique<ChildChannel>(EngineDir(), name);
+  return PrintableChannel(std::make_unique<ChildChannel>(EngineDir(), name));
 }
 
 }  // namespace check

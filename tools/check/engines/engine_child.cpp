@@ -111,7 +111,15 @@ pid_t spawnHost(const fs::path& host, const fs::path& module, int requests, int 
   char* const argv[] = {const_cast<char*>(hostPath.c_str()), const_cast<char*>(modulePath.c_str()),
                         nullptr};
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environ);
+  // The checker holds its stop signals back for its signal thread: the child takes them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }

@@ -143,18 +143,21 @@ std::string ShellWord(std::string_view text) {
       })) {
     return std::string(text);
   }
-  if (OneLine(text) == text) {  // printable UTF-8
+  if (MessageLine(text) == text) {  // printable UTF-8
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
   }
-  // OneLine's \xHH for every byte it cannot print; backslashes and quotes escaped first.
-  std::string plain;
-  for (const char c : text) {
-    if (c == '\\' || c == '\'') plain += '\\';
-    plain += c;
+  // OneLine's escapes (\\ and \xHH) read as bash's $'...' reads them; a quote as \'.
+  std::string quoted = "$'";
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = text.find('\'', start);
+    quoted += OneLine(text.substr(start, quote - start));
+    if (quote == std::string_view::npos) break;
+    quoted += "\\'";
+    start = quote + 1;
   }
-  return "$'" + OneLine(plain) + "'";
+  return quoted + "'";
 }
 
 PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {

@@ -87,7 +87,7 @@ json oneJson(const PictureRun& run, const Options& options, const fs::path* save
   } else {
     object["source"] = {{"file", ValidUtf8(fileName(run))}};
     object["verdict"] = VerdictOfStatus(run.status());
-    object["problem"] = ValidUtf8(run.problem);
+    object["problem"] = run.problem;  // a MessageLine already
   }
   if (!many && options.stretch) object["stretch"] = stretchJson(options);
   if (saveDir != nullptr) {
