@@ -63,6 +63,8 @@ class StagedFolder {
   // After Commit: the new set stays, and the files kept aside go.
   void Finish() noexcept;
 
+  const std::filesystem::path& Dir() const noexcept { return dir_; }
+
   // Where the files are (once committed), in the order they were added.
   std::vector<std::filesystem::path> Paths() const;
 

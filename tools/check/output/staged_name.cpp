@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "check/base/errors.h"
 #include "check/base/printable.h"
@@ -20,10 +21,9 @@ namespace fs = std::filesystem;
 
 // A new file named after `pattern` (its last six characters XXXXXX), its name in `name`;
 // returns its descriptor, or -1 with errno set.
-int makeTemporary(fs::path& name, const fs::path& pattern) {
-  std::string text = pattern.string();
-  const int fd = ::mkstemp(text.data());
-  name = text;
+int makeTemporary(std::string& name, std::string pattern) {
+  const int fd = ::mkstemp(pattern.data());
+  name = std::move(pattern);
   return fd;
 }
 
@@ -53,7 +53,7 @@ int StagedName::Stage(fs::path path) {
   const bool replaces = replacesFile(path);
   const fs::path stem = path.parent_path() / ("." + path.filename().string());
   const SignalBlock block;
-  path_ = std::move(path);
+  path_ = path.string();
   state_ = State::kStaged;
   if (replaces) {
     const int asideFd = makeTemporary(aside_, stem.string() + ".old.XXXXXX");

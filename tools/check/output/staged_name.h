@@ -27,7 +27,7 @@ class StagedName {
   // After Place: the earlier file, kept aside, goes.
   void Finish() const noexcept;
 
-  const std::filesystem::path& path() const noexcept { return path_; }
+  std::filesystem::path path() const { return path_; }
 
  private:
   enum class State {
@@ -36,9 +36,10 @@ class StagedName {
     kAside,   // and the earlier file under its aside name
     kPlaced,  // the new file under its name, the earlier one aside
   };
-  std::filesystem::path path_;
-  std::filesystem::path temporary_;
-  std::filesystem::path aside_;  // empty: no earlier file to keep
+  // Plain strings: a run of many pictures keeps thousands, and a path keeps its parts as well.
+  std::string path_;
+  std::string temporary_;
+  std::string aside_;  // empty: no earlier file to keep
   State state_ = State::kNone;
 };
 

@@ -225,47 +225,34 @@ std::map<std::string, int> classCounts(const std::vector<PageRow>& rows) {
 }
 
 // A run of many pictures: a line for each, its classes counted, linking to its table.
-std::string overview(std::span<const PageSection> sections) {
-  if (sections.size() < 2) return "";
-  std::string html =
-      "<table class=\"overview stack\"><caption>Pictures</caption><thead><tr>"
-      "<th scope=\"col\">picture</th><th scope=\"col\">copies by class</th></tr></thead>"
-      "<tbody>\n";
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    const PageSection& section = sections[s];
-    html += "<tr><th scope=\"row\">";
-    if (section.error.empty()) {
-      html += "<a href=\"#summary-" + std::to_string(s + 1) + "\">" + HtmlEscaped(section.title) +
-              "</a></th><td data-label=\"copies\">";
-      for (const auto& [key, count] : classCounts(section.rows)) {
-        html += badge({key, key + " " + std::to_string(count)}) + " ";
-      }
-    } else {
-      html += HtmlEscaped(section.title) + "</th><td data-label=\"copies\">" +
-              badge({"unavailable", "not used"}) + " " + HtmlEscaped(section.error);
+std::string overviewRow(const PageSection& section, std::size_t s) {
+  std::string html = "<tr><th scope=\"row\">";
+  if (section.error.empty()) {
+    html += "<a href=\"#summary-" + std::to_string(s + 1) + "\">" + HtmlEscaped(section.title) +
+            "</a></th><td data-label=\"copies\">";
+    for (const auto& [key, count] : classCounts(section.rows)) {
+      html += badge({key, key + " " + std::to_string(count)}) + " ";
     }
-    html += "</td></tr>\n";
+  } else {
+    html += HtmlEscaped(section.title) + "</th><td data-label=\"copies\">" +
+            badge({"unavailable", "not used"}) + " " + HtmlEscaped(section.error);
   }
-  return html + "</tbody></table>\n";
+  return html + "</td></tr>\n";
 }
 
-std::string tally(std::span<const PageSection> sections) {
-  std::map<std::string, int> counts;
-  std::size_t rows = 0;
-  std::size_t unused = 0;
-  for (const PageSection& section : sections) {
-    unused += !section.error.empty();
-    for (const PageRow& row : section.rows) {
-      ++counts[row.result.key];
-      ++rows;
-    }
+std::string summaryPart(const PageSection& section, std::size_t s) {
+  if (section.error.empty()) return summary(section, s);
+  return "<p class=\"error\"><strong>" + HtmlEscaped(section.title) +
+         "</strong>: not used: " + HtmlEscaped(section.error) + "</p>\n";
+}
+
+std::string copiesPart(const PageSection& section, std::size_t s) {
+  if (section.rows.empty()) return "";
+  std::string html = "<h3>" + HtmlEscaped(section.title) + "</h3>\n";
+  for (std::size_t r = 0; r < section.rows.size(); ++r) {
+    html += copyDetails(section.rows[r], rowId(s, r));
   }
-  std::string text = std::to_string(sections.size()) +
-                     (sections.size() == 1 ? " picture, " : " pictures, ") + std::to_string(rows) +
-                     (rows == 1 ? " copy" : " copies");
-  if (unused > 0) text += " (" + std::to_string(unused) + " not used)";
-  for (const auto& [key, count] : counts) text += "; " + key + " " + std::to_string(count);
-  return text;
+  return html;
 }
 
 }  // namespace
@@ -274,38 +261,74 @@ std::string HtmlEscaped(std::string_view text) {
   return MarkupEscaped(MessageLine(text));
 }
 
-std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+void PageTally::Add(const PageSection& section) {
+  ++sections;
+  unused += !section.error.empty();
+  for (const PageRow& row : section.rows) {
+    ++counts[row.result.key];
+    ++rows;
+  }
+}
+
+std::string PageTally::Text() const {
+  std::string text = std::to_string(sections) + (sections == 1 ? " picture, " : " pictures, ") +
+                     std::to_string(rows) + (rows == 1 ? " copy" : " copies");
+  if (unused > 0) text += " (" + std::to_string(unused) + " not used)";
+  for (const auto& [key, count] : counts) text += "; " + key + " " + std::to_string(count);
+  return text;
+}
+
+std::string SectionPart(PagePart part, const PageSection& section, std::size_t index) {
+  switch (part) {
+    case PagePart::Overview:
+      return overviewRow(section, index);
+    case PagePart::Summary:
+      return summaryPart(section, index);
+    case PagePart::Copies:
+      return copiesPart(section, index);
+    case PagePart::Pictures:
+      return sectionFacts(section);
+  }
+  return "";
+}
+
+void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put,
+               const std::function<void(PagePart)>& parts) {
+  put("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>stretchblt-check report</title>\n<style>\n" +
-      std::string(pageFile("page.css")) +
-      "</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n";
-  html += "<p class=\"lead\">" + HtmlEscaped(tally(sections)) +
-          ". Each copy is judged pixel by pixel against the platform's rule. Hover or focus a "
-          "picture to read a pixel.</p>\n";
-  html += "<section id=\"summary\">\n<h2>Summary</h2>\n" + overview(sections);
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    if (!sections[s].error.empty()) {
-      html += "<p class=\"error\"><strong>" + HtmlEscaped(sections[s].title) +
-              "</strong>: not used: " + HtmlEscaped(sections[s].error) + "</p>\n";
-    } else {
-      html += summary(sections[s], s);
-    }
+      "<title>stretchblt-check report</title>\n<style>\n");
+  put(pageFile("page.css"));
+  put("</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n");
+  put("<p class=\"lead\">" + HtmlEscaped(tally.Text()) +
+      ". Each copy is judged pixel by pixel against the platform's rule. Hover or focus a "
+      "picture to read a pixel.</p>\n");
+  put("<section id=\"summary\">\n<h2>Summary</h2>\n");
+  if (tally.sections >= 2) {
+    put("<table class=\"overview stack\"><caption>Pictures</caption><thead><tr>"
+        "<th scope=\"col\">picture</th><th scope=\"col\">copies by class</th></tr></thead>"
+        "<tbody>\n");
+    parts(PagePart::Overview);
+    put("</tbody></table>\n");
   }
-  html += "</section>\n<h2>Copies</h2>\n";
-  for (std::size_t s = 0; s < sections.size(); ++s) {
-    if (sections[s].rows.empty()) continue;
-    html += "<h3>" + HtmlEscaped(sections[s].title) + "</h3>\n";
-    for (std::size_t r = 0; r < sections[s].rows.size(); ++r) {
-      html += copyDetails(sections[s].rows[r], rowId(s, r));
-    }
-  }
-  html += "<h2>Pictures</h2>\n";
-  for (const PageSection& section : sections) html += sectionFacts(section);
-  html += "<h2>Run</h2>\n" + factList(run.facts) + engineTable(run.engines);
-  html += "</main>\n<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>\n" +
-          std::string(pageFile("page.js")) + "</script>\n</body>\n</html>\n";
+  parts(PagePart::Summary);
+  put("</section>\n<h2>Copies</h2>\n");
+  parts(PagePart::Copies);
+  put("<h2>Pictures</h2>\n");
+  parts(PagePart::Pictures);
+  put("<h2>Run</h2>\n" + factList(run.facts) + engineTable(run.engines));
+  put("</main>\n<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>\n");
+  put(pageFile("page.js"));
+  put("</script>\n</body>\n</html>\n");
+}
+
+std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) {
+  PageTally tally;
+  for (const PageSection& section : sections) tally.Add(section);
+  std::string html;
+  const PageWriter put = [&html](std::string_view text) { html += text; };
+  WritePage(run, tally, put, [&](PagePart part) {
+    for (std::size_t s = 0; s < sections.size(); ++s) html += SectionPart(part, sections[s], s);
+  });
   return html;
 }
 

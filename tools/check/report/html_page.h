@@ -2,6 +2,9 @@
 // made from it. Pictures are files beside the page; the page only names them.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +71,28 @@ struct PageRun {
 // `text` for an HTML text or attribute value: made safe by MessageLine (its values escaped
 // already), and & < > " ' written as references.
 std::string HtmlEscaped(std::string_view text);
+
+// What the page's lead line counts: its sections, their rows by class, those not used.
+struct PageTally {
+  std::size_t sections = 0;
+  std::size_t rows = 0;
+  std::size_t unused = 0;
+  std::map<std::string, int> counts;
+  void Add(const PageSection& section);
+  std::string Text() const;  // "2 pictures, 9 copies; right 9"
+};
+
+// The page's parts made of one piece per section, in this order on the page.
+enum class PagePart { Overview, Summary, Copies, Pictures };
+
+// Section `index`'s piece of `part` (Overview's is its line in the table of many pictures).
+std::string SectionPart(PagePart part, const PageSection& section, std::size_t index);
+
+// Writes the page through `put`, in order; `parts` writes every section's piece of a part where
+// it goes, so that a page of many pictures needs none of them in memory.
+using PageWriter = std::function<void(std::string_view)>;
+void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put,
+               const std::function<void(PagePart)>& parts);
 
 // The whole page: the summary of every section first, then each row with its pictures, then
 // the facts of the pictures and the run.

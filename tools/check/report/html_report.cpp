@@ -14,6 +14,7 @@
 #include "check/base/printable.h"
 #include "check/engines/engine_pictures.h"
 #include "check/report/engine_report.h"
+#include "check/report/pixel_runs.h"
 #include "check/window/diff_picture.h"
 
 namespace check {
@@ -26,28 +27,17 @@ void put(std::FILE* file, std::string_view text) {
   }
 }
 
-// Three bytes to four characters; a row of pixels is a whole number of threes, so rows encoded
-// one by one join into one text.
-std::string base64(std::span<const std::uint8_t> bytes) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve(bytes.size() / 3 * 4);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    const std::uint32_t v =
-        std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-    for (const int shift : {18, 12, 6, 0}) out += digits[(v >> shift) & 63];
-  }
-  return out;
-}
-
-// The script that hands the page a picture's pixels, written a row at a time.
+// The script that hands the page a picture's pixels (as PixelRunWriter's runs), written a row
+// at a time.
 void writePixelScript(std::FILE* file, const std::string& picture, const RgbRows& rows) {
   put(file, "stretchbltPixels(\"" + picture + "\", \"");
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
+  PixelRunWriter runs(file);
   for (int y = 0; y < rows.height; ++y) {
     rows.fill(y, row);
-    put(file, base64(row));
+    runs.Add(row);
   }
+  runs.End();
   put(file, "\");\n");
 }
 
@@ -173,27 +163,24 @@ PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
 }
 
 std::string HtmlReport::prefix() const {
-  return "p" + std::to_string(sections_.size()) + "-";
+  return "p" + std::to_string(tally_.sections + 1) + "-";
 }
 
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
   folder_->Add({picture.file, rows});
-  files_.push_back(picture.file);
   if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
                  [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
-    files_.push_back(picture.pixels);
   }
   return picture;
 }
 
 void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string title) {
-  PageSection& section = sections_.emplace_back();
+  PageSection& section = section_.emplace();
   section.title = std::move(title);
-  open_ = true;
   const SourceInfo& info = result.source;
   const std::string compression = info.compression.empty() ? "" : ", " + info.compression;
   section.facts = {
@@ -230,13 +217,22 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
 }
 
 void HtmlReport::EndPicture(std::string title, std::string problem) {
-  const bool begun = std::exchange(open_, false);
-  if (problem.empty()) return;
-  if (!begun) sections_.emplace_back();
-  PageSection& section = sections_.back();
-  section = PageSection{};
-  section.title = std::move(title);
-  section.error = std::move(problem);
+  if (!problem.empty()) {
+    section_.emplace();
+    section_->title = std::move(title);
+    section_->error = std::move(problem);
+  }
+  if (!section_) return;
+  if (parts_.empty()) {
+    for (int part = 0; part < kPageParts; ++part) {
+      parts_.push_back(std::make_unique<SpillFile>(folder_->Dir()));
+    }
+  }
+  for (int part = 0; part < kPageParts; ++part) {
+    parts_[part]->Append(SectionPart(static_cast<PagePart>(part), *section_, tally_.sections));
+  }
+  tally_.Add(*section_);
+  section_.reset();
 }
 
 void HtmlReport::AddStretched(const StretchedCopy& copy) {
@@ -249,11 +245,11 @@ void HtmlReport::AddStretched(const StretchedCopy& copy) {
       write(pane.target + "-expected.png", ExpectedPicture(pane.width, pane.height, expected));
   row.actual = write(pane.target + ".png", RgbRowsOf(copy.target));
   if (pane.wrong != 0) row.diff = write(pane.target + "-diff.png", copy.Diff());
-  sections_.back().rows.push_back(std::move(row));
+  section_->rows.push_back(std::move(row));
 }
 
 void HtmlReport::AddEngines(const EngineMatrix& matrix) {
-  PageSection& section = sections_.back();
+  PageSection& section = *section_;
   std::vector<std::optional<PagePicture>> expected(matrix.expected.size());
   const bool listed = !engines_.empty();
   for (const EngineReport& engine : matrix.engines) {
@@ -308,9 +304,13 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
 
 void HtmlReport::Finish(PageRun run) {
   run.engines = engines_;
-  const std::string page = HtmlPage(run, sections_);
-  folder_->Add("index.html", [&page](std::FILE* file) { put(file, page); });
-  files_.push_back("index.html");
+  folder_->Add("index.html", [&](std::FILE* file) {
+    WritePage(
+        run, tally_, [file](std::string_view text) { put(file, text); },
+        [&](PagePart part) {
+          if (!parts_.empty()) parts_[static_cast<int>(part)]->CopyTo(file);
+        });
+  });
 }
 
 }  // namespace check

@@ -1,8 +1,11 @@
 // --report DIR: the run as a page (DIR/index.html) with its pictures beside it. Each picture is
-// written into the folder as it is made, under a temporary name as --save's are, and only the
-// page's rows are kept; the page is written last, and everything takes its name at once.
+// written into the folder as it is made, under a temporary name as --save's are, and each
+// picture's part of the page to files with no name as the picture ends, so that memory stays
+// flat over many pictures; the page is written last, and everything takes its name at once.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
 #include "check/report/html_page.h"
+#include "check/report/spill_file.h"
 #include "check/window/form_run.h"
 #include "check/window/stretch_check.h"
 
@@ -40,18 +44,17 @@ class HtmlReport {
   // Adds index.html, made of everything added and `run`'s facts.
   void Finish(PageRun run);
 
-  // The names of the files the report added, in order.
-  const std::vector<std::string>& Files() const { return files_; }
-
  private:
   PagePicture write(const std::string& name, const RgbRows& rows);
   std::string prefix() const;
 
+  static constexpr int kPageParts = 4;  // PagePart's
+
   StagedFolder* folder_ = nullptr;
-  std::vector<PageSection> sections_;
-  bool open_ = false;  // a section begun and not ended
+  std::optional<PageSection> section_;             // begun and not ended
+  PageTally tally_;                                // of the sections ended
+  std::vector<std::unique_ptr<SpillFile>> parts_;  // each PagePart's pieces, once a section ends
   std::vector<PageEngine> engines_;
-  std::vector<std::string> files_;
 };
 
 // The facts of the run for the page: the command line (each argument as a shell word), the

@@ -2,8 +2,30 @@
   'use strict';
   var rows = {}, asked = {}, readout = document.getElementById('readout'), last = null;
   function hex(n) { return (n < 16 ? '0' : '') + n.toString(16).toUpperCase(); }
+  // The runs of pixel_runs.h: a count C, then one pixel C / 2 times (C even) or (C - 1) / 2
+  // pixels as they are.
+  function expand(runs) {
+    var parts = [], i = 0;
+    while (i < runs.length) {
+      var count = 0, scale = 1, c;
+      do {
+        c = runs.charCodeAt(i++);
+        count += (c & 127) * scale;
+        scale *= 128;
+      } while (c & 128 && i < runs.length);
+      var n = Math.floor(count / 2);
+      if (count % 2) {
+        parts.push(runs.substr(i, 3 * n));
+        i += 3 * n;
+      } else {
+        parts.push(runs.substr(i, 3).repeat(n));
+        i += 3;
+      }
+    }
+    return parts.join('');
+  }
   window.stretchbltPixels = function (file, base64) {
-    rows[file] = atob(base64);
+    rows[file] = expand(atob(base64));
     if (last && last.img.getAttribute('src') === file) show(last.img, last.x, last.y);
   };
   function load(img) {
