@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
@@ -224,8 +225,11 @@ void HtmlReport::EndPicture(std::string title, std::string problem) {
   }
   if (!section_) return;
   if (parts_.empty()) {
+    // Pictures none of which could be used end before the folder is made.
+    const std::filesystem::path where =
+        folder_ != nullptr ? folder_->Dir() : std::filesystem::temp_directory_path();
     for (int part = 0; part < kPageParts; ++part) {
-      parts_.push_back(std::make_unique<SpillFile>(folder_->Dir()));
+      parts_.push_back(std::make_unique<SpillFile>(where));
     }
   }
   for (int part = 0; part < kPageParts; ++part) {
