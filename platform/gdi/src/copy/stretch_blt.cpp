@@ -88,8 +88,18 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
     const std::ptrdiff_t srcStride =
         rows == 1 ? 0 : sourceRow(firstRow + step) - sourceRow(firstRow);
     const std::ptrdiff_t dstStride = rows == 1 ? 0 : destRow(firstRow + step) - destRow(firstRow);
-    for (std::int64_t n = 0; n < rows; ++n) {
-      choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
+    const auto srcBytes =
+        static_cast<std::ptrdiff_t>(count * static_cast<std::size_t>(srcBits) / 8);
+    const auto dstBytes = static_cast<std::ptrdiff_t>(bytes);
+    if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
+                             (srcStride == -srcBytes && dstStride == -dstBytes))) {
+      const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
+      choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
+                    count * static_cast<std::size_t>(rows), context);
+    } else {
+      for (std::int64_t n = 0; n < rows; ++n) {
+        choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
+      }
     }
   } else {
     const std::uint8_t* previousSource = nullptr;
