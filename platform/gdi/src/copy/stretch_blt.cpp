@@ -46,9 +46,11 @@ bool intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
-// Source bytes that a copy repeated reads from the caches, near enough: half the last-level
-// cache of the machines we measure on (the destination takes room too).
-constexpr std::size_t kCached = std::size_t{8} << 20;
+// Source bytes that a copy repeated reads from a core's own caches, near enough: the
+// second-level cache of the machines we measure on. Read from the last-level cache, a source
+// whose rows step against the way each row reads loses the prefetch too (1024 x 1024 copies in
+// opposite row orders: some 10% slower).
+constexpr std::size_t kCached = std::size_t{1} << 20;
 
 // Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
 // destination row whose source row is that of the row before copies that row's bytes.
