@@ -1,0 +1,105 @@
+#include "check/engines/engine_check.h"
+
+#include <algorithm>
+
+#include "check/base/clock.h"
+#include "check/engines/engine_cases.h"
+#include "check/engines/engine_channel.h"
+#include "check/engines/engine_run.h"
+#include "check/engines/engine_timing.h"
+
+namespace check {
+
+namespace {
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+EngineReport listed(const std::string& name, const engines::Response& header) {
+  return {.name = name,
+          .version = header.version,
+          .format = header.format,
+          .available = header.available,
+          .reason = header.reason,
+          .stopped = {},
+          .named = false,
+          .rows = {},
+          .unsolved = {},
+          .seconds = 0};
+}
+
+}  // namespace
+
+bool EngineReport::passes() const {
+  if (!available) return !named;
+  return stopped.empty() && unsolved.empty();
+}
+
+void EngineMatrix::DropPixels() {
+  for (EngineReport& engine : engines) {
+    for (EngineRow& row : engine.rows) row.pixels = {};
+  }
+  expected.clear();
+  expected.shrink_to_fit();
+  claims.clear();
+}
+
+bool EngineMatrix::passes() const {
+  return std::all_of(engines.begin(), engines.end(),
+                     [](const EngineReport& engine) { return engine.passes(); });
+}
+
+EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels) {
+  EngineRequest request;
+  request.time = time;
+  request.keepPixels = keepPixels;
+  for (const std::string& name : given) {
+    if (name != "all") request.named.push_back(name);
+  }
+  const bool all = contains(given, "all");
+  for (const std::string& name : EngineNames()) {
+    if (all || contains(request.named, name)) request.names.push_back(name);
+  }
+  return request;
+}
+
+EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                        int mode, const EngineRequest& request, MemoryBudget* budget) {
+  EngineMatrix matrix;
+  matrix.claims.push_back(ClaimIn(budget, "the engines' expectations and picture",
+                                  EngineCasesBytes(source, rect, stretch, mode)));
+  EngineCases cases = MakeEngineCases(source, rect, stretch, mode);
+  std::optional<std::size_t> reference;  // the time reference's report, when it ran
+  for (const std::string& name : request.names) {
+    const auto started = Clock::now();
+    const std::unique_ptr<EngineChannel> channel = OpenEngine(name);
+    EngineRun run(cases, *channel, name, request, budget, matrix.claims);
+    EngineReport report = run.run();
+    if ((run.flags() & STRETCHBLT_ENGINE_TIME_REFERENCE) != 0 && !reference) {
+      reference = matrix.engines.size();
+    }
+    report.seconds = SecondsSince(started);
+    report.named = contains(request.named, name);
+    matrix.engines.push_back(std::move(report));
+  }
+  if (request.time) {
+    const std::vector<double> seconds =
+        ReferenceSeconds(cases, reference ? &matrix.engines[*reference] : nullptr);
+    for (EngineReport& report : matrix.engines) SetTimeRatios(report, cases, seconds);
+  }
+  matrix.expected = std::move(cases.expected);
+  return matrix;
+}
+
+std::vector<EngineReport> ListEngines() {
+  std::vector<EngineReport> list;
+  const engines::Request probe;
+  for (const std::string& name : EngineNames()) {
+    const std::unique_ptr<EngineChannel> channel = OpenEngine(name);
+    list.push_back(listed(name, channel->Ask(probe)));
+  }
+  return list;
+}
+
+}  // namespace check
