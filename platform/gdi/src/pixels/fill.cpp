@@ -14,7 +14,7 @@ namespace {
 // The raw pixel the writer makes of `colour`, found once: written into a scratch pixel and read
 // back, so that a palette bitmap searches its table once a fill, not once a pixel.
 template <PixelFormat F>
-std::uint32_t rawOf(const Dib& dib, std::uint32_t colour) {
+[[gnu::always_inline]] inline std::uint32_t rawOf(const Dib& dib, std::uint32_t colour) {
   // These hold the colour as it is; a writer would first work out channels it does not use.
   if constexpr (F == PixelFormat::kBgr24 || F == PixelFormat::kBgrx32) return colour & 0xFFFFFF;
   std::uint8_t scratch[4] = {};
@@ -24,7 +24,7 @@ std::uint32_t rawOf(const Dib& dib, std::uint32_t colour) {
 
 // A pixel at a time: the reference the row kernels are tested against, and short runs.
 template <PixelFormat F>
-void fillPixels(Dib& dib, const RECT& area, std::uint32_t colour) {
+[[gnu::always_inline]] inline void fillPixels(Dib& dib, const RECT& area, std::uint32_t colour) {
   const std::uint32_t raw = rawOf<F>(dib, colour);
   for (LONG y = area.top; y < area.bottom; ++y) {
     std::uint8_t* row = dib.row(y);
@@ -51,8 +51,9 @@ Runs runsOf(const Dib& dib, const RECT& area) noexcept {
 // short to the portable ones).
 constexpr std::int64_t kShortRun = 32;
 
-void fillWithKernel(Dib& dib, const RECT& area, std::uint32_t colour, const Runs& runs,
-                    const CopyPaths& paths) {
+// Kept out of line, so that the per-pixel loop of small fills stays inline in FillDib.
+[[gnu::noinline]] void fillWithKernel(Dib& dib, const RECT& area, std::uint32_t colour,
+                                      const Runs& runs, const CopyPaths& paths) {
   const PixelFormat format = FormatOf(dib);
   const std::uint32_t raw = VisitFormat(format, [&](auto f) { return rawOf<f()>(dib, colour); });
   const auto width = static_cast<std::size_t>(area.right - area.left);
