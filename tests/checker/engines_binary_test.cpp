@@ -89,6 +89,13 @@ TEST(EngineJson, RowsCarryClassShiftAndRecipe) {
   EXPECT_NE(rows[4]["call"].get<std::string>().find("pixman_int_to_fixed(274)"), std::string::npos);
   EXPECT_GT(rows[4]["time_ratio"].get<double>(), 0);
   EXPECT_EQ(gdi["rows"][0]["time_ratio"], 1.0);
+  // Both take the copy apart: every step has its time.
+  for (const auto& row : {rows[4], gdi["rows"][0]}) {
+    for (const char* key : {"upload_seconds", "copy_seconds", "read_back_seconds"}) {
+      EXPECT_GE(row[key].get<double>(), 0) << key;
+    }
+    EXPECT_EQ(row["copy_alone"], true);
+  }
 }
 
 // gdi is timed for the ratios without being asked for, and without becoming a row of its own.

@@ -8,6 +8,7 @@
 
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
+#include "check/report/engine_report.h"
 #include "engines/wire.h"
 
 namespace {
@@ -138,6 +139,37 @@ TEST(EngineChild, CrashInALaterRoundKeepsTheRowsAndFails) {
   EXPECT_FALSE(fake.passes());
 }
 
+// --time times each step alone: the fake's upload (12 ms) is slower than its draw (4 ms), and
+// the copy's time and ratio are the draw's; a step the engine has not gives no figure, in the
+// rows and in their JSON.
+TEST(EngineChild, StepsAreTimedAlone) {
+  for (const bool withRead : {true, false}) {
+    const Behave behave(withRead ? "slow-steps" : "no-read-step");
+    ::setenv("STRETCHBLT_ENGINE_DIR", STRETCHBLT_TEST_ENGINE_DIR, 1);
+    gdi::Dib picture(2, 1, 24, true);
+    const check::EngineRequest request{
+        .names = {"test-fake"}, .named = {"test-fake"}, .time = true, .keepPixels = false};
+    const check::EngineMatrix matrix =
+        check::RunEngines(picture, {2, 1}, std::nullopt, BLACKONWHITE, request);
+    ::unsetenv("STRETCHBLT_ENGINE_DIR");
+    ASSERT_EQ(matrix.engines.size(), 1u);
+    const check::EngineRow& row = matrix.engines[0].rows.at(0);
+    ASSERT_TRUE(row.times && row.ratios) << matrix.engines[0].stopped;
+    EXPECT_TRUE(row.times->alone);
+    EXPECT_GE(row.times->copy, 4e-3);  // the draw: 4 ms
+    EXPECT_LT(row.times->copy, 12e-3);
+    ASSERT_TRUE(row.times->upload);
+    EXPECT_GE(*row.times->upload, 12e-3);
+    EXPECT_EQ(row.times->read.has_value(), withRead);
+    EXPECT_DOUBLE_EQ(row.ratios->copy * *row.times->upload / row.times->copy, *row.ratios->upload);
+    const nlohmann::ordered_json json = check::EngineJson(matrix.engines)[0]["rows"][0];
+    EXPECT_DOUBLE_EQ(json["copy_seconds"].get<double>(), row.times->copy);
+    EXPECT_DOUBLE_EQ(json["time_ratio"].get<double>(), row.ratios->copy);
+    EXPECT_GT(json["upload_seconds"].get<double>(), row.times->copy);
+    EXPECT_EQ(json["read_back_seconds"].is_null(), !withRead) << json.dump();
+  }
+}
+
 // A response is read as outside input: each length against what remains and what was asked.
 TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
   const engines::Request request = oneCopy();
@@ -152,6 +184,9 @@ TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
                              .message = "",
                              .call = "call",
                              .medianNanoseconds = 0,
+                             .drawAlone = false,
+                             .uploadNanoseconds = {},
+                             .readNanoseconds = {},
                              .pixels = std::vector<std::uint8_t>(24, 0xFF)});
   const engines::Job& job = request.jobs[0];
   EXPECT_EQ(engines::DecodeResult(bytes, job).pixels.size(), 24u);

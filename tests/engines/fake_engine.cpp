@@ -1,7 +1,9 @@
 // An engine module that misbehaves on request, for the tests of the child process that runs
 // engines: STRETCHBLT_FAKE_ENGINE=crash, hang, refuse, unavailable, garbage, old-interface, or
-// unset for a white copy; with STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on,
-// so that a later round fails. Its call names its process, to tell whether rounds share one.
+// unset for a white copy; slow-steps (an upload slower than its draw, itself slower than its
+// read-back) or no-read-step (the same without a read step) for its timed steps; with
+// STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on, so that a later round fails. Its
+// call names its process, to tell whether rounds share one.
 #include <unistd.h>
 
 #include <csignal>
@@ -55,6 +57,31 @@ int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out,
   return 1;
 }
 
+// The steps: white too; with slow-steps or no-read-step, each a known time long.
+void sleepFor(long microseconds) {
+  if (std::strcmp(behaviour(), "slow-steps") == 0 ||
+      std::strcmp(behaviour(), "no-read-step") == 0) {
+    usleep(static_cast<useconds_t>(microseconds));
+  }
+}
+
+int prepareStep(void*, const StretchbltPicture*, const StretchbltCopy*, uint8_t*, char*) {
+  sleepFor(12000);
+  return 1;
+}
+
+// Straight into `out`, so that a table without the read step still makes the copy.
+int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out, char*) {
+  sleepFor(4000);
+  std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
+  return 1;
+}
+
+int readStep(void*, const StretchbltCopy*, uint8_t*, char*) {
+  sleepFor(1000);
+  return 1;
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy*, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES, "fake_copy() in process %ld",
                 static_cast<long>(getpid()));
@@ -73,6 +100,9 @@ constexpr StretchbltEngine kEngine{
     .copy = copy,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = readStep,
 };
 
 // A module built for the first interface, whose table had no flags.
@@ -82,8 +112,15 @@ constexpr StretchbltEngine kOldEngine = [] {
   return old;
 }();
 
+constexpr StretchbltEngine kNoReadEngine = [] {
+  StretchbltEngine engine = kEngine;
+  engine.read = nullptr;
+  return engine;
+}();
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
+  if (std::strcmp(behaviour(), "no-read-step") == 0) return &kNoReadEngine;
   return std::strcmp(behaviour(), "old-interface") == 0 ? &kOldEngine : &kEngine;
 }

@@ -103,7 +103,8 @@ constexpr Rule kRules[] = {
      .apply = addEngine},
     {.name = "--time",
      .needs = "--engine",
-     .help = "the median time of each engine's copies, as a ratio to gdi's in the same run",
+     .help = "the median time of each engine's copies alone, and of their upload and "
+             "read-back, as ratios to gdi's copy alone in the same run",
      .apply = [](Options& options, std::string_view) { options.time = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",

@@ -16,6 +16,15 @@
 
 namespace check {
 
+// With --time, a copy's medians in seconds, or the same over gdi's copy of its case: each
+// step timed alone where the engine takes the copy apart.
+struct CopyTimes {
+  double copy = 0;     // the copy alone (draw), or the whole copy when the engine has no steps
+  bool alone = false;  // the copy alone
+  std::optional<double> upload;  // the source into the engine's objects, the destination white
+  std::optional<double> read;    // the result into the checker's 32-bit rows
+};
+
 struct EngineRow {
   std::string handler;  // Button1Click .. Button4Click, stretched .. stretched-xy
   std::string target;   // Image2 .. Image5, Stretch1 .. Stretch4
@@ -23,12 +32,12 @@ struct EngineRow {
   std::string idiom;  // the engine's name for the way the call is written
   std::string call;
   Classification result;
-  std::string message;  // Refused: the engine's
-  std::optional<double> timeRatio;
-  ColourPicture pixels;      // empty when refused
-  std::size_t expected = 0;  // index into EngineMatrix::expected
+  std::string message;              // Refused: the engine's
+  std::optional<CopyTimes> ratios;  // with --time: `times` over gdi's copy of the case
+  ColourPicture pixels;             // empty when refused
+  std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
-  std::optional<double> seconds;  // with --time: the copy's median, in seconds
+  std::optional<CopyTimes> times;  // with --time: the medians, in seconds
 };
 
 struct EngineReport {

@@ -132,11 +132,11 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .call = o.job.call,
           .result = o.result,
           .message = o.job.message,
-          .timeRatio = {},
+          .ratios = {},
           .pixels = o.pixels,
           .expected = s_.expectedOf(o.attempt.caseIndex, byMode()),
           .copy = copyOf(o.attempt),
-          .seconds = {}};
+          .times = {}};
 }
 
 void EngineRun::naturalRows() {
@@ -189,7 +189,7 @@ void EngineRun::time() {
   for (const EngineRow& row : report_.rows) copies.push_back(row.copy);
   const TimedCopies timed = TimeCopies(channel_, s_.base, copies);
   report_.stopped = timed.stopped;
-  for (std::size_t i = 0; i < timed.seconds.size(); ++i) report_.rows[i].seconds = timed.seconds[i];
+  for (std::size_t i = 0; i < timed.times.size(); ++i) report_.rows[i].times = timed.times[i];
 }
 
 }  // namespace check

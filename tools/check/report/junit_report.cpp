@@ -82,7 +82,7 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
                 (row.message.empty() ? "" : " (refused: " + OneLine(row.message) + ")") + "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
-  if (decides != nullptr) c.seconds = decides->seconds;
+  if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
   if (right == nullptr) {
     c.kind = Case::Kind::kFailure;
     c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
