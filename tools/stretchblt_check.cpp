@@ -88,9 +88,9 @@ std::filesystem::path pageOf(const check::Options& options) {
 void report(const check::Options& options, const std::vector<check::PictureRun>& runs, bool many) {
   const std::filesystem::path* saveDir = options.saveDir ? &*options.saveDir : nullptr;
   if (options.json) {
-    nlohmann::ordered_json json = check::PicturesJson(runs, options, saveDir, many);
-    if (options.reportDir) json["report"] = check::ValidUtf8(pageOf(options).string());
-    std::cout << json.dump(2) << '\n';
+    nlohmann::ordered_json after = nlohmann::ordered_json::object();
+    if (options.reportDir) after["report"] = check::ValidUtf8(pageOf(options).string());
+    check::WritePicturesJson(std::cout, runs, options, saveDir, many, after);
     return;
   }
   check::PrintPictures(std::cout, runs, options, saveDir, many);

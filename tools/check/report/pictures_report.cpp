@@ -114,15 +114,38 @@ void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const
   if (many) printSummary(out, runs);
 }
 
-json PicturesJson(const std::vector<PictureRun>& runs, const Options& options,
-                  const fs::path* saveDir, bool many) {
-  if (!many && runs.size() == 1) return oneJson(runs.front(), options, saveDir, false);
-  json pictures = json::array();
-  for (const PictureRun& run : runs) pictures.push_back(oneJson(run, options, saveDir, true));
-  json object{{"pictures", std::move(pictures)}};
-  if (options.stretch) object["stretch"] = stretchJson(options);
-  object["verdict"] = VerdictOfStatus(worstStatus(runs));
-  return object;
+void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
+                       const Options& options, const fs::path* saveDir, bool many,
+                       const json& after) {
+  json object;
+  if (!many && runs.size() == 1) {
+    object = oneJson(runs.front(), options, saveDir, false);
+  } else {
+    object["pictures"] = json::array();
+    if (options.stretch) object["stretch"] = stretchJson(options);
+    object["verdict"] = VerdictOfStatus(worstStatus(runs));
+  }
+  for (const auto& [key, value] : after.items()) object[key] = value;
+  std::string text = object.dump(2);
+  // Many pictures: each picture's object made and written in its place in turn, as dump(2)
+  // would indent it within the whole, so that the whole is never held.
+  const std::string_view empty = "{\n  \"pictures\": []";
+  if (!object.contains("pictures") || runs.empty() || !text.starts_with(empty)) {
+    out << text << '\n';
+    return;
+  }
+  out << "{\n  \"pictures\": [";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    out << (i == 0 ? "\n    " : ",\n    ");
+    for (const char c : oneJson(runs[i], options, saveDir, true).dump(2)) {
+      if (c == '\n') {
+        out << "\n    ";
+      } else {
+        out << c;
+      }
+    }
+  }
+  out << "\n  ]" << std::string_view(text).substr(empty.size()) << '\n';
 }
 
 }  // namespace check

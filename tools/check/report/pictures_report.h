@@ -17,12 +17,15 @@ namespace check {
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
                    const std::filesystem::path* saveDir, bool many);
 
-// One picture: the object of json_report.h with "engines", "stretch" and "saved" as the options
-// ask. Many: {"pictures": [one object per picture, without "stretch"], "stretch",
-// "verdict"}; a picture that could not be used, or whose copy failed, is {"source": {"file"},
-// "verdict": "unusable" or "wrong", "problem"}. The run's verdict is the worst of its pictures'.
-nlohmann::ordered_json PicturesJson(const std::vector<PictureRun>& runs, const Options& options,
-                                    const std::filesystem::path* saveDir, bool many);
+// Writes the JSON of the run, indented by two, and a newline. One picture: the object of
+// json_report.h with "engines", "stretch" and "saved" as the options ask. Many: {"pictures":
+// [one object per picture, without "stretch"], "stretch", "verdict"}, each picture's object
+// made as it is written; a picture that could not be used, or whose copy failed, is {"source":
+// {"file"}, "verdict": "unusable" or "wrong", "problem"}. The run's verdict is the worst of its
+// pictures'. The members of `after` follow the others.
+void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
+                       const Options& options, const std::filesystem::path* saveDir, bool many,
+                       const nlohmann::ordered_json& after);
 
 // "right", "wrong" or "unusable", for status 0, 1 or 2.
 const char* VerdictOfStatus(int status) noexcept;
