@@ -1,13 +1,14 @@
 #include "check/output/staged_name.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
-#include <utility>
 
 #include "check/base/errors.h"
 #include "check/base/printable.h"
@@ -19,12 +20,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new file named after `pattern` (its last six characters XXXXXX), its name in `name`;
-// returns its descriptor, or -1 with errno set.
-int makeTemporary(std::string& name, std::string pattern) {
-  const int fd = ::mkstemp(pattern.data());
-  name = std::move(pattern);
+constexpr std::string_view kNew = ".";
+constexpr std::string_view kOld = ".old.";
+
+// The name beside `path` of its temporary (`middle` kNew) or of its earlier file set aside
+// (kOld): ".NAME" + middle + `suffix`, into `out`. Makes no allocation, as Undo runs on the
+// signal thread; false when the name would not fit, which no system call would take either.
+bool besideName(const std::string& path, std::string_view middle, std::string_view suffix,
+                char (&out)[PATH_MAX]) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view parts[] = {std::string_view(path).substr(0, start), ".",
+                                    std::string_view(path).substr(start), middle, suffix};
+  std::size_t length = 0;
+  for (const std::string_view part : parts) {
+    if (part.size() >= sizeof out - length) return false;
+    std::memcpy(out + length, part.data(), part.size());
+    length += part.size();
+  }
+  out[length] = '\0';
+  return true;
+}
+
+// A new file beside `path` (besideName); its six random characters in `suffix`. Returns its
+// descriptor, or -1 with errno set.
+int makeTemporary(const std::string& path, std::string_view middle, char (&suffix)[7]) {
+  char name[PATH_MAX];
+  if (!besideName(path, middle, "XXXXXX", name)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int fd = ::mkstemp(name);
+  if (fd >= 0) std::memcpy(suffix, name + std::strlen(name) - 6, 7);
   return fd;
+}
+
+// Runs `call` on the name beside `path`, when there is one.
+template <typename Call>
+void onBeside(const std::string& path, std::string_view middle, const char (&suffix)[7],
+              Call call) noexcept {
+  char name[PATH_MAX];
+  if (suffix[0] != '\0' && besideName(path, middle, suffix, name)) call(name);
 }
 
 // Whether a file named `path` is there to be replaced; anything but a file is in the way.
@@ -51,25 +87,16 @@ void CannotWrite(const fs::path& path, const std::string& reason) {
 
 int StagedName::Stage(fs::path path) {
   const bool replaces = replacesFile(path);
-  const fs::path stem = path.parent_path() / ("." + path.filename().string());
   const SignalBlock block;
   path_ = path.string();
   state_ = State::kStaged;
   if (replaces) {
-    const int asideFd = makeTemporary(aside_, stem.string() + ".old.XXXXXX");
-    if (asideFd < 0) {
-      const int reason = errno;
-      aside_.clear();
-      CannotWrite(path_, std::strerror(reason));
-    }
+    const int asideFd = makeTemporary(path_, kOld, aside_);
+    if (asideFd < 0) CannotWrite(path_, std::strerror(errno));
     ::close(asideFd);
   }
-  const int fd = makeTemporary(temporary_, stem.string() + ".XXXXXX");
-  if (fd < 0) {
-    const int reason = errno;
-    temporary_.clear();  // nothing to remove under that name
-    CannotWrite(path_, std::strerror(reason));
-  }
+  const int fd = makeTemporary(path_, kNew, temporary_);
+  if (fd < 0) CannotWrite(path_, std::strerror(errno));
   if (::fchmod(fd, newFileMode()) != 0) {
     const int reason = errno;
     ::close(fd);
@@ -80,41 +107,50 @@ int StagedName::Stage(fs::path path) {
 
 void StagedName::Place() {
   const SignalBlock block;
-  if (!aside_.empty()) {
-    if (::rename(path_.c_str(), aside_.c_str()) != 0) {
-      CannotWrite(path_,
-                  std::string("the earlier file cannot be set aside: ") + std::strerror(errno));
-    }
-    state_ = State::kAside;
+  const char* path = path_.c_str();
+  int failed = 0;
+  onBeside(path_, kOld, aside_, [&](const char* aside) {
+    if (::rename(path, aside) != 0) failed = errno;
+  });
+  if (failed != 0) {
+    CannotWrite(path_,
+                std::string("the earlier file cannot be set aside: ") + std::strerror(failed));
   }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) CannotWrite(path_, std::strerror(errno));
+  if (aside_[0] != '\0') state_ = State::kAside;
+  onBeside(path_, kNew, temporary_, [&](const char* temporary) {
+    if (::rename(temporary, path) != 0) failed = errno;
+  });
+  if (failed != 0) CannotWrite(path_, std::strerror(failed));
   state_ = State::kPlaced;
 }
 
 void StagedName::Undo() const noexcept {
+  const char* path = path_.c_str();
+  const auto back = [path](const char* aside) { ::rename(aside, path); };
+  const auto remove = [](const char* name) { ::unlink(name); };
   switch (state_) {
     case State::kNone:
       break;
     case State::kPlaced:
-      if (aside_.empty()) {
-        ::unlink(path_.c_str());
+      if (aside_[0] == '\0') {
+        ::unlink(path);
       } else {
-        ::rename(aside_.c_str(), path_.c_str());
+        onBeside(path_, kOld, aside_, back);
       }
       break;
     case State::kAside:
-      ::rename(aside_.c_str(), path_.c_str());
-      ::unlink(temporary_.c_str());
+      onBeside(path_, kOld, aside_, back);
+      onBeside(path_, kNew, temporary_, remove);
       break;
     case State::kStaged:
-      if (!temporary_.empty()) ::unlink(temporary_.c_str());
-      if (!aside_.empty()) ::unlink(aside_.c_str());  // its place held, empty
+      onBeside(path_, kNew, temporary_, remove);
+      onBeside(path_, kOld, aside_, remove);  // its place held, empty
       break;
   }
 }
 
 void StagedName::Finish() const noexcept {
-  if (!aside_.empty()) ::unlink(aside_.c_str());
+  onBeside(path_, kOld, aside_, [](const char* aside) { ::unlink(aside); });
 }
 
 }  // namespace check

@@ -36,10 +36,11 @@ class StagedName {
     kAside,   // and the earlier file under its aside name
     kPlaced,  // the new file under its name, the earlier one aside
   };
-  // Plain strings: a run of many pictures keeps thousands, and a path keeps its parts as well.
+  // A run of many pictures keeps hundreds of thousands: the name as a plain string (a path
+  // keeps its parts as well), the two names beside it as their six random characters.
   std::string path_;
-  std::string temporary_;
-  std::string aside_;  // empty: no earlier file to keep
+  char temporary_[7] = {};  // empty: none made
+  char aside_[7] = {};      // empty: no earlier file to keep
   State state_ = State::kNone;
 };
 
