@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -78,7 +79,8 @@ class StagedFolder {
 
   std::filesystem::path dir_;
   std::vector<std::filesystem::path> madeFolders_;  // the deepest first
-  std::vector<StagedName> files_;
+  // A deque: a run of many pictures adds hundreds of thousands, never all copied to grow.
+  std::deque<StagedName> files_;
   int lockFd_ = -1;
   bool finished_ = false;
 };
