@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_run.h"
 #include "check/report/engine_report.h"
 #include "engines/wire.h"
 
@@ -119,24 +121,72 @@ TEST(EngineChild, LaterRoundsShareOneChildUntilItFails) {
   }
 }
 
-// Through the whole run: the fake's copies are white, so its first round gives four wrong
-// rows and the recipe search asks for more, where it crashes. The rows stay, the reason is
-// told, and the engine does not pass.
-TEST(EngineChild, CrashInALaterRoundKeepsTheRowsAndFails) {
-  const Behave behave("crash", 4);
-  ::setenv("STRETCHBLT_ENGINE_DIR", STRETCHBLT_TEST_ENGINE_DIR, 1);
-  gdi::Dib picture(2, 1, 24, true);
-  std::fill(picture.row(0), picture.row(0) + 6, 40);
-  const check::EngineRequest request{.names = {"test-fake"}, .named = {"test-fake"}};
-  const check::EngineMatrix matrix =
-      check::RunEngines(picture, {2, 1}, std::nullopt, BLACKONWHITE, request);
-  ::unsetenv("STRETCHBLT_ENGINE_DIR");
-  ASSERT_EQ(matrix.engines.size(), 1u);
-  const check::EngineReport& fake = matrix.engines[0];
-  EXPECT_TRUE(fake.available);
-  EXPECT_EQ(fake.rows.size(), 4u);
-  EXPECT_NE(fake.stopped.find("signal 6"), std::string::npos) << fake.stopped;
-  EXPECT_FALSE(fake.passes());
+// The fake engine's rounds on a w x 1 picture, under "all" (not named), over a child whose
+// answers may take 2 s.
+check::EngineReport runFake(int width) {
+  gdi::Dib picture(width, 1, 24, true);
+  std::fill(picture.row(0), picture.row(0) + 3 * width, 40);
+  const check::EngineCases cases =
+      check::MakeEngineCases(picture, {width, 1}, std::nullopt, BLACKONWHITE);
+  check::ChildChannel child(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s);
+  const check::EngineRequest request{.names = {"test-fake"}, .named = {}};
+  std::vector<check::MemoryBudget::Claim> kept;
+  check::EngineRun run(cases, child, "test-fake", request, nullptr, kept);
+  return run.run();
+}
+
+// Whatever a module's child does wrong, in its first round (after 0 copies) or a later one
+// (after the first round's 4): the engine is failed, not unavailable, and fails the run even
+// under "all"; every copy has a row, failed with the child's words when no round answered it;
+// the text and JSON say why.
+TEST(EngineChild, EveryFailureIsARowWithItsReason) {
+  const struct {
+    const char* behaviour;
+    int after;
+    const char* reason;
+    int width = 2;
+  } failures[] = {
+      {"crash", 0, "died of signal 6"},
+      {"crash", 4, "died of signal 6"},
+      {"hang", 0, "stopped after 2 s"},
+      {"hang", 4, "stopped after 2 s"},
+      {"exit", 0, "ended with status 3: the fake driver gives up"},
+      {"exit", 4, "ended with status 3: the fake driver gives up"},
+      {"garbage", 0, "its answer cannot be used: "},
+      {"too-much", 0, "frame length at offset 0: 2147483632, expected at most"},
+      {"too-much", 4, "frame length at offset 0: 2147483632, expected at most"},
+      {"too-little", 0, "ended in the middle of it"},
+      {"too-little", 4, "ended in the middle of it"},
+      {"", 0, "width at offset 4: 40000, expected at most 32768", 40000},  // past the wire
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(std::string(f.behaviour) + " after " + std::to_string(f.after));
+    const Behave behave(f.behaviour, f.after);
+    const check::EngineReport fake = runFake(f.width);
+    EXPECT_TRUE(fake.available);
+    EXPECT_FALSE(fake.passes());
+    EXPECT_NE(fake.stopped.find(f.reason), std::string::npos) << fake.stopped;
+    ASSERT_EQ(fake.rows.size(), 4u);
+    for (const check::EngineRow& row : fake.rows) {
+      const bool failed = row.result.copyClass == check::CopyClass::Failed;
+      EXPECT_EQ(failed, f.after == 0) << row.handler;
+      if (failed) {
+        EXPECT_EQ(row.note(), "failed: " + fake.stopped);
+      }
+    }
+    check::EngineMatrix matrix;
+    matrix.engines = {fake};
+    std::ostringstream text;
+    check::PrintEngineMatrix(text, matrix);
+    const std::string json = check::EngineJson(matrix.engines).dump();
+    for (const std::string& said : {text.str(), json}) {
+      EXPECT_NE(said.find(f.reason), std::string::npos) << said;
+      EXPECT_EQ(said.find("unavailable"), std::string::npos) << said;
+    }
+    if (f.after > 0) {
+      EXPECT_NE(text.str().find("failed before a right call"), std::string::npos);
+    }
+  }
 }
 
 // --time times each step alone: the fake's upload (12 ms) is slower than its draw (4 ms), and
