@@ -2,10 +2,14 @@
 // garble its answer, or not be there), in its first round or a later one, the checker gets an
 // unavailable answer or a refusal with the reason, in time, and one child answers every round.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
@@ -94,11 +98,82 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, FakeEngine,
                            return name;
                          });
 
-TEST(EngineChild, MissingModuleIsNotInstalled) {
-  check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "no-such-engine");
-  const engines::Response response = channel.Ask(oneCopy());
-  EXPECT_FALSE(response.available);
-  EXPECT_NE(response.reason.find("not installed: no "), std::string::npos) << response.reason;
+// A module that cannot be loaded is unavailable (the machine's, not a failure) with the
+// loader's own words: made in a folder beside the real host.
+TEST(EngineChild, ModuleThatCannotBeLoadedGivesTheLoadersReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "bad-modules";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path built = STRETCHBLT_TEST_ENGINE_DIR;
+  fs::create_symlink(built / "stretchblt-engine-host", dir / "stretchblt-engine-host");
+  std::ofstream(dir / "text.so") << std::string(200, '#') << " not a module\n";
+  fs::copy_file(built / "test-fake.so", dir / "unreadable.so");
+  fs::permissions(dir / "unreadable.so", fs::perms::none);
+  fs::copy_file(built / "test-needs-absent.so", dir / "needs-absent.so");
+  fs::copy_file(STRETCHBLT_TEST_ABSENT_LIBRARY, dir / "no-entry.so");  // a library, no entry
+  fs::copy_file(built / "test-fake.so", dir / "fake.so");
+  const struct {
+    const char* name;
+    const char* behaviour;
+    const char* reason;
+  } modules[] = {
+      {"no-such-engine", "", "not installed: no "},
+      {"text", "", "text.so: invalid ELF header"},
+      {"unreadable", "", "unreadable.so: cannot open shared object file: Permission denied"},
+      {"needs-absent", "",
+       "libstretchblt-test-absent.so: cannot open shared object file: No such file"},
+      {"no-entry", "", "undefined symbol: stretchblt_engine_v1"},
+      {"fake", "null-table", "it gives no engine table"},
+      {"fake", "old-interface", "built for engine interface 1"},
+  };
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m.name + std::string(" ") + m.behaviour);
+    if (std::string(m.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it
+    const Behave behave(m.behaviour);
+    check::ChildChannel channel(dir, m.name, 2s);
+    const engines::Response response = channel.Ask(oneCopy());
+    EXPECT_FALSE(response.available);
+    EXPECT_FALSE(channel.Failed());
+    EXPECT_NE(response.reason.find(m.reason), std::string::npos) << response.reason;
+  }
+}
+
+// The child is bounded: a grandchild it forks ends with it, and its address space is the
+// limit it was given.
+TEST(EngineChild, ChildIsBounded) {
+  const std::string pidFile = testing::TempDir() + "grandchild.pid";
+  ::setenv("STRETCHBLT_FAKE_PIDFILE", pidFile.c_str(), 1);
+  {
+    const Behave behave("fork");
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 1s);
+    EXPECT_FALSE(channel.Ask(oneCopy()).available);
+  }
+  ::unsetenv("STRETCHBLT_FAKE_PIDFILE");
+  long grandchild = 0;
+  std::ifstream(pidFile) >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  std::string state;
+  for (int i = 0;
+       i < 100 && state != "Z" && std::filesystem::exists("/proc/" + std::to_string(grandchild));
+       ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+    std::string pid, name;
+    stat >> pid >> name >> state;
+  }
+  EXPECT_TRUE(state == "Z" || !std::filesystem::exists("/proc/" + std::to_string(grandchild)))
+      << "grandchild " << grandchild << " outlived the run";
+#if !defined(__SANITIZE_ADDRESS__)
+  for (const auto& [space, says] :
+       {std::pair{std::uint64_t{1} << 30, "no map"}, std::pair{std::uint64_t{0}, "mapped"}}) {
+    const Behave behave("map");
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s, space);
+    const engines::Response response = channel.Ask(oneCopy());
+    ASSERT_EQ(response.results.size(), 1u) << response.reason;
+    EXPECT_EQ(response.results[0].message, says);
+  }
+#endif
 }
 
 // Every round in one process; one that fails after the first gives its reason to that round
