@@ -45,9 +45,11 @@ bool intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
-// Source bytes that a copy repeated reads from the caches, near enough: half the last-level
-// cache of the machines we measure on (the destination takes room too).
-constexpr std::size_t kCached = std::size_t{8} << 20;
+// Source bytes that a copy repeated reads from a core's own caches, near enough: the
+// second-level cache of the machines we measure on. Read from the last-level cache, a source
+// whose rows step against the way each row reads loses the prefetch too (1024 x 1024 copies in
+// opposite row orders: some 10% slower).
+constexpr std::size_t kCached = std::size_t{1} << 20;
 
 // Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
 // destination row whose source row is that of the row before copies that row's bytes.
@@ -87,8 +89,18 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
     const std::ptrdiff_t srcStride =
         rows == 1 ? 0 : sourceRow(firstRow + step) - sourceRow(firstRow);
     const std::ptrdiff_t dstStride = rows == 1 ? 0 : destRow(firstRow + step) - destRow(firstRow);
-    for (std::int64_t n = 0; n < rows; ++n) {
-      choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
+    const auto srcBytes =
+        static_cast<std::ptrdiff_t>(count * static_cast<std::size_t>(srcBits) / 8);
+    const auto dstBytes = static_cast<std::ptrdiff_t>(bytes);
+    if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
+                             (srcStride == -srcBytes && dstStride == -dstBytes))) {
+      const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
+      choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
+                    count * static_cast<std::size_t>(rows), context);
+    } else {
+      for (std::int64_t n = 0; n < rows; ++n) {
+        choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
+      }
     }
   } else {
     const std::uint8_t* previousSource = nullptr;
