@@ -19,6 +19,7 @@
 
 #include "check/base/clock.h"
 #include "check/base/descriptor_io.h"
+#include "check/output/signal_cleanup.h"
 
 extern char** environ;
 
@@ -171,12 +172,22 @@ fs::path EngineDir() {
   return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
 }
 
+// A run ended by a stop signal ends the child's group too: it is in a group of its own, where
+// the terminal's signal does not reach it.
 ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit,
                            std::uint64_t addressSpace)
-    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit), addressSpace_(addressSpace) {}
+    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit), addressSpace_(addressSpace) {
+  AddSignalCleanup(
+      [](void* self) noexcept {
+        if (const pid_t pid = static_cast<ChildChannel*>(self)->pid_; pid > 0)
+          ::kill(-pid, SIGKILL);
+      },
+      this);
+}
 
 ChildChannel::~ChildChannel() {
   Finish();
+  RemoveSignalCleanup(this);
 }
 
 engines::Response ChildChannel::Ask(const engines::Request& request) {

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -61,8 +62,8 @@ class ChildChannel final : public EngineChannel {
   std::chrono::milliseconds limit_;
   std::uint64_t addressSpace_;
   std::chrono::steady_clock::time_point deadline_{};
-  pid_t pid_ = -1;
-  int requests_ = -1;  // our ends of the pipes
+  std::atomic<pid_t> pid_{-1};  // read by the stop signals' undo
+  int requests_ = -1;           // our ends of the pipes
   int responses_ = -1;
   std::unique_ptr<ErrorTail> errors_;  // the end of the child's standard error
   std::string failure_;
