@@ -258,11 +258,12 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
   const bool listed = !engines_.empty();
   for (const EngineReport& engine : matrix.engines) {
     if (!listed) {
-      engines_.push_back(
-          {.name = engine.name,
-           .version = engine.version,
-           .format = engine.format,
-           .status = engine.available ? "available" : "unavailable: " + engine.reason});
+      engines_.push_back({.name = engine.name,
+                          .version = engine.version,
+                          .format = engine.format,
+                          .status = !engine.available         ? "unavailable: " + engine.reason
+                                    : !engine.stopped.empty() ? "failed: " + engine.stopped
+                                                              : "available"});
     }
     if (!engine.available) {
       PageRow& row = section.rows.emplace_back();
