@@ -38,6 +38,8 @@ struct EngineRow {
   std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  // "refused: " or "failed: " and the message; empty without one.
+  std::string note() const;
 };
 
 struct EngineReport {
@@ -46,7 +48,7 @@ struct EngineReport {
   std::string format;  // the source format it was given
   bool available = false;
   std::string reason;   // why not, when unavailable
-  std::string stopped;  // why it stopped answering before its rounds were done, or empty
+  std::string stopped;  // why it failed before its rounds were done (its copies failed), or empty
   bool named = false;   // asked for by name, not only under "all"
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
@@ -54,6 +56,8 @@ struct EngineReport {
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
   // unless named.
   bool passes() const;
+  // What an unsolved copy's line says: no right call, or that the engine failed first.
+  std::string unsolvedNote() const;
 };
 
 struct EngineMatrix {

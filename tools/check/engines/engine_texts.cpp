@@ -29,6 +29,7 @@ class Printable final : public EngineChannel {
     return printableTexts(channel_->Ask(request));
   }
   std::string Finish() override { return OneLine(channel_->Finish()); }
+  bool Failed() const override { return channel_->Failed(); }
 
  private:
   std::unique_ptr<EngineChannel> channel_;

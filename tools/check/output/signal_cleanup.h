@@ -15,8 +15,8 @@ void HandleStopSignals();
 // SignalBlock only.
 using UndoAction = void (*)(void* context) noexcept;
 
-// At most this many at once: one per output a run writes.
-inline constexpr int kMaxSignalCleanups = 4;
+// At most this many at once: one per output a run writes, and the engine child running.
+inline constexpr int kMaxSignalCleanups = 5;
 
 // Adds `action` for `context`, or replaces the one `context` has. Returns false when
 // kMaxSignalCleanups are set already (a program error).

@@ -48,7 +48,7 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed) {
   out << text;
   if (timed) printTimes(out, row);
   out << "  " << row.call;
-  if (!row.message.empty()) out << "  (refused: " << row.message << ')';
+  if (!row.message.empty()) out << "  (" << row.note() << ')';
   out << '\n';
 }
 
@@ -98,7 +98,7 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     out << header << '\n';
     for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
     for (const std::string& handler : engine.unsolved) {
-      out << "  " << handler << ": no call of this engine found that is right\n";
+      out << "  " << handler << ": " << engine.unsolvedNote() << '\n';
     }
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }

@@ -258,11 +258,12 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
   const bool listed = !engines_.empty();
   for (const EngineReport& engine : matrix.engines) {
     if (!listed) {
-      engines_.push_back(
-          {.name = engine.name,
-           .version = engine.version,
-           .format = engine.format,
-           .status = engine.available ? "available" : "unavailable: " + engine.reason});
+      engines_.push_back({.name = engine.name,
+                          .version = engine.version,
+                          .format = engine.format,
+                          .status = !engine.available         ? "unavailable: " + engine.reason
+                                    : !engine.stopped.empty() ? "failed: " + engine.stopped
+                                                              : "available"});
     }
     if (!engine.available) {
       PageRow& row = section.rows.emplace_back();
@@ -281,7 +282,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.idiomName = r.idiom;
       row.result = classOf(r);
       row.call = r.call;
-      if (!r.message.empty()) row.message = "refused: " + r.message;
+      row.message = r.note();
       row.compared = r.result.compared;
       row.wrong = r.result.wrong;
       if (!expected[r.expected]) {
@@ -300,9 +301,10 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       section.rows.push_back(std::move(row));
     }
     for (const std::string& handler : engine.unsolved) {
-      section.notes.push_back(engine.name + " " + handler +
-                              ": no call of this engine found that is right");
+      section.notes.push_back(engine.name + " " + handler + ": " + engine.unsolvedNote());
     }
+    if (!engine.stopped.empty())
+      section.notes.push_back(engine.name + " stopped: " + engine.stopped);
   }
 }
 

@@ -79,7 +79,7 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
     c.output += std::string(row.recipe ? "recipe " : "natural ") + rowText(row) + " (" +
                 counts(row.result.wrong, row.result.compared) + "): " + MessageLine(row.call) +
-                (row.message.empty() ? "" : " (refused: " + MessageLine(row.message) + ")") + "\n";
+                (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
   if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
