@@ -13,14 +13,16 @@ namespace gdi {
 
 struct Axis {
   AxisMap map;
-  IndexRange range;  // clipped, never empty
+  IndexRange range;  // clipped; a copy runs only where neither axis is empty
 };
 
 Combine CombineFor(int stretchMode, const Axis& x, const Axis& y) noexcept;
 
+// The axes are the caller's: copying a freshly made Axis would load it in wider pieces than it
+// was stored in, and such a load waits for the stores to land.
 struct CopyJob {
-  Axis x;
-  Axis y;
+  const Axis& x;
+  const Axis& y;
   Combine combine;
   const Dib& src;
   Dib& dst;
