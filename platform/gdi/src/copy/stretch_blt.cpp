@@ -97,8 +97,8 @@ struct RowRun {
 
 // One for one on y too, as most calls are: both sides' rows lie a fixed distance apart, so each
 // row costs the kernel's call alone.
-void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, RowRun run, RowOrder order,
-                       const KernelContext& context) {
+void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
+                       RowOrder order, const KernelContext& context) {
   const std::int64_t rows = job.y.range.end - job.y.range.begin;
   const AxisMap& y = job.y.map;
   const std::uint8_t* s =
@@ -114,8 +114,8 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, RowRun ru
 
 // Otherwise a destination row whose source row is that of the row before copies that row's
 // bytes.
-void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, RowRun run, RowOrder order,
-                    const KernelContext& context) {
+void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
+                    RowOrder order, const KernelContext& context) {
   const std::size_t bytes = run.count * static_cast<std::size_t>(job.dst.bitCount() / 8);
   const std::int64_t rows = job.y.range.end - job.y.range.begin;
   const std::uint8_t* previousSource = nullptr;
@@ -134,7 +134,7 @@ void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, RowRun run, 
   }
 }
 
-void runKernel(const KernelChoice& choice, const CopyJob& job, RowRun run,
+void runKernel(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
                const KernelContext& context) {
   const RowOrder order =
       rowOrder(job, run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
