@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/options.h"
-#include "check/printable.h"
+#include "check/base/printable.h"
+#include "check/cli/options.h"
 
 namespace {
 

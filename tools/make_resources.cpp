@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/png_file.h"
-#include "check/rgb_rows.h"
+#include "check/picture/png_file.h"
+#include "check/picture/rgb_rows.h"
 #include "generate/icon.h"
 #include "generate/layout_writer.h"
 #include "generate/main_form.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "Unit1.h"
-#include "check/pane_check.h"
+#include "check/window/pane_check.h"
 #include "gdi/bitmap_access.h"
 #include "support/stored_form.h"
 

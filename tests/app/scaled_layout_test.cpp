@@ -2,7 +2,7 @@
 // read, the picture kept, and the four copies right on the scaled panes; panes of unequal sizes.
 #include <gtest/gtest.h>
 
-#include "check/pane_check.h"
+#include "check/window/pane_check.h"
 #include "support/stored_form.h"
 #include "vcl/native.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "check/diff_picture.h"
-#include "check/run.h"
-#include "check/save_output.h"
-#include "check/source_colour.h"
+#include "check/output/save_output.h"
+#include "check/picture/source_colour.h"
+#include "check/window/diff_picture.h"
+#include "check/window/form_run.h"
 #include "checker/fixtures.h"
 #include "gdi/bitmap_access.h"
 #include "gdi/bmp.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "check/html_page.h"
-#include "check/html_report.h"
-#include "check/output_folders.h"
+#include "check/output/output_folders.h"
+#include "check/report/html_page.h"
+#include "check/report/html_report.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "check/save_output.h"
+#include "check/output/save_output.h"
 #include "checker/fixtures.h"
 
 namespace {

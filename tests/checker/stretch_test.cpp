@@ -2,9 +2,9 @@
 // pictures of every format found right in every mode, and a copy made in another mode caught.
 #include <gtest/gtest.h>
 
-#include "check/diff_picture.h"
-#include "check/stretch_check.h"
-#include "check/stretch_reference.h"
+#include "check/reference/stretch_reference.h"
+#include "check/window/diff_picture.h"
+#include "check/window/stretch_check.h"
 #include "checker/fixtures.h"
 #include "gdi/bitmap_access.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "check/engine_child.h"
+#include "check/engines/engine_child.h"
 #include "engines/wire.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The classes of an engine's copy, told from made-up results against a small expectation.
 #include <gtest/gtest.h>
 
-#include "check/engine_classify.h"
+#include "check/engines/engine_classify.h"
 
 namespace {
 

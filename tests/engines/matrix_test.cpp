@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "check/engine_check.h"
-#include "check/engine_child.h"
+#include "check/engines/engine_check.h"
+#include "check/engines/engine_child.h"
 
 namespace {
 

@@ -27,6 +27,11 @@ Dib ReadBmp(std::span<const std::uint8_t> file);
 // file. Throws FormatError for a fault in the headers, as ReadBmp does.
 std::size_t BmpImageBytes(std::span<const std::uint8_t> file);
 
+// How the file stores its pixel rows, as its headers say (BI_RGB, BI_BITFIELDS, BI_RLE8,
+// BI_RLE4; BI_RGB for the OS/2 1.x header, which has no such field), which the bitmap ReadBmp
+// makes no longer tells. Throws FormatError for a fault in the headers, as ReadBmp does.
+DWORD BmpCompression(std::span<const std::uint8_t> file);
+
 // The BMP file of a bitmap: a BITMAPINFOHEADER (biClrUsed the palette's size, biSizeImage the
 // rows' size, resolution and biClrImportant 0), the BI_BITFIELDS masks or the colour table, then
 // the rows uncompressed, in the bitmap's depth and row order.

@@ -134,6 +134,12 @@ std::size_t BmpImageBytes(std::span<const std::uint8_t> file) {
   return checkedImageBytes(dibinfo::ReadHeader(r, dibinfo::Source::kFile));
 }
 
+DWORD BmpCompression(std::span<const std::uint8_t> file) {
+  ByteReader r(file);
+  readFileHeader(r);
+  return dibinfo::ReadHeader(r, dibinfo::Source::kFile).compression.value;
+}
+
 Dib ReadBmp(std::span<const std::uint8_t> file) {
   ByteReader r(file);
   const auto offBits = readFileHeader(r);

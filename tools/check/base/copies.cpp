@@ -1,0 +1,44 @@
+#include "check/base/copies.h"
+
+#include <array>
+
+namespace check {
+
+namespace {
+
+constexpr CopyCase button(const char* handler, const char* target, Mirror mirror) {
+  return {.handler = handler, .target = target, .mirror = mirror, .stretched = false};
+}
+
+constexpr CopyCase stretched(const char* handler, const char* target, Mirror mirror) {
+  return {.handler = handler, .target = target, .mirror = mirror, .stretched = true};
+}
+
+constexpr std::array kCopies{
+    button("Button1Click", "Image2", Mirror::None),
+    button("Button2Click", "Image3", Mirror::Vertical),
+    button("Button3Click", "Image4", Mirror::Horizontal),
+    button("Button4Click", "Image5", Mirror::Both),
+    stretched("stretched", "Stretch1", Mirror::None),
+    stretched("stretched-y", "Stretch2", Mirror::Vertical),
+    stretched("stretched-x", "Stretch3", Mirror::Horizontal),
+    stretched("stretched-xy", "Stretch4", Mirror::Both),
+};
+
+constexpr std::size_t kButtons = 4;
+
+}  // namespace
+
+std::span<const CopyCase> Copies() noexcept {
+  return kCopies;
+}
+
+std::span<const CopyCase> ButtonCopies() noexcept {
+  return Copies().first(kButtons);
+}
+
+std::span<const CopyCase> StretchedCopies() noexcept {
+  return Copies().subspan(kButtons);
+}
+
+}  // namespace check

@@ -1,0 +1,53 @@
+#include "check/base/descriptor_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace check {
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return false;
+    if (done == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text) noexcept {
+  return WriteAll(fd, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+long long ReadFully(int fd, std::span<std::uint8_t> buffer) noexcept {
+  std::size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t done = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return -1;
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  return static_cast<long long>(got);
+}
+
+bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  std::uint8_t block[1 << 16];
+  for (;;) {
+    const long long got = ReadFully(fd, block);
+    if (got < 0) return false;
+    if (bytes.size() + static_cast<std::size_t>(got) > limit) {
+      errno = EFBIG;
+      return false;
+    }
+    bytes.insert(bytes.end(), block, block + got);
+    if (static_cast<std::size_t>(got) < sizeof block) return true;
+  }
+}
+
+}  // namespace check

@@ -1,0 +1,25 @@
+// Whole buffers to and from a file descriptor: the one place that retries an interrupted call
+// and carries on after a short read or write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace check {
+
+// Writes every byte; false, with errno saying why, when a write fails.
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) noexcept;
+bool WriteAll(int fd, std::string_view text) noexcept;
+
+// Reads until `buffer` is full or the descriptor ends: the number of bytes read (fewer than
+// asked at the end of the data), or -1 with errno saying why.
+long long ReadFully(int fd, std::span<std::uint8_t> buffer) noexcept;
+
+// Reads until the descriptor ends, at most `limit` bytes: false (errno set, or EFBIG when there
+// is more than `limit`) when it cannot.
+bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes);
+
+}  // namespace check

@@ -1,0 +1,79 @@
+// The checker's copies through every drawing engine (--engine): each engine asked in its own
+// natural idioms, judged against the platform's rule, and, where no natural idiom lands on the
+// platform's pixels, a recipe: the same idiom with the source's origin moved, or another idiom
+// of the engine, found by trying and verified the same way.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/base/engine_names.h"
+#include "check/base/memory_budget.h"
+#include "check/base/pane_size.h"
+#include "check/engines/engine_classify.h"
+#include "engines/engine_abi.h"
+
+namespace check {
+
+struct EngineRow {
+  std::string handler;  // Button1Click .. Button4Click, stretched .. stretched-xy
+  std::string target;   // Image2 .. Image5, Stretch1 .. Stretch4
+  bool recipe = false;
+  std::string idiom;  // the engine's name for the way the call is written
+  std::string call;
+  Classification result;
+  std::string message;  // Refused: the engine's
+  std::optional<double> timeRatio;
+  ColourPicture pixels;      // empty when refused
+  std::size_t expected = 0;  // index into EngineMatrix::expected
+  StretchbltCopy copy{};
+  std::optional<double> seconds;  // with --time: the copy's median, in seconds
+};
+
+struct EngineReport {
+  std::string name;
+  std::string version;
+  std::string format;  // the source format it was given
+  bool available = false;
+  std::string reason;  // why not, when unavailable
+  bool named = false;  // asked for by name, not only under "all"
+  std::vector<EngineRow> rows;
+  std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
+  double seconds = 0;                 // how long the engine's part of the run took
+  // Available with a right row for every copy; an unavailable engine passes unless named.
+  bool passes() const;
+};
+
+struct EngineMatrix {
+  std::vector<ColourPicture> expected;
+  std::vector<EngineReport> engines;
+  std::vector<MemoryBudget::Claim> claims;  // what the expectations and kept pixels hold
+  bool passes() const;
+  // Keeps the rows' classes and counts; the pictures and their claims go (once saved).
+  void DropPixels();
+};
+
+struct EngineRequest {
+  std::vector<std::string> names;  // each once, in EngineNames() order; from "all" or by name
+  std::vector<std::string> named;  // those given by name
+  bool time = false;
+  bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
+};
+
+// The names of --engine (repeatable, "all" for every one; checked by ParseOptions) in order.
+EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
+
+// The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
+// that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`
+// is gdi's stretch mode, the other engines are asked for the nearest pixel (COLORONCOLOR).
+// With `budget`, what the run holds is claimed against it first: the expectations and the
+// picture's copies for as long as the matrix lives, each round of an engine's copies (its
+// child's answer, decoded) while it runs, and the pixels kept for --save. Throws OverBudget.
+EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                        int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
+
+// What each engine is and whether it can run here, without copying.
+std::vector<EngineReport> ListEngines();
+
+}  // namespace check

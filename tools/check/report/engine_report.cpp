@@ -1,0 +1,130 @@
+#include "check/report/engine_report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace check {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string classText(const EngineRow& row) {
+  const Classification& r = row.result;
+  std::string text = CopyClassName(r.copyClass);
+  if (r.copyClass == CopyClass::Shifted) {
+    text += " " + std::to_string(r.dx) + "," + std::to_string(r.dy);
+  } else if (r.copyClass == CopyClass::WrongMirror) {
+    text += " (= " + r.equals + ")";
+  }
+  return text;
+}
+
+std::string ratioText(const std::optional<double>& ratio) {
+  if (!ratio) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *ratio);
+  return text;
+}
+
+void printRow(std::ostream& out, const EngineRow& row, bool timed) {
+  char text[192];
+  std::snprintf(text, sizeof text, "  %-13s %-7s %-26s %9lld %8lld", row.handler.c_str(),
+                row.recipe ? "recipe" : "natural", classText(row).c_str(), row.result.compared,
+                row.result.wrong);
+  out << text;
+  if (timed) {
+    std::snprintf(text, sizeof text, " %6s", ratioText(row.timeRatio).c_str());
+    out << text;
+  }
+  out << "  " << row.call;
+  if (!row.message.empty()) out << "  (refused: " << row.message << ')';
+  out << '\n';
+}
+
+void printHeader(std::ostream& out, const EngineReport& engine) {
+  out << engine.name << ": " << (engine.version.empty() ? "version unknown" : engine.version);
+  if (!engine.format.empty()) out << "; source " << engine.format;
+  out << '\n';
+}
+
+bool timed(const EngineMatrix& matrix) {
+  for (const EngineReport& engine : matrix.engines) {
+    for (const EngineRow& row : engine.rows) {
+      if (row.timeRatio) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
+  const bool withTime = timed(matrix);
+  out << "\nengines: the same copies through each drawing engine, judged by the platform's "
+         "rule\n";
+  char header[192];
+  std::snprintf(header, sizeof header, "  %-13s %-7s %-26s %9s %8s%s  %s", "handler", "idiom",
+                "class", "compared", "wrong", withTime ? "   time" : "", "call");
+  for (const EngineReport& engine : matrix.engines) {
+    if (!engine.available) {
+      out << engine.name << ": unavailable: " << engine.reason << '\n';
+      continue;
+    }
+    printHeader(out, engine);
+    out << header << '\n';
+    for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
+    for (const std::string& handler : engine.unsolved) {
+      out << "  " << handler << ": no call of this engine found that is right\n";
+    }
+  }
+  if (withTime) {
+    out << "time: the median of each copy as a ratio to gdi's in this run (lower is faster)\n";
+  }
+}
+
+void PrintEngineList(std::ostream& out, const std::vector<EngineReport>& engines) {
+  for (const EngineReport& engine : engines) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%-8s", engine.name.c_str());
+    out << name << (engine.available ? "available    " : "unavailable  ");
+    std::string text = engine.version;
+    if (!engine.format.empty()) text += (text.empty() ? "source " : "; source ") + engine.format;
+    if (!engine.available) text += (text.empty() ? "" : "; ") + engine.reason;
+    out << text << '\n';
+  }
+}
+
+json EngineJson(const std::vector<EngineReport>& engines) {
+  json out = json::array();
+  for (const EngineReport& engine : engines) {
+    json rows = json::array();
+    for (const EngineRow& row : engine.rows) {
+      json item{{"handler", row.handler},
+                {"target", row.target},
+                {"idiom", row.recipe ? "recipe" : "natural"},
+                {"call", row.call},
+                {"class", CopyClassName(row.result.copyClass)},
+                {"dx", row.result.dx},
+                {"dy", row.result.dy},
+                {"compared", row.result.compared},
+                {"wrong", row.result.wrong}};
+      if (!row.result.equals.empty()) item["equals"] = row.result.equals;
+      if (!row.message.empty()) item["message"] = row.message;
+      if (row.timeRatio) item["time_ratio"] = *row.timeRatio;
+      rows.push_back(std::move(item));
+    }
+    json unsolved = json::array();
+    for (const std::string& handler : engine.unsolved) unsolved.push_back(handler);
+    out.push_back({{"name", engine.name},
+                   {"version", engine.version},
+                   {"available", engine.available},
+                   {"reason", engine.available ? json(nullptr) : json(engine.reason)},
+                   {"format", engine.format},
+                   {"rows", std::move(rows)},
+                   {"unsolved", std::move(unsolved)}});
+  }
+  return out;
+}
+
+}  // namespace check

@@ -1,0 +1,19 @@
+// The engines' part of the checker's report: the matrix as a table and as JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <vector>
+
+#include "check/engines/engine_check.h"
+
+namespace check {
+
+void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix);
+void PrintEngineList(std::ostream& out, const std::vector<EngineReport>& engines);
+
+// `engines`: [{name, version, available, reason, format, rows: [{handler, target, idiom,
+// call, class, dx, dy, compared, wrong, ...}]}]
+nlohmann::ordered_json EngineJson(const std::vector<EngineReport>& engines);
+
+}  // namespace check

@@ -1,0 +1,313 @@
+#include "check/report/html_report.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+#include "check/base/printable.h"
+#include "check/engines/engine_pictures.h"
+#include "check/report/engine_report.h"
+#include "check/window/diff_picture.h"
+
+namespace check {
+
+namespace {
+
+void put(std::FILE* file, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+    throw std::runtime_error(std::strerror(errno));
+  }
+}
+
+// Three bytes to four characters; a row of pixels is a whole number of threes, so rows encoded
+// one by one join into one text.
+std::string base64(std::span<const std::uint8_t> bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve(bytes.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    const std::uint32_t v =
+        std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    for (const int shift : {18, 12, 6, 0}) out += digits[(v >> shift) & 63];
+  }
+  return out;
+}
+
+// The script that hands the page a picture's pixels, written a row at a time.
+void writePixelScript(std::FILE* file, const std::string& picture, const RgbRows& rows) {
+  put(file, "stretchbltPixels(\"" + picture + "\", \"");
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
+  for (int y = 0; y < rows.height; ++y) {
+    rows.fill(y, row);
+    put(file, base64(row));
+  }
+  put(file, "\");\n");
+}
+
+std::string mirrorWords(Mirror mirror) {
+  switch (mirror) {
+    case Mirror::None:
+      return "straight";
+    case Mirror::Vertical:
+      return "mirrored top to bottom";
+    case Mirror::Horizontal:
+      return "mirrored left to right";
+    case Mirror::Both:
+      return "mirrored both ways";
+  }
+  return "";
+}
+
+PageClass verdictOf(const PaneResult& pane) {
+  if (pane.right()) return {"right", "right"};
+  return {"wrong", pane.problem.empty() ? "wrong" : "wrong: " + pane.problem};
+}
+
+PageClass classOf(const EngineRow& row) {
+  const Classification& r = row.result;
+  PageClass result{CopyClassName(r.copyClass), CopyClassName(r.copyClass)};
+  if (r.copyClass == CopyClass::Shifted) {
+    result.words += " " + std::to_string(r.dx) + ", " + std::to_string(r.dy);
+  } else if (r.copyClass == CopyClass::WrongMirror) {
+    result.words = "wrong mirror (= " + r.equals + ")";
+  }
+  return result;
+}
+
+PageRow windowRow(const PaneResult& pane, std::string call) {
+  PageRow row;
+  row.engine = "window";
+  row.handler = pane.handler;
+  row.target = pane.target;
+  row.result = verdictOf(pane);
+  row.call = std::move(call);
+  row.compared = pane.compared;
+  row.wrong = pane.wrong;
+  return row;
+}
+
+std::string uname() {
+  struct utsname name {};
+  if (::uname(&name) != 0) return "unknown";
+  return std::string(name.sysname) + " " + name.release + " " + name.version + " " + name.machine;
+}
+
+// The first "model name" of /proc/cpuinfo, with the number of processors.
+std::string processor() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line, model;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("processor")) {
+      if (model.empty() && line.starts_with("model name")) {
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos)
+          model = line.substr(line.find_first_not_of(" \t", colon + 1));
+      }
+      continue;
+    }
+    ++count;
+  }
+  if (model.empty()) model = "unknown";
+  return count > 0 ? model + " (" + std::to_string(count) + " processors)" : model;
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  char text[40];
+  if (::gmtime_r(&now, &parts) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts) == 0) {
+    return "unknown";
+  }
+  return text;
+}
+
+bool plainShellByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-_./=,:+@%").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string ShellWord(std::string_view text) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return plainShellByte(static_cast<unsigned char>(c));
+      })) {
+    return std::string(text);
+  }
+  if (OneLine(text) == text) {  // printable UTF-8
+    std::string out = "'";
+    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  }
+  // OneLine's \xHH for every byte it cannot print; backslashes and quotes escaped first.
+  std::string plain;
+  for (const char c : text) {
+    if (c == '\\' || c == '\'') plain += '\\';
+    plain += c;
+  }
+  return "$'" + OneLine(plain) + "'";
+}
+
+PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
+  std::string line;
+  for (const std::string_view word : commandLine)
+    line += (line.empty() ? "" : " ") + ShellWord(word);
+  return {{{"checker", std::string("stretchblt-check ") + STRETCHBLT_VERSION},
+           {"command line", line},
+           {"date", utcNow()},
+           {"machine", uname()},
+           {"processor", processor()}},
+          {}};
+}
+
+std::string HtmlReport::prefix() const {
+  return "p" + std::to_string(sections_.size()) + "-";
+}
+
+PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
+  PagePicture picture{
+      .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
+  folder_->Add({picture.file, rows});
+  files_.push_back(picture.file);
+  if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
+    picture.pixels = picture.file + ".js";
+    folder_->Add(picture.pixels,
+                 [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
+    files_.push_back(picture.pixels);
+  }
+  return picture;
+}
+
+void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string title) {
+  PageSection& section = sections_.emplace_back();
+  section.title = std::move(title);
+  open_ = true;
+  const SourceInfo& info = result.source;
+  const std::string compression = info.compression.empty() ? "" : ", " + info.compression;
+  section.facts = {
+      {"file", info.file.empty() ? "the stored picture" : OneLine(info.file)},
+      {"format", FormatName(info.format) + compression},
+      {"size", std::to_string(info.width) + " x " + std::to_string(info.height)},
+      {"row order", info.topDown ? "top-down" : "bottom-up"},
+      {"panes", std::to_string(result.pane.width) + " x " + std::to_string(result.pane.height)},
+  };
+  const gdi::Dib* source = PixelsOf(*form.Image1);
+  if (source == nullptr) return;
+  section.source = write("source.png", RgbRowsOf(*source));
+  const TRect rect = form.Image1->ClientRect();
+  const auto& operations = Operations();
+  for (std::size_t i = 0; i < operations.size() && i < result.report.panes.size(); ++i) {
+    const Operation& operation = operations[i];
+    const PaneResult& pane = result.report.panes[i];
+    PageRow row = windowRow(pane, "StretchBlt, " + mirrorWords(operation.mirror));
+    const gdi::Dib* target = PixelsOf(*(form.*operation.pane));
+    if (target != nullptr) {
+      const std::string stem = operation.target;
+      const auto expected = [source, mirror = operation.mirror, size = result.pane](int x, int y) {
+        return ExpectedPixel(*source, 32, mirror, x, y, size.width, size.height);
+      };
+      row.expected = write(stem + "-expected.png",
+                           ExpectedPicture(target->width(), target->height(), expected));
+      row.actual = write(stem + ".png", RgbRowsOf(*target));
+      if (pane.wrong != 0) {
+        row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect));
+      }
+    }
+    section.rows.push_back(std::move(row));
+  }
+}
+
+void HtmlReport::EndPicture(std::string title, std::string problem) {
+  const bool begun = std::exchange(open_, false);
+  if (problem.empty()) return;
+  if (!begun) sections_.emplace_back();
+  PageSection& section = sections_.back();
+  section = PageSection{};
+  section.title = std::move(title);
+  section.error = std::move(problem);
+}
+
+void HtmlReport::AddStretched(const StretchedCopy& copy) {
+  const PaneResult& pane = copy.result;
+  PageRow row = windowRow(
+      pane, "StretchBlt onto " + std::to_string(pane.width) + " x " + std::to_string(pane.height));
+  const StretchReference& reference = copy.reference;
+  const auto expected = [&reference](int x, int y) { return reference.Expected(x, y); };
+  row.expected =
+      write(pane.target + "-expected.png", ExpectedPicture(pane.width, pane.height, expected));
+  row.actual = write(pane.target + ".png", RgbRowsOf(copy.target));
+  if (pane.wrong != 0) row.diff = write(pane.target + "-diff.png", copy.Diff());
+  sections_.back().rows.push_back(std::move(row));
+}
+
+void HtmlReport::AddEngines(const EngineMatrix& matrix) {
+  PageSection& section = sections_.back();
+  std::vector<std::optional<PagePicture>> expected(matrix.expected.size());
+  const bool listed = !engines_.empty();
+  for (const EngineReport& engine : matrix.engines) {
+    if (!listed) {
+      engines_.push_back(
+          {.name = engine.name,
+           .version = engine.version,
+           .format = engine.format,
+           .status = engine.available ? "available" : "unavailable: " + engine.reason});
+    }
+    if (!engine.available) {
+      PageRow& row = section.rows.emplace_back();
+      row.engine = engine.name;
+      row.handler = "all copies";
+      row.result = {"unavailable", "unavailable"};
+      row.message = engine.reason;
+      continue;
+    }
+    for (const EngineRow& r : engine.rows) {
+      PageRow row;
+      row.engine = engine.name;
+      row.handler = r.handler;
+      row.target = r.target;
+      row.idiom = r.recipe ? "recipe" : "natural";
+      row.idiomName = r.idiom;
+      row.result = classOf(r);
+      row.call = r.call;
+      if (!r.message.empty()) row.message = "refused: " + r.message;
+      row.compared = r.result.compared;
+      row.wrong = r.result.wrong;
+      if (!expected[r.expected]) {
+        expected[r.expected] = write("expected-" + std::to_string(r.expected + 1) + ".png",
+                                     ColourRows(matrix.expected[r.expected]));
+      }
+      row.expected = expected[r.expected];
+      if (!r.pixels.pixels.empty()) {
+        const std::string stem = EnginePictureStem(engine, r);
+        row.actual = write(stem + ".png", ColourRows(r.pixels));
+        if (r.result.wrong != 0) {
+          row.diff =
+              write(stem + "-diff.png", ColourDifference(r.pixels, matrix.expected[r.expected]));
+        }
+      }
+      section.rows.push_back(std::move(row));
+    }
+    for (const std::string& handler : engine.unsolved) {
+      section.notes.push_back(engine.name + " " + handler +
+                              ": no call of this engine found that is right");
+    }
+  }
+}
+
+void HtmlReport::Finish(PageRun run) {
+  run.engines = engines_;
+  const std::string page = HtmlPage(run, sections_);
+  folder_->Add("index.html", [&page](std::FILE* file) { put(file, page); });
+  files_.push_back("index.html");
+}
+
+}  // namespace check

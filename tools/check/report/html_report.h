@@ -1,0 +1,66 @@
+// --report DIR: the run as a page (DIR/index.html) with its pictures beside it. Each picture is
+// written into the folder as it is made, under a temporary name as --save's are, and only the
+// page's rows are kept; the page is written last, and everything takes its name at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/engines/engine_check.h"
+#include "check/output/save_output.h"
+#include "check/report/html_page.h"
+#include "check/window/form_run.h"
+#include "check/window/stretch_check.h"
+
+namespace check {
+
+// The pictures whose pixel values the page can show have at most this many pixels: their
+// script holds them as text, 4 bytes for each 3.
+inline constexpr long long kMaxPixelsRead = 1 << 20;
+
+class HtmlReport {
+ public:
+  // The folder the pictures and the page go to, made once the first picture can be used;
+  // it must outlive the report.
+  void Attach(StagedFolder& folder) { folder_ = &folder; }
+
+  // Begins a picture's section with the picture's facts, the source pane and the window's four
+  // copies (their panes, expectations and, where wrong, differences). Every Add below goes into
+  // the section begun last.
+  void BeginPicture(TForm1& form, const RunResult& result, std::string title);
+  // A --stretch copy, while its target is held.
+  void AddStretched(const StretchedCopy& copy);
+  // The engines' rows; `matrix` keeps its copies' pixels (EngineRequest::keepPixels).
+  void AddEngines(const EngineMatrix& matrix);
+  // Ends the picture's section; with a `problem` (it could not be used, or a copy failed), its
+  // section says so in place of its rows, or is made to say so when none was begun.
+  void EndPicture(std::string title, std::string problem);
+
+  // Adds index.html, made of everything added and `run`'s facts.
+  void Finish(PageRun run);
+
+  // The names of the files the report added, in order.
+  const std::vector<std::string>& Files() const { return files_; }
+
+ private:
+  PagePicture write(const std::string& name, const RgbRows& rows);
+  std::string prefix() const;
+
+  StagedFolder* folder_ = nullptr;
+  std::vector<PageSection> sections_;
+  bool open_ = false;  // a section begun and not ended
+  std::vector<PageEngine> engines_;
+  std::vector<std::string> files_;
+};
+
+// The facts of the run for the page: the command line (each argument as a shell word), the
+// date (UTC), the machine (uname) and its processor.
+PageRun RunFactsOf(const std::vector<std::string_view>& commandLine);
+
+// `text` as one word of a POSIX shell: as it is when it needs no quotes, in '...' when it is
+// printable UTF-8, else as bash's $'...' with \xHH for control characters and bytes that are
+// not UTF-8, so that the line can be run again as shown.
+std::string ShellWord(std::string_view text);
+
+}  // namespace check

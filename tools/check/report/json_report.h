@@ -1,0 +1,17 @@
+// The checker's report for programs: the same results as the text report, as one JSON object.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "check/window/form_run.h"
+
+namespace check {
+
+// {"source": {"file", "format", "bitCount", "compression", "colourTable", "masks", "rowOrder",
+//  "width", "height"}, "pane": {"width", "height"}, "operations": [{"handler", "target",
+//  "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",
+//  "secondRoundUnchanged", "verdict"}. A verdict is "right" or "wrong"; "file" is null for the
+// stored picture, and a name's bytes that are not UTF-8 are written as \xHH (ValidUtf8).
+nlohmann::ordered_json JsonReport(const RunResult& result);
+
+}  // namespace check

@@ -1,0 +1,190 @@
+#include "check/report/junit_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "check/base/printable.h"
+#include "check/report/engine_report.h"
+
+namespace check {
+
+namespace {
+
+// One testcase as it is written.
+struct Case {
+  explicit Case(std::string caseName) : name(std::move(caseName)) {}
+  std::string name;
+  std::optional<double> seconds;
+  enum class Kind { kPassed, kFailure, kError, kSkipped } kind = Kind::kPassed;
+  std::string type;     // the failure's class
+  std::string message;  // the failure's, error's or skip's
+  std::string output;   // <system-out>, when not empty
+};
+
+struct Suite {
+  std::string name;
+  double seconds = 0;
+  std::vector<Case> cases;
+  int count(Case::Kind kind) const {
+    return static_cast<int>(std::count_if(cases.begin(), cases.end(),
+                                          [kind](const Case& c) { return c.kind == kind; }));
+  }
+};
+
+std::string seconds(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+std::string counts(long long wrong, long long compared) {
+  return std::to_string(wrong) + " of " + std::to_string(compared) + " pixels wrong";
+}
+
+Suite windowSuite(const PictureRun& run) {
+  Suite suite{run.name() + " / window", run.seconds, {}};
+  for (const PaneResult& pane : run.result->report.panes) {
+    Case c(pane.handler + " " + pane.target);
+    if (!pane.problem.empty()) {
+      c.kind = Case::Kind::kFailure;
+      c.type = "wrong";
+      c.message = OneLine(pane.problem);
+    } else if (!pane.right()) {
+      c.kind = Case::Kind::kFailure;
+      c.type = "wrong";
+      c.message = "wrong: " + counts(pane.wrong, pane.compared);
+    }
+    suite.cases.push_back(std::move(c));
+  }
+  return suite;
+}
+
+std::string rowText(const EngineRow& row) {
+  std::string text = CopyClassName(row.result.copyClass);
+  if (row.result.copyClass == CopyClass::Shifted) {
+    text += " " + std::to_string(row.result.dx) + "," + std::to_string(row.result.dy);
+  }
+  return text;
+}
+
+// The engine's verdict on one copy: right when any row of it is, else its first natural row's.
+Case engineCase(const EngineReport& engine, const std::string& handler, const std::string& target) {
+  Case c(handler + " " + target);
+  const EngineRow* first = nullptr;
+  const EngineRow* right = nullptr;
+  for (const EngineRow& row : engine.rows) {
+    if (row.handler != handler) continue;
+    if (first == nullptr) first = &row;
+    if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
+    c.output += std::string(row.recipe ? "recipe " : "natural ") + rowText(row) + " (" +
+                counts(row.result.wrong, row.result.compared) + "): " + OneLine(row.call) +
+                (row.message.empty() ? "" : " (refused: " + OneLine(row.message) + ")") + "\n";
+  }
+  const EngineRow* decides = right != nullptr ? right : first;
+  if (decides != nullptr) c.seconds = decides->seconds;
+  if (right == nullptr) {
+    c.kind = Case::Kind::kFailure;
+    c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
+    c.message = first != nullptr
+                    ? rowText(*first) + ": " + counts(first->result.wrong, first->result.compared)
+                    : "no row of this copy";
+  }
+  return c;
+}
+
+Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
+  Suite suite{run.name() + " / " + engine.name, engine.seconds, {}};
+  for (const PaneResult& pane : run.result->report.panes) {
+    if (engine.available) {
+      suite.cases.push_back(engineCase(engine, pane.handler, pane.target));
+      continue;
+    }
+    Case c(pane.handler + " " + pane.target);
+    c.kind = engine.named ? Case::Kind::kError : Case::Kind::kSkipped;
+    c.message = "unavailable: " + OneLine(engine.reason);
+    suite.cases.push_back(std::move(c));
+  }
+  return suite;
+}
+
+std::vector<Suite> suitesOf(const PictureRun& run) {
+  if (!run.result) {
+    Case c("picture");
+    c.kind = Case::Kind::kError;
+    c.message = run.problem;
+    return {Suite{run.name(), 0, {std::move(c)}}};
+  }
+  std::vector<Suite> suites{windowSuite(run)};
+  if (run.engines) {
+    for (const EngineReport& engine : run.engines->engines) {
+      suites.push_back(engineSuite(run, engine));
+    }
+  }
+  return suites;
+}
+
+std::string totals(const std::vector<Suite>& suites, bool withTime) {
+  int tests = 0, failures = 0, errors = 0, skipped = 0;
+  double time = 0;
+  for (const Suite& suite : suites) {
+    tests += static_cast<int>(suite.cases.size());
+    failures += suite.count(Case::Kind::kFailure);
+    errors += suite.count(Case::Kind::kError);
+    skipped += suite.count(Case::Kind::kSkipped);
+    time += suite.seconds;
+  }
+  std::string text = " tests=\"" + std::to_string(tests) + "\" failures=\"" +
+                     std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
+                     "\" skipped=\"" + std::to_string(skipped) + "\"";
+  if (withTime) text += " time=\"" + seconds(time) + "\"";
+  return text;
+}
+
+void writeCase(std::string& xml, const Suite& suite, const Case& c) {
+  xml += "    <testcase classname=\"" + MarkupEscaped(suite.name) + "\" name=\"" +
+         MarkupEscaped(c.name) + "\"";
+  if (c.seconds) xml += " time=\"" + seconds(*c.seconds) + "\"";
+  if (c.kind == Case::Kind::kPassed && c.output.empty()) {
+    xml += "/>\n";
+    return;
+  }
+  xml += ">\n";
+  const std::string message = "message=\"" + MarkupEscaped(c.message) + "\"";
+  switch (c.kind) {
+    case Case::Kind::kPassed:
+      break;
+    case Case::Kind::kFailure:
+      xml += "      <failure type=\"" + MarkupEscaped(c.type) + "\" " + message + "/>\n";
+      break;
+    case Case::Kind::kError:
+      xml += "      <error " + message + "/>\n";
+      break;
+    case Case::Kind::kSkipped:
+      xml += "      <skipped " + message + "/>\n";
+      break;
+  }
+  if (!c.output.empty()) xml += "      <system-out>" + MarkupEscaped(c.output) + "</system-out>\n";
+  xml += "    </testcase>\n";
+}
+
+}  // namespace
+
+std::string JunitXml(const std::vector<PictureRun>& runs) {
+  std::vector<Suite> suites;
+  for (const PictureRun& run : runs) {
+    for (Suite& suite : suitesOf(run)) suites.push_back(std::move(suite));
+  }
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
+      totals(suites, true) + ">\n";
+  for (const Suite& suite : suites) {
+    xml +=
+        "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + totals({suite}, true) + ">\n";
+    for (const Case& c : suite.cases) writeCase(xml, suite, c);
+    xml += "  </testsuite>\n";
+  }
+  return xml + "</testsuites>\n";
+}
+
+}  // namespace check

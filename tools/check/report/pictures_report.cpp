@@ -1,0 +1,128 @@
+#include "check/report/pictures_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "check/base/printable.h"
+#include "check/reference/stretch_reference.h"
+#include "check/report/engine_report.h"
+#include "check/report/json_report.h"
+#include "check/report/text_report.h"
+#include "check/window/stretch_check.h"
+
+namespace check {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+// A picture's verdict in the table, by its status.
+constexpr const char* kVerdicts[] = {"right", "WRONG", "UNUSABLE"};
+
+std::vector<fs::path> savedPaths(const PictureRun& run, const fs::path* saveDir) {
+  std::vector<fs::path> paths;
+  if (saveDir == nullptr) return paths;
+  for (const std::string& name : run.outputs) paths.push_back(*saveDir / name);
+  return paths;
+}
+
+std::string fileName(const PictureRun& run) {
+  return run.file ? run.file->string() : std::string();
+}
+
+void printOne(std::ostream& out, const PictureRun& run, const Options& options,
+              const fs::path* saveDir) {
+  if (!run.result) {
+    out << "source: " << OneLine(fileName(run)) << '\n'
+        << "verdict: " << (run.unusable ? "UNUSABLE: " : "WRONG: ") << run.problem << '\n';
+    return;
+  }
+  PrintTextReport(out, *run.result);
+  if (options.stretch) {
+    out << "stretched onto " << StretchedOnto(options) << '\n';
+  }
+  if (run.engines) PrintEngineMatrix(out, *run.engines);
+  for (const fs::path& path : savedPaths(run, saveDir)) {
+    out << "saved " << OneLine(path.string()) << '\n';
+  }
+}
+
+int worstStatus(const std::vector<PictureRun>& runs) {
+  int worst = 0;
+  for (const PictureRun& run : runs) worst = std::max(worst, run.status());
+  return worst;
+}
+
+void printSummary(std::ostream& out, const std::vector<PictureRun>& runs) {
+  int counts[3] = {};
+  for (const PictureRun& run : runs) ++counts[run.status()];
+  out << "\npictures: " << runs.size() << " (" << counts[0] << " right, " << counts[1] << " wrong, "
+      << counts[2] << " unusable)\n";
+  for (const PictureRun& run : runs) {
+    char verdict[16];
+    std::snprintf(verdict, sizeof verdict, "  %-9s ", kVerdicts[run.status()]);
+    // A picture's problem names its file already.
+    const std::string name = OneLine(fileName(run));
+    if (run.problem.starts_with(name + ": ")) {
+      out << verdict << run.problem << '\n';
+    } else {
+      out << verdict << name << (run.problem.empty() ? "" : "  (" + run.problem + ")") << '\n';
+    }
+  }
+  out << "verdict: " << kVerdicts[worstStatus(runs)] << '\n';
+}
+
+json stretchJson(const Options& options) {
+  return {{"width", options.stretch->width},
+          {"height", options.stretch->height},
+          {"mode", StretchModeName(StretchModeOf(options))}};
+}
+
+json oneJson(const PictureRun& run, const Options& options, const fs::path* saveDir, bool many) {
+  json object;
+  if (run.result) {
+    object = JsonReport(*run.result);
+    if (run.engines) object["engines"] = EngineJson(run.engines->engines);
+  } else {
+    object["source"] = {{"file", ValidUtf8(fileName(run))}};
+    object["verdict"] = VerdictOfStatus(run.status());
+    object["problem"] = ValidUtf8(run.problem);
+  }
+  if (!many && options.stretch) object["stretch"] = stretchJson(options);
+  if (saveDir != nullptr) {
+    object["saved"] = json::array();
+    for (const fs::path& path : savedPaths(run, saveDir)) {
+      object["saved"].push_back(ValidUtf8(path.string()));
+    }
+  }
+  return object;
+}
+
+}  // namespace
+
+const char* VerdictOfStatus(int status) noexcept {
+  return status == 0 ? "right" : status == 1 ? "wrong" : "unusable";
+}
+
+void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
+                   const fs::path* saveDir, bool many) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) out << '\n';
+    printOne(out, runs[i], options, saveDir);
+  }
+  if (many) printSummary(out, runs);
+}
+
+json PicturesJson(const std::vector<PictureRun>& runs, const Options& options,
+                  const fs::path* saveDir, bool many) {
+  if (!many && runs.size() == 1) return oneJson(runs.front(), options, saveDir, false);
+  json pictures = json::array();
+  for (const PictureRun& run : runs) pictures.push_back(oneJson(run, options, saveDir, true));
+  json object{{"pictures", std::move(pictures)}};
+  if (options.stretch) object["stretch"] = stretchJson(options);
+  object["verdict"] = VerdictOfStatus(worstStatus(runs));
+  return object;
+}
+
+}  // namespace check

@@ -1,0 +1,30 @@
+// The report of a run's pictures, as a table for a person and as JSON. A run of one picture
+// (the stored one, or one file) reports as it always has; a run of many reports each picture
+// in turn and then one line per picture with its verdict.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <vector>
+
+#include "check/cli/options.h"
+#include "check/run/picture_run.h"
+
+namespace check {
+
+// `saveDir`: where --save put the runs' outputs (PictureRun::outputs), or null.
+void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
+                   const std::filesystem::path* saveDir, bool many);
+
+// One picture: the object of json_report.h with "engines", "stretch" and "saved" as the options
+// ask. Many: {"pictures": [one object per picture, without "stretch"], "stretch",
+// "verdict"}; a picture that could not be used, or whose copy failed, is {"source": {"file"},
+// "verdict": "unusable" or "wrong", "problem"}. The run's verdict is the worst of its pictures'.
+nlohmann::ordered_json PicturesJson(const std::vector<PictureRun>& runs, const Options& options,
+                                    const std::filesystem::path* saveDir, bool many);
+
+// "right", "wrong" or "unusable", for status 0, 1 or 2.
+const char* VerdictOfStatus(int status) noexcept;
+
+}  // namespace check

@@ -1,0 +1,238 @@
+#include "check/run/picture_run.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "check/base/clock.h"
+#include "check/base/printable.h"
+#include "check/cli/picture_list.h"
+#include "check/engines/engine_pictures.h"
+#include "check/picture/rgb_rows.h"
+#include "check/window/stretch_check.h"
+
+namespace check {
+
+namespace {
+
+// Rendering the window for the outputs needs the native backend; Qt's offscreen platform needs
+// no display. Plain "offscreen" reports a logical density of 96, the stored layout's, so the
+// layout is read unscaled and the panes, the checks and the rendering stay one pixel for one
+// pixel; a different density would scale the layout, and the note says so.
+void startOffscreen(const RunCallbacks& callbacks) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  try {
+    vcl::Application->Initialize();
+  } catch (const std::exception& error) {
+    throw OutputError(std::string("the offscreen window could not start: ") + error.what());
+  }
+  if (vcl::Screen->PixelsPerInch() != 96) {
+    callbacks.note("note: the offscreen screen reports " +
+                   std::to_string(vcl::Screen->PixelsPerInch()) +
+                   " dpi; the layout is scaled to it");
+  }
+}
+
+// The window of one picture, from the stored layout; it goes with its owner.
+TForm1* createForm(vcl::TComponent& owner) {
+  try {
+    auto* form = vcl::TComponent::Create<TForm1>(owner);
+    form->ReadLayout(form->ClassName());
+    return form;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw InputError(std::string("the stored layout could not be used: ") + error.what());
+  }
+}
+
+// A copy that failed part way: the picture's status is 1, as for a wrong copy.
+class CopyFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One picture, from its file to its results; its window, bitmaps and claims go when it returns.
+class OnePicture {
+ public:
+  OnePicture(const Options& options, MemoryBudget& budget, PictureOutputs* outputs,
+             PicturePage* page, const RunCallbacks& callbacks, PictureRun& run)
+      : options_(options),
+        budget_(budget),
+        outputs_(outputs),
+        page_(page),
+        callbacks_(callbacks),
+        run_(run) {}
+
+  // Throws InputError for a picture that cannot be used, CopyFailed for a copy that failed.
+  // `started`: whether the offscreen backend runs already.
+  void Run(bool& started) {
+    // The picture is read before anything starts, so that a bad file stops at once.
+    LoadedPicture picture;
+    if (run_.file) picture = LoadPicture(*run_.file, budget_);
+    if (outputs_ != nullptr && !started) {
+      startOffscreen(callbacks_);
+      started = true;
+    }
+    vcl::TComponent owner(nullptr);
+    TForm1* form = createForm(owner);
+    PrepareForm(*form, std::move(picture.bitmap), options_.pane);
+    const MemoryBudget::Claim claim = reserve(*form);
+    if (outputs_ != nullptr) outputs_->Open();
+    if (page_ != nullptr) page_->Open();
+    const auto checksStarted = Clock::now();
+    RunResult result =
+        checks(*form, run_.file ? run_.file->string() : "", std::move(picture.compression));
+    run_.seconds = SecondsSince(checksStarted);
+    if (outputs_ != nullptr) addPanes(*form, result);
+    if (page_ != nullptr) page_->Begin(run_, *form, result);
+    stretch(*form, result);
+    run_.result = std::move(result);
+    runEngines(*form);
+  }
+
+ private:
+  // What the picture's run holds at once beside the picture file's own claims.
+  MemoryBudget::Claim reserve(TForm1& form) {
+    const TRect rect = form.Image1->ClientRect();
+    const gdi::Dib* source = PixelsOf(*form.Image1);
+    std::vector<Need> needs =
+        RunNeeds({rect.Width(), rect.Height()}, options_, {form.ClientWidth(), form.ClientHeight()},
+                 source, outputs_ != nullptr);
+    if (!run_.file && source != nullptr) {
+      needs.push_back({"the stored picture", source->bits().size()});
+    }
+    return budget_.Reserve(needs);
+  }
+
+  RunResult checks(TForm1& form, std::string file, std::string compression) {
+    try {
+      return RunChecks(form, std::move(file), std::move(compression));
+    } catch (const InputError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      throw CopyFailed(std::string("a copy failed: ") + error.what());
+    }
+  }
+
+  void add(OutputPicture picture) {
+    if (!run_.folder.empty()) picture.name = run_.folder + "/" + picture.name;
+    run_.outputs.push_back(picture.name);
+    outputs_->Add(run_, picture);
+  }
+
+  void addPanes(TForm1& form, const RunResult& result) {
+    const std::optional<gdi::Dib> window = RenderWindow(form);
+    if (!window) callbacks_.note("note: no window rendering; window.png not written");
+    for (OutputPicture& picture : OutputPictures(form, result, window ? &*window : nullptr)) {
+      add(std::move(picture));
+    }
+  }
+
+  // --stretch: the four sign cases onto the given size, added to the rows, each handed to the
+  // outputs (with its difference picture when wrong) while it is the one target held.
+  void stretch(TForm1& form, RunResult& result) {
+    vcl::TBitmap* bitmap = form.Image1->Picture()->Bitmap();
+    if (!options_.stretch || bitmap == nullptr || bitmap->Pixels() == nullptr) return;
+    const auto save = [this](const StretchedCopy& copy) {
+      if (page_ != nullptr) page_->Stretched(copy);
+      if (outputs_ == nullptr) return;
+      add({copy.result.target + ".png", RgbRowsOf(copy.target)});
+      if (copy.result.wrong != 0) add({copy.result.target + "-diff.png", copy.Diff()});
+    };
+    for (auto& row :
+         RunStretchChecks(bitmap->Canvas()->Handle(), *bitmap->Pixels(), result.pane.width,
+                          result.pane.height, *options_.stretch, StretchModeOf(options_), save)) {
+      result.report.panes.push_back(std::move(row));
+    }
+  }
+
+  // --engine: the same copies through the engines asked for, their pictures to the outputs.
+  void runEngines(TForm1& form) {
+    const gdi::Dib* source = PixelsOf(*form.Image1);
+    if (options_.engines.empty() || source == nullptr) return;
+    EngineMatrix matrix = RunEngines(
+        *source, run_.result->pane, options_.stretch, StretchModeOf(options_),
+        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
+        &budget_);
+    if (page_ != nullptr) page_->Engines(matrix);
+    if (outputs_ != nullptr) {
+      for (EnginePicture& picture : EnginePictures(matrix)) {
+        add({std::move(picture.name), std::move(picture.rows)});
+      }
+    }
+    matrix.DropPixels();
+    run_.engines = std::move(matrix);
+  }
+
+  const Options& options_;
+  MemoryBudget& budget_;
+  PictureOutputs* outputs_;
+  PicturePage* page_;
+  const RunCallbacks& callbacks_;
+  PictureRun& run_;
+};
+
+// One picture that can be read; what goes wrong is its problem, but for the outputs' errors and
+// the system's refusal of memory, which end the run.
+void runOne(const Options& options, MemoryBudget& budget, PictureOutputs* outputs,
+            PicturePage* page, const RunCallbacks& callbacks, PictureRun& run, bool& started) {
+  try {
+    OnePicture(options, budget, outputs, page, callbacks, run).Run(started);
+  } catch (const OutputError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const CopyFailed& error) {
+    run.problem = OneLine(error.what());
+  } catch (const std::exception& error) {
+    run.problem = OneLine(error.what());
+    run.unusable = true;
+  }
+  if (!run.problem.empty()) run.result.reset(), run.engines.reset();
+}
+
+}  // namespace
+
+std::string PictureRun::name() const {
+  return file ? OneLine(file->string()) : std::string("the stored picture");
+}
+
+int PictureRun::status() const {
+  if (unusable) return 2;
+  if (!result || !result->right()) return 1;
+  return engines && !engines->passes() ? 1 : 0;
+}
+
+std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
+                                    PictureOutputs* outputs, const RunCallbacks& callbacks,
+                                    PicturePage* page) {
+  std::vector<PictureRun> runs;
+  if (options.pictures.empty()) {
+    runs.emplace_back();
+  } else {
+    const bool many = ManyPictures(options.pictures);
+    std::vector<std::string> taken;
+    for (PictureEntry& entry : ListPictures(options.pictures)) {
+      PictureRun run;
+      run.file = std::move(entry.file);
+      run.problem = std::move(entry.problem);
+      run.unusable = !run.problem.empty();
+      if (many && !run.unusable) run.folder = SaveFolderName(*run.file, taken);
+      runs.push_back(std::move(run));
+    }
+  }
+  bool started = false;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    PictureRun& run = runs[i];
+    if (callbacks.starting) callbacks.starting(i, runs.size(), run.name());
+    if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
+    if (page != nullptr) page->End(run);
+  }
+  return runs;
+}
+
+}  // namespace check
