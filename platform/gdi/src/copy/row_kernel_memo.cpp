@@ -9,7 +9,7 @@ namespace gdi {
 
 namespace {
 
-constexpr std::size_t kFormats = static_cast<std::size_t>(PixelFormat::kMasked32) + 1;
+constexpr std::size_t kFormats = static_cast<std::size_t>(PixelFormat::kMasked32) + 1;  // the last
 
 struct Remembered {
   KernelChoice choice;

@@ -183,8 +183,9 @@ KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   return RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
 }
 
-// Assigned field by field: GCC clears the whole of an aggregate initialised from calls first,
-// with a slow string store.
+// Made in place, in the caller's Axis: made as an aggregate of the calls' results, GCC first
+// clears the whole of it with a slow string store, or copies the map it made in wider pieces
+// than it stored them in, a load that waits for the stores to land.
 Axis clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) noexcept {
   Axis axis;
   axis.map = MapAxis(call, mirrored);
@@ -225,7 +226,7 @@ void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst
   const Axis x = clippedAxis(xCall, mirrored, dst.width(), src.width());
   const Axis y = clippedAxis(yCall, mirrored, dst.height(), src.height());
   if (x.range.empty() || y.range.empty()) return;
-  const CopyJob job{x, y, CombineFor(mode, x, y), src, dst};
+  const CopyJob job{.x = x, .y = y, .combine = CombineFor(mode, x, y), .src = src, .dst = dst};
   if (!overlapping(job)) {
     copyFrom(job);
     return;

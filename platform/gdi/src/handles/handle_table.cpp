@@ -19,8 +19,10 @@ Handle handleOf(std::uintptr_t key) noexcept {
 
 }  // namespace
 
+// Never destroyed: objects that outlive it (the class library's application, destroyed at exit)
+// still select and delete through it, and a lookup then must not find a freed object.
 HandleTable& HandleTable::instance() {
-  static HandleTable table;
+  static HandleTable& table = *new HandleTable;
   return table;
 }
 
