@@ -183,9 +183,7 @@ KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   return RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
 }
 
-// Made in place, in the caller's Axis: made as an aggregate of the calls' results, GCC first
-// clears the whole of it with a slow string store, or copies the map it made in wider pieces
-// than it stored them in, a load that waits for the stores to land.
+// Made in place, in the job's own Axis, field by field.
 Axis clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) noexcept {
   Axis axis;
   axis.map = MapAxis(call, mirrored);
@@ -222,11 +220,8 @@ bool overlapping(const CopyJob& job) noexcept {
 }
 
 void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst, int mode) {
-  const bool mirrored = MirrorsAnyAxis(xCall, yCall);
-  const Axis x = clippedAxis(xCall, mirrored, dst.width(), src.width());
-  const Axis y = clippedAxis(yCall, mirrored, dst.height(), src.height());
-  if (x.range.empty() || y.range.empty()) return;
-  const CopyJob job{.x = x, .y = y, .combine = CombineFor(mode, x, y), .src = src, .dst = dst};
+  const CopyJob job(xCall, yCall, src, dst, mode);
+  if (job.empty()) return;
   if (!overlapping(job)) {
     copyFrom(job);
     return;
@@ -234,10 +229,18 @@ void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst
   // An untouched copy of the source, so that the copy never reads what it has already written;
   // it lives for this call only.
   const Dib untouched = src;
-  copyFrom({.x = x, .y = y, .combine = job.combine, .src = untouched, .dst = dst});
+  copyFrom(CopyJob(job, untouched));
 }
 
 }  // namespace
+
+CopyJob::CopyJob(const AxisCall& xCall, const AxisCall& yCall, const Dib& source, Dib& dest,
+                 int stretchMode) noexcept
+    : x(clippedAxis(xCall, MirrorsAnyAxis(xCall, yCall), dest.width(), source.width())),
+      y(clippedAxis(yCall, MirrorsAnyAxis(xCall, yCall), dest.height(), source.height())),
+      combine(CombineFor(stretchMode, x, y)),
+      src(source),
+      dst(dest) {}
 
 }  // namespace gdi
 
