@@ -14,8 +14,12 @@ foreach(program stretchblt-test stretchblt-check)
   endif()
 endforeach()
 
-# The checker's bash completion, where bash-completion looks for it (loaded on first use).
-install(FILES ${packaging_dir}/bash-completion/stretchblt-check
+# The checker's bash completion, where bash-completion looks for it (loaded on first use), with
+# the engines of the list in engines/CMakeLists.txt; tests/CMakeLists.txt tests it there.
+list(JOIN STRETCHBLT_ENGINE_NAMES "\\n" STRETCHBLT_COMPLETION_ENGINES)
+configure_file(${packaging_dir}/bash-completion/stretchblt-check.in
+               ${PROJECT_BINARY_DIR}/bash-completion/stretchblt-check @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/bash-completion/stretchblt-check
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 if(TARGET stretchblt-test)

@@ -17,6 +17,7 @@
 
 #include "check/base/memory_budget.h"
 #include "check/base/printable.h"
+#include "check/cli/help_text.h"
 #include "check/cli/options.h"
 #include "check/cli/picture_list.h"
 #include "check/cli/progress_line.h"

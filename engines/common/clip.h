@@ -32,7 +32,10 @@ inline std::optional<AxisClip> ClipAxis(int origin, int extent, int dest, int si
   };
   const long long src0 = extent > 0 ? low : high;
   const long long src1 = extent > 0 ? high : low;
-  return AxisClip{static_cast<int>(src0), static_cast<int>(src1), onDest(src0), onDest(src1)};
+  return AxisClip{.src0 = static_cast<int>(src0),
+                  .src1 = static_cast<int>(src1),
+                  .dst0 = onDest(src0),
+                  .dst1 = onDest(src1)};
 }
 
 }  // namespace engines

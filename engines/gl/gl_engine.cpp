@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -173,7 +174,17 @@ void close(void* state) {
 }
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "gl", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "gl",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

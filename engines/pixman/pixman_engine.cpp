@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engines/common/fixed_text.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -64,12 +66,6 @@ int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8
   return 1;
 }
 
-// "pixman_int_to_fixed(274)", with " + 1260" for a bias in fixed-point units.
-std::string fixedText(int whole, int bias) {
-  std::string text = "pixman_int_to_fixed(" + std::to_string(whole) + ")";
-  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
-}
-
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
@@ -78,14 +74,26 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
                 "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
                 "%d)",
-                c->width, c->destWidth, c->height, c->destHeight, fixedText(c->x, c->biasX).c_str(),
-                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+                c->width, c->destWidth, c->height, c->destHeight,
+                engines::FixedText("pixman_int_to_fixed", c->x, c->biasX).c_str(),
+                engines::FixedText("pixman_int_to_fixed", c->y, c->biasY).c_str(), c->destWidth,
+                c->destHeight);
 }
 
 void close(void*) {}
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "pixman", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "pixman",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = 0,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engines/engine_abi.h"
 
@@ -85,7 +86,17 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 void close(void*) {}
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "qt", 2, kIdioms, 2, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "qt",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 2,
+    .flags = 0,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engines/common/clip.h"
 #include "engines/common/whole_pixels.h"
@@ -104,7 +105,17 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
 void close(void*) {}
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "sdl", 2, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "sdl",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = 0,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

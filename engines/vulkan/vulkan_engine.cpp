@@ -8,152 +8,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engines/common/clip.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
+#include "engines/vulkan/vulkan_device.h"
 
 namespace {
 
+using vulkan_engine::CloseDevice;
+using vulkan_engine::made;
+using vulkan_engine::OpenDevice;
+using vulkan_engine::SourceFormat;
+using vulkan_engine::State;
+
 const char* const kIdioms[] = {"vkCmdBlitImage with reversed source offsets"};
-
-// A Vulkan structure of its type, every other member zero.
-template <class T>
-T made(VkStructureType type) {
-  T value{};
-  value.sType = type;
-  return value;
-}
-
-struct SourceFormat {
-  VkFormat format;
-  const char* name;
-  int bytes;
-  bool redFirst;
-};
-
-constexpr SourceFormat kSourceFormats[] = {
-    {VK_FORMAT_B8G8R8_UNORM, "VK_FORMAT_B8G8R8_UNORM", 3, false},
-    {VK_FORMAT_R8G8B8_UNORM, "VK_FORMAT_R8G8B8_UNORM (red first)", 3, true},
-    {VK_FORMAT_B8G8R8A8_UNORM, "VK_FORMAT_B8G8R8A8_UNORM (the device blits no 24-bit format)", 4,
-     false},
-};
-
-struct State {
-  VkInstance instance = VK_NULL_HANDLE;
-  VkPhysicalDevice physical = VK_NULL_HANDLE;
-  VkDevice device = VK_NULL_HANDLE;
-  VkQueue queue = VK_NULL_HANDLE;
-  VkCommandPool pool = VK_NULL_HANDLE;
-  const SourceFormat* source = nullptr;
-  VkPhysicalDeviceMemoryProperties memory{};
-  std::uint32_t maxSide = 0;
-};
-
-void destroy(State& s) {
-  if (s.pool != VK_NULL_HANDLE) vkDestroyCommandPool(s.device, s.pool, nullptr);
-  if (s.device != VK_NULL_HANDLE) vkDestroyDevice(s.device, nullptr);
-  if (s.instance != VK_NULL_HANDLE) vkDestroyInstance(s.instance, nullptr);
-}
-
-void* failOpen(State& s, char* reason, const char* what, VkResult result) {
-  std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "%s (VkResult %d)", what, result);
-  destroy(s);
-  return nullptr;
-}
-
-bool canBlit(VkPhysicalDevice device, VkFormat format, VkFormatFeatureFlags feature) {
-  VkFormatProperties properties{};
-  vkGetPhysicalDeviceFormatProperties(device, format, &properties);
-  return (properties.optimalTilingFeatures & feature) == feature;
-}
-
-int graphicsQueueFamily(VkPhysicalDevice device) {
-  std::uint32_t count = 0;
-  vkGetPhysicalDeviceQueueFamilyProperties(device, &count, nullptr);
-  std::vector<VkQueueFamilyProperties> families(count);
-  vkGetPhysicalDeviceQueueFamilyProperties(device, &count, families.data());
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// The driver's own name and version where the device tells them (Vulkan 1.2), else its number.
-void describeDevice(VkPhysicalDevice device, const VkPhysicalDeviceProperties& properties,
-                    std::uint32_t instanceVersion, char* version) {
-  char driver[256];
-  std::snprintf(driver, sizeof driver, "driver version 0x%X", properties.driverVersion);
-  if (properties.apiVersion >= VK_API_VERSION_1_2 && instanceVersion >= VK_API_VERSION_1_2) {
-    auto names =
-        made<VkPhysicalDeviceDriverProperties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES);
-    auto all = made<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
-    all.pNext = &names;
-    vkGetPhysicalDeviceProperties2(device, &all);
-    std::snprintf(driver, sizeof driver, "driver %.100s, %.120s", names.driverName,
-                  names.driverInfo);
-  }
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Vulkan %u.%u.%u; %.120s; %.200s",
-                VK_API_VERSION_MAJOR(properties.apiVersion),
-                VK_API_VERSION_MINOR(properties.apiVersion),
-                VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName, driver);
-}
-
-void* open(char* version, char* format, char* reason) {
-  auto s = std::make_unique<State>();
-  auto app = made<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
-  app.pApplicationName = "stretchblt-check";
-  // 1.2 where the loader has it, for the driver's name; the copy itself needs only 1.0.
-  std::uint32_t loader = VK_API_VERSION_1_0;
-  if (vkEnumerateInstanceVersion(&loader) != VK_SUCCESS) loader = VK_API_VERSION_1_0;
-  app.apiVersion = std::min<std::uint32_t>(loader, VK_API_VERSION_1_2);
-  auto instanceInfo = made<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
-  instanceInfo.pApplicationInfo = &app;
-  VkResult result = vkCreateInstance(&instanceInfo, nullptr, &s->instance);
-  if (result != VK_SUCCESS) return failOpen(*s, reason, "no Vulkan instance", result);
-  std::uint32_t count = 1;
-  result = vkEnumeratePhysicalDevices(s->instance, &count, &s->physical);
-  if ((result != VK_SUCCESS && result != VK_INCOMPLETE) || count == 0) {
-    return failOpen(*s, reason, "no Vulkan device (Mesa's lavapipe: mesa-vulkan-drivers)", result);
-  }
-  VkPhysicalDeviceProperties properties{};
-  vkGetPhysicalDeviceProperties(s->physical, &properties);
-  s->maxSide = properties.limits.maxImageDimension2D;
-  describeDevice(s->physical, properties, app.apiVersion, version);
-  for (const SourceFormat& candidate : kSourceFormats) {
-    if (canBlit(s->physical, candidate.format, VK_FORMAT_FEATURE_BLIT_SRC_BIT)) {
-      s->source = &candidate;
-      break;
-    }
-  }
-  const int family = graphicsQueueFamily(s->physical);
-  if (s->source == nullptr ||
-      !canBlit(s->physical, VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_FEATURE_BLIT_DST_BIT) ||
-      family < 0) {
-    return failOpen(*s, reason, "the device blits none of the formats asked for",
-                    VK_ERROR_FORMAT_NOT_SUPPORTED);
-  }
-  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", s->source->name);
-  vkGetPhysicalDeviceMemoryProperties(s->physical, &s->memory);
-  const float priority = 1.0f;
-  auto queueInfo = made<VkDeviceQueueCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO);
-  queueInfo.queueFamilyIndex = static_cast<std::uint32_t>(family);
-  queueInfo.queueCount = 1;
-  queueInfo.pQueuePriorities = &priority;
-  auto deviceInfo = made<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
-  deviceInfo.queueCreateInfoCount = 1;
-  deviceInfo.pQueueCreateInfos = &queueInfo;
-  result = vkCreateDevice(s->physical, &deviceInfo, nullptr, &s->device);
-  if (result != VK_SUCCESS) return failOpen(*s, reason, "no Vulkan logical device", result);
-  vkGetDeviceQueue(s->device, queueInfo.queueFamilyIndex, 0, &s->queue);
-  auto poolInfo = made<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
-  poolInfo.queueFamilyIndex = queueInfo.queueFamilyIndex;
-  result = vkCreateCommandPool(s->device, &poolInfo, nullptr, &s->pool);
-  if (result != VK_SUCCESS) return failOpen(*s, reason, "no command pool", result);
-  return s.release();
-}
 
 // The resources of one copy, freed together.
 struct Copy {
@@ -310,7 +182,11 @@ void record(Copy& k, const StretchbltPicture& picture, const StretchbltCopy& c) 
   barrier(b, k.dest, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
           VK_ACCESS_TRANSFER_WRITE_BIT);
   const VkClearColorValue white{{1.0f, 1.0f, 1.0f, 1.0f}};
-  const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+  const VkImageSubresourceRange range{.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT,
+                                      .baseMipLevel = 0,
+                                      .levelCount = 1,
+                                      .baseArrayLayer = 0,
+                                      .layerCount = 1};
   vkCmdClearColorImage(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &white, 1, &range);
   barrier(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
           VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
@@ -392,14 +268,28 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
                 r.dstOffsets[0].x, r.dstOffsets[0].y, r.dstOffsets[1].x, r.dstOffsets[1].y);
 }
 
+void* open(char* version, char* format, char* reason) {
+  return OpenDevice(version, format, reason);
+}
+
 void close(void* state) {
-  const std::unique_ptr<State> s(static_cast<State*>(state));
+  auto* s = static_cast<State*>(state);
   vkDeviceWaitIdle(s->device);
-  destroy(*s);
+  CloseDevice(s);
 }
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "vulkan", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "vulkan",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

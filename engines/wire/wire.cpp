@@ -107,7 +107,37 @@ StretchbltCopy readCopy(Reader& in) {
   copy.idiom = in.bounded("copy.idiom", kMaxIdioms - 1);
   copy.biasX = in.i32("copy.biasX");
   copy.biasY = in.i32("copy.biasY");
+  copy.stretchMode = static_cast<std::int32_t>(in.bounded("copy.stretchMode", 4));
   return copy;
+}
+
+Response readHeader(Reader& in, const Request& request) {
+  if (in.u32("magic") != kResponseMagic) Reader::fail("magic", 0, "not an engine response");
+  Response response;
+  response.available = in.bounded("available", 1) == 1;
+  response.version = in.text("version");
+  response.format = in.text("format");
+  response.reason = in.text("reason");
+  response.idioms.resize(in.bounded("idioms", kMaxIdioms));
+  for (std::string& idiom : response.idioms) idiom = in.text("idiom");
+  response.naturalCount = in.bounded("naturalCount", response.idioms.size());
+  response.flags = in.u32("flags");
+  const std::size_t results = in.bounded("results", request.jobs.size());
+  if (response.available && results != request.jobs.size()) {
+    Reader::fail("results", 0, std::to_string(results) + ", expected one per job");
+  }
+  response.results.resize(results);
+  return response;
+}
+
+JobResult readResult(Reader& in, const Job& job) {
+  JobResult result;
+  result.ok = in.bounded("ok", 1) == 1;
+  result.message = in.text("message");
+  result.call = in.text("call");
+  result.medianNanoseconds = in.u64("time");
+  if (result.ok && job.wantPixels) result.pixels = in.raw(pixelBytes(job.copy), "result pixels");
+  return result;
 }
 
 }  // namespace
@@ -127,6 +157,7 @@ std::vector<std::uint8_t> Encode(const Request& request) {
     out.u32(job.copy.idiom);
     out.i32(job.copy.biasX);
     out.i32(job.copy.biasY);
+    out.i32(job.copy.stretchMode);
     out.u32(job.repeats);
     out.u32(job.wantPixels ? 1 : 0);
   }
@@ -152,15 +183,6 @@ Request DecodeRequest(std::span<const std::uint8_t> bytes) {
   return request;
 }
 
-std::vector<std::uint8_t> Encode(const Response& response) {
-  std::vector<std::uint8_t> bytes = EncodeHeader(response, response.results.size());
-  for (const JobResult& result : response.results) {
-    const std::vector<std::uint8_t> part = EncodeResult(result);
-    bytes.insert(bytes.end(), part.begin(), part.end());
-  }
-  return bytes;
-}
-
 std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t results) {
   Writer out;
   out.u32(kResponseMagic);
@@ -171,6 +193,7 @@ std::vector<std::uint8_t> EncodeHeader(const Response& response, std::size_t res
   out.u32(static_cast<std::uint32_t>(response.idioms.size()));
   for (const std::string& idiom : response.idioms) out.text(idiom);
   out.u32(response.naturalCount);
+  out.u32(response.flags);
   out.u32(static_cast<std::uint32_t>(results));
   return out.take();
 }
@@ -185,34 +208,34 @@ std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
   return out.take();
 }
 
-Response DecodeResponse(std::span<const std::uint8_t> bytes, const Request& request) {
+Response DecodeHeader(std::span<const std::uint8_t> bytes, const Request& request) {
   Reader in(bytes);
-  if (in.u32("magic") != kResponseMagic) Reader::fail("magic", 0, "not an engine response");
-  Response response;
-  response.available = in.bounded("available", 1) == 1;
-  response.version = in.text("version");
-  response.format = in.text("format");
-  response.reason = in.text("reason");
-  response.idioms.resize(in.bounded("idioms", kMaxIdioms));
-  for (std::string& idiom : response.idioms) idiom = in.text("idiom");
-  response.naturalCount = in.bounded("naturalCount", response.idioms.size());
-  const std::size_t results = in.bounded("results", request.jobs.size());
-  if (response.available && results != request.jobs.size()) {
-    Reader::fail("results", 0, std::to_string(results) + ", expected one per job");
-  }
-  response.results.resize(results);
-  for (std::size_t i = 0; i < results; ++i) {
-    JobResult& result = response.results[i];
-    result.ok = in.bounded("ok", 1) == 1;
-    result.message = in.text("message");
-    result.call = in.text("call");
-    result.medianNanoseconds = in.u64("time");
-    if (result.ok && request.jobs[i].wantPixels) {
-      result.pixels = in.raw(pixelBytes(request.jobs[i].copy), "result pixels");
-    }
-  }
+  Response response = readHeader(in, request);
   in.end();
   return response;
+}
+
+JobResult DecodeResult(std::span<const std::uint8_t> bytes, const Job& job) {
+  Reader in(bytes);
+  JobResult result = readResult(in, job);
+  in.end();
+  return result;
+}
+
+std::uint64_t MaxResultBytes(const Job& job) {
+  return 2 * (kMaxText + 4) + 32 + (job.wantPixels ? pixelBytes(job.copy) : 0);
+}
+
+std::vector<std::uint8_t> Frame(std::span<const std::uint8_t> message) {
+  Writer out;
+  out.u32(static_cast<std::uint32_t>(message.size()));
+  out.raw(message);
+  return out.take();
+}
+
+std::uint32_t FrameLength(std::span<const std::uint8_t, 4> prefix, std::uint64_t limit) {
+  Reader in(prefix);
+  return in.bounded("frame length", limit);
 }
 
 }  // namespace engines

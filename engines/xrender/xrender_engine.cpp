@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engines/common/fixed_text.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -125,7 +127,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
       XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
   const Picture source = XRenderCreatePicture(s.display, sourceMap, s.format, 0, nullptr);
   const Picture dest = XRenderCreatePicture(s.display, destMap, s.format, 0, nullptr);
-  const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const XRenderColor white{.red = 0xFFFF, .green = 0xFFFF, .blue = 0xFFFF, .alpha = 0xFFFF};
   XRenderFillRectangle(s.display, PictOpSrc, dest, &white, 0, 0, c->destWidth, c->destHeight);
   XTransform transform = transformOf(*c);
   XRenderSetPictureTransform(s.display, source, &transform);
@@ -146,12 +148,6 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   return 1;
 }
 
-// "XDoubleToFixed(274)", with " + 1260" for a bias in fixed-point units.
-std::string fixedText(int whole, int bias) {
-  std::string text = "XDoubleToFixed(" + std::to_string(whole) + ")";
-  return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
-}
-
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, %s}, {0, "
@@ -159,8 +155,10 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
                 "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
                 "0, 0, 0, 0, %d, %d)",
-                c->width, c->destWidth, fixedText(c->x, c->biasX).c_str(), c->height, c->destHeight,
-                fixedText(c->y, c->biasY).c_str(), c->destWidth, c->destHeight);
+                c->width, c->destWidth,
+                engines::FixedText("XDoubleToFixed", c->x, c->biasX).c_str(), c->height,
+                c->destHeight, engines::FixedText("XDoubleToFixed", c->y, c->biasY).c_str(),
+                c->destWidth, c->destHeight);
 }
 
 void close(void* state) {
@@ -169,7 +167,17 @@ void close(void* state) {
 }
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "xrender", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "xrender",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = 0,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
 
 }  // namespace
 

@@ -91,6 +91,18 @@ TEST(EngineJson, RowsCarryClassShiftAndRecipe) {
   EXPECT_EQ(gdi["rows"][0]["time_ratio"], 1.0);
 }
 
+// gdi is timed for the ratios without being asked for, and without becoming a row of its own.
+TEST(EngineJson, TimesAreRatiosToGdiWhenGdiIsNotAsked) {
+  const Ran ran = check("--engine pixman --time --json");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const auto json = nlohmann::json::parse(ran.out);
+  ASSERT_EQ(json["engines"].size(), 1u);
+  EXPECT_EQ(json["engines"][0]["name"], "pixman");
+  for (const auto& row : json["engines"][0]["rows"]) {
+    EXPECT_GT(row["time_ratio"].get<double>(), 0) << row["handler"];
+  }
+}
+
 TEST(EngineSave, APictureForEveryRowAndADifferenceForEveryWrongOne) {
   const fs::path dir = checker_test::ScratchFolder() / "saved";
   const Ran ran = check("--engine pixman --save '" + dir.string() + "'");

@@ -1,12 +1,14 @@
 // An engine module that misbehaves on request, for the tests of the child process that runs
-// engines: STRETCHBLT_FAKE_ENGINE=abort, hang, refuse, unavailable, garbage, or unset for a
-// white copy.
+// engines: STRETCHBLT_FAKE_ENGINE=crash, hang, refuse, unavailable, garbage, old-interface, or
+// unset for a white copy; with STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on,
+// so that a later round fails. Its call names its process, to tell whether rounds share one.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engines/engine_abi.h"
 
@@ -30,8 +32,15 @@ void* open(char* version, char* format, char* reason) {
   return &state;
 }
 
+// The behaviour for this copy: white for the first STRETCHBLT_FAKE_AFTER.
+const char* behaviourNow() {
+  static long copies = 0;
+  const char* after = std::getenv("STRETCHBLT_FAKE_AFTER");
+  return ++copies > (after != nullptr ? std::atol(after) : 0) ? behaviour() : "";
+}
+
 int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out, char* message) {
-  const char* what = behaviour();
+  const char* what = behaviourNow();
   if (std::strcmp(what, "crash") == 0) std::abort();
   if (std::strcmp(what, "hang") == 0) pause();
   if (std::strcmp(what, "garbage") == 0) {
@@ -47,16 +56,34 @@ int copy(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t* out,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy*, char* call) {
-  std::snprintf(call, STRETCHBLT_TEXT_BYTES, "fake_copy()");
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES, "fake_copy() in process %ld",
+                static_cast<long>(getpid()));
 }
 
 void close(void*) {}
 
 constexpr StretchbltEngine kEngine{
-    STRETCHBLT_ENGINE_ABI, "fake", 1, kIdioms, 1, open, copy, describe, close};
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "fake",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = 0,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
+
+// A module built for the first interface, whose table had no flags.
+constexpr StretchbltEngine kOldEngine = [] {
+  StretchbltEngine old = kEngine;
+  old.abi = 1;
+  return old;
+}();
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const StretchbltEngine* stretchblt_engine_v1() {
-  return &kEngine;
+  return std::strcmp(behaviour(), "old-interface") == 0 ? &kOldEngine : &kEngine;
 }

@@ -62,7 +62,7 @@ TEST_P(Engine, ClassesAsMeasured) {
   if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
     GTEST_SKIP() << "no X server (DISPLAY is not set; the tests run under xvfb-run)";
   }
-  check::EngineRequest request{{name}, {name}, false, false};
+  const check::EngineRequest request{.names = {name}, .named = {name}};
   const check::EngineMatrix matrix =
       check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
   ASSERT_EQ(matrix.engines.size(), 1u);

@@ -1,5 +1,6 @@
 #include "format_codec.h"
 
+#include <random>
 #include <sstream>
 
 namespace gdi_test {
@@ -52,6 +53,20 @@ int bitOffset(const gdi::Dib& dib, int x) {
 }
 
 }  // namespace
+
+RGBQUAD Quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return {b, g, r, 0};
+}
+
+std::vector<RGBQUAD> RandomTable(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<RGBQUAD> table(count);
+  for (RGBQUAD& q : table) {
+    q = Quad(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+             static_cast<std::uint8_t>(random()));
+  }
+  return table;
+}
 
 std::ostream& operator<<(std::ostream& out, Rgb c) {
   return out << "RGB(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ")";

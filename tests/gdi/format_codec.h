@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gdi/dib.h"
 
@@ -16,6 +17,11 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 std::ostream& operator<<(std::ostream& out, Rgb c);
+
+// A table entry of colour (r, g, b), and `count` of them spread over the cube, the same for the
+// same seed.
+RGBQUAD Quad(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+std::vector<RGBQUAD> RandomTable(std::size_t count, unsigned seed);
 
 // Pixel x of row y as stored: sub-byte pixels most significant first, wider ones little-endian.
 std::uint32_t RawAt(const gdi::Dib& dib, int x, int y);

@@ -15,23 +15,10 @@ namespace {
 using gdi::DibFormat;
 using gdi_test::Call;
 using gdi_test::Path;
+using gdi_test::Quad;
+using gdi_test::RandomTable;
 using gdi_test::Rgb;
 using gdi_test::Surface;
-
-RGBQUAD quad(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {b, g, r, 0};
-}
-
-// `count` colours spread over the cube, the same for the same seed.
-std::vector<RGBQUAD> paletteTable(std::size_t count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<RGBQUAD> table(count);
-  for (RGBQUAD& q : table) {
-    q = quad(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
-             static_cast<std::uint8_t>(random()));
-  }
-  return table;
-}
 
 struct NamedFormat {
   const char* name;
@@ -42,10 +29,10 @@ struct NamedFormat {
 // different tables, so palette to palette goes through the colour.
 std::vector<NamedFormat> allFormats() {
   return {
-      {"1", DibFormat::Indexed(1, {quad(0x10, 0x20, 0x30), quad(0xF0, 0xE0, 0xD0)})},
-      {"4/12", DibFormat::Indexed(4, paletteTable(12, 4))},
-      {"8/200", DibFormat::Indexed(8, paletteTable(200, 8))},
-      {"8/256 other", DibFormat::Indexed(8, paletteTable(256, 9))},
+      {"1", DibFormat::Indexed(1, {Quad(0x10, 0x20, 0x30), Quad(0xF0, 0xE0, 0xD0)})},
+      {"4/12", DibFormat::Indexed(4, RandomTable(12, 4))},
+      {"8/200", DibFormat::Indexed(8, RandomTable(200, 8))},
+      {"8/256 other", DibFormat::Indexed(8, RandomTable(256, 9))},
       {"16 555", DibFormat::Rgb(16)},
       {"16 565", DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F)},
       {"24", DibFormat::Rgb(24)},
@@ -177,20 +164,20 @@ struct Nearest {
 TEST(StretchFormats, PaletteDestinationsTakeTheNearestColour) {
   const Rgb grey{0x10, 0x10, 0x10};
   const std::vector<Nearest> cases = {
-      {"a tie goes to the lower index", grey, {quad(0x20, 0x10, 0x10), quad(0x00, 0x10, 0x10)}, 0},
-      {"whichever colour it holds", grey, {quad(0x00, 0x10, 0x10), quad(0x20, 0x10, 0x10)}, 0},
-      {"a tie across channels", grey, {quad(0x10, 0x10, 0x20), quad(0x10, 0x20, 0x10)}, 0},
+      {"a tie goes to the lower index", grey, {Quad(0x20, 0x10, 0x10), Quad(0x00, 0x10, 0x10)}, 0},
+      {"whichever colour it holds", grey, {Quad(0x00, 0x10, 0x10), Quad(0x20, 0x10, 0x10)}, 0},
+      {"a tie across channels", grey, {Quad(0x10, 0x10, 0x20), Quad(0x10, 0x20, 0x10)}, 0},
       {"an exact match further on",
        grey,
-       {quad(0x11, 0x10, 0x10), quad(0x10, 0x11, 0x10), quad(0x10, 0x10, 0x10)},
+       {Quad(0x11, 0x10, 0x10), Quad(0x10, 0x11, 0x10), Quad(0x10, 0x10, 0x10)},
        2},
       {"duplicates: the first",
        grey,
-       {quad(0, 0, 0), quad(0x10, 0x10, 0x10), quad(0x10, 0x10, 0x10)},
+       {Quad(0, 0, 0), Quad(0x10, 0x10, 0x10), Quad(0x10, 0x10, 0x10)},
        1},
       // Squared distances: 900 against 675; summed differences would pick entry 0.
-      {"squares, not sums", {100, 100, 100}, {quad(130, 100, 100), quad(115, 115, 115)}, 1},
-      {"a one-entry table", {0xFF, 0xFF, 0xFF}, {quad(0, 0, 0)}, 0},
+      {"squares, not sums", {100, 100, 100}, {Quad(130, 100, 100), Quad(115, 115, 115)}, 1},
+      {"a one-entry table", {0xFF, 0xFF, 0xFF}, {Quad(0, 0, 0)}, 0},
   };
   for (const Nearest& c : cases) {
     for (const int bitCount : {4, 8}) {
@@ -208,13 +195,13 @@ struct Literal {
 };
 
 TEST(StretchFormats, IndicesPastTheTableAreBlack) {
-  const std::vector<RGBQUAD> white = {quad(0xFF, 0xFF, 0xFF)};
+  const std::vector<RGBQUAD> white = {Quad(0xFF, 0xFF, 0xFF)};
   const std::vector<Literal> cases = {
       {"1 bpp, index 1 of 1", DibFormat::Indexed(1, white), 1, {0, 0, 0}},
       {"1 bpp, index 0 of 1", DibFormat::Indexed(1, white), 0, {0xFF, 0xFF, 0xFF}},
-      {"4 bpp, index 3 of 3", DibFormat::Indexed(4, paletteTable(3, 1)), 3, {0, 0, 0}},
-      {"4 bpp, index 15 of 3", DibFormat::Indexed(4, paletteTable(3, 1)), 15, {0, 0, 0}},
-      {"8 bpp, index 200 of 200", DibFormat::Indexed(8, paletteTable(200, 2)), 200, {0, 0, 0}},
+      {"4 bpp, index 3 of 3", DibFormat::Indexed(4, RandomTable(3, 1)), 3, {0, 0, 0}},
+      {"4 bpp, index 15 of 3", DibFormat::Indexed(4, RandomTable(3, 1)), 15, {0, 0, 0}},
+      {"8 bpp, index 200 of 200", DibFormat::Indexed(8, RandomTable(200, 2)), 200, {0, 0, 0}},
       {"8 bpp, index 255 of 1", DibFormat::Indexed(8, white), 255, {0, 0, 0}},
   };
   for (const Literal& c : cases) {
@@ -294,7 +281,7 @@ struct Exact {
 TEST(StretchFormats, EqualFormatsCopyRawValues) {
   const DibFormat rgb565 = DibFormat::Bitfields(16, 0xF800, 0x07E0, 0x001F);
   const DibFormat rgbx = DibFormat::Bitfields(32, 0xFF000000, 0x00FF0000, 0x0000FF00);
-  const std::vector<RGBQUAD> reds = {quad(0xFF, 0, 0), quad(0xFF, 0, 0), quad(0, 0, 0xFF)};
+  const std::vector<RGBQUAD> reds = {Quad(0xFF, 0, 0), Quad(0xFF, 0, 0), Quad(0, 0, 0xFF)};
   const std::vector<RGBQUAD> twoReds = {reds[0], reds[1]};
   std::vector<RGBQUAD> redsReserved = reds;
   redsReserved[1].rgbReserved = 0x77;
@@ -320,9 +307,9 @@ TEST(StretchFormats, EqualFormatsCopyRawValues) {
       {"reserved bytes are no colour", DibFormat::Indexed(8, reds),
        DibFormat::Indexed(8, redsReserved), 1, 1},
       {"other tables go through the colour", DibFormat::Indexed(8, reds),
-       DibFormat::Indexed(8, {quad(0, 0, 0xFF), quad(0xFF, 0, 0)}), 2, 0},
+       DibFormat::Indexed(8, {Quad(0, 0, 0xFF), Quad(0xFF, 0, 0)}), 2, 0},
       {"tables of one size, other colours", DibFormat::Indexed(8, reds),
-       DibFormat::Indexed(8, {quad(0, 0, 0xFF), quad(0xFF, 0, 0), quad(0xFF, 0, 0)}), 2, 0},
+       DibFormat::Indexed(8, {Quad(0, 0, 0xFF), Quad(0xFF, 0, 0), Quad(0xFF, 0, 0)}), 2, 0},
       {"other depths too", DibFormat::Indexed(4, reds), DibFormat::Indexed(8, reds), 1, 0},
       {"1 to 1, equal tables", DibFormat::Indexed(1, twoReds), DibFormat::Indexed(1, twoReds), 1,
        1},
@@ -353,7 +340,7 @@ TEST(StretchFormats, EqualFormatsCopyRawValues) {
 // pixel becomes 0, every padding bit stays 1, straight and mirrored, through the raw copy and
 // through the colour (a black 24 bpp source with white padding).
 TEST(StretchFormats, SubByteRowPaddingIsNeitherReadNorWritten) {
-  const std::vector<RGBQUAD> blackWhite = {quad(0, 0, 0), quad(0xFF, 0xFF, 0xFF)};
+  const std::vector<RGBQUAD> blackWhite = {Quad(0, 0, 0), Quad(0xFF, 0xFF, 0xFF)};
   for (const int bitCount : {1, 4}) {
     for (const int width : {1, 3, 7, 13, 33}) {
       for (const bool sameFormat : {true, false}) {
@@ -396,11 +383,11 @@ TEST(StretchFormats, NearestColourMatchesAFullSearch) {
   std::mt19937 random(99);
   std::vector<std::vector<RGBQUAD>> tables;
   for (const std::size_t size : {1, 2, 16, 200, 256}) {
-    tables.push_back(paletteTable(size, static_cast<unsigned>(size)));
+    tables.push_back(RandomTable(size, static_cast<unsigned>(size)));
     if (size > 8) tables.back()[size / 2] = tables.back()[size / 3];  // a tie
   }
-  tables.push_back(paletteTable(256, 5));
-  for (RGBQUAD& q : tables.back()) q = quad(q.rgbRed % 24, q.rgbGreen % 24, q.rgbBlue % 24);
+  tables.push_back(RandomTable(256, 5));
+  for (RGBQUAD& q : tables.back()) q = Quad(q.rgbRed % 24, q.rgbGreen % 24, q.rgbBlue % 24);
   for (const std::vector<RGBQUAD>& table : tables) {
     const DibFormat format = DibFormat::Indexed(8, table);
     const Surface src(gdi::Dib(256, 64, DibFormat::Rgb(24), true));

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# The checker's bash completion, sourced into bash as bash-completion loads it: a few
-# completions as a person types them, and its lists of options and engine names against the
-# program's own (--help, --engines --json), so that the two cannot drift apart.
+# The checker's bash completion as the build makes it, sourced into bash as bash-completion
+# loads it: a few completions as a person types them, and its lists of options and engine names
+# against the program's own (--help, --engines --json), so that the two cannot drift apart.
 #
-#   completion_test.sh SOURCE CHECKER
+#   completion_test.sh COMPLETION CHECKER
 set -euo pipefail
-source_dir=${1:?usage: completion_test.sh SOURCE CHECKER}
-checker=$(realpath "${2:?usage: completion_test.sh SOURCE CHECKER}")
-script=$source_dir/packaging/bash-completion/stretchblt-check
+script=${1:?usage: completion_test.sh COMPLETION CHECKER}
+checker=$(realpath "${2:?usage: completion_test.sh COMPLETION CHECKER}")
 # shellcheck source=/dev/null
 source "$script"
 [[ $(complete -p stretchblt-check) == "complete -F _stretchblt_check stretchblt-check" ]]

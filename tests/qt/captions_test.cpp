@@ -132,7 +132,7 @@ class Captions : public testing::TestWithParam<int> {
 
 TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnEverySide) {
   const int dpi = GetParam();
-  const int margin = vcl::MulDiv(3, dpi, 96);
+  const int margin = MulDiv(3, dpi, 96);
   for (vcl::TButton* button : {form_->Button1, form_->Button2, form_->Button3, form_->Button4}) {
     SCOPED_TRACE(button->Name());
     QPushButton* native = pushButton(button);
@@ -142,7 +142,7 @@ TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnEverySide) {
     ASSERT_GT(ink.size(), 0) << "no ink";
     EXPECT_EQ(ink.size(), m.wholeWidth) << "the caption is cut";
     // The text grows with its button: the font's height scales as the geometry does.
-    EXPECT_EQ(QFontInfo(native->font()).pixelSize(), vcl::MulDiv(11, dpi, 96));
+    EXPECT_EQ(QFontInfo(native->font()).pixelSize(), MulDiv(11, dpi, 96));
     EXPECT_GE(ink.first - m.face.first, margin) << "left margin";
     EXPECT_GE(m.face.last - ink.last, margin) << "right margin";
     const int frame = m.face.first;

@@ -34,7 +34,7 @@ class LoupeTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    form->EnableLoupe();
+    loupe_ = vcl::TComponent::Create<TLoupe>(*form, *form);  // as the program's Run() makes it
   }
 
   // The key as a person presses it: to the widget with the focus, or to the window.
@@ -46,15 +46,12 @@ class LoupeTest : public WindowTest {
 
   TLoupe* openLoupe() {
     press(Qt::Key_F2, window());
-    TLoupe* loupe = form->Loupe();
-    EXPECT_TRUE(loupe != nullptr && loupe->Visible());
-    return loupe;
+    EXPECT_TRUE(loupe_->Visible());
+    return loupe_;
   }
 
   QWidget* loupeWindow() const {
-    return form->Loupe() != nullptr && form->Loupe()->NativeWindow() != nullptr
-               ? vcl::qt::WidgetOf(*form->Loupe()->NativeWindow())
-               : nullptr;
+    return loupe_->NativeWindow() != nullptr ? vcl::qt::WidgetOf(*loupe_->NativeWindow()) : nullptr;
   }
 
   void pointAt(int x, int y) {
@@ -67,6 +64,8 @@ class LoupeTest : public WindowTest {
                       QPoint(0, eighths), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
   }
+
+  TLoupe* loupe_ = nullptr;
 };
 
 // Every view pixel of the cells around the pointer shows the pane's pixel, but for the grid
@@ -188,7 +187,7 @@ TEST_F(LoupeTest, ClosingLeavesTheMainWindowAsItWas) {
                          after.bits().end()));
   // Escape with no loupe open is no key of the window's.
   press(Qt::Key_Escape, window());
-  EXPECT_FALSE(form->Loupe()->Visible());
+  EXPECT_FALSE(loupe_->Visible());
 }
 
 TEST_F(LoupeTest, ThePanesTooltipNamesTheKeyAndTheBackgroundHasNone) {

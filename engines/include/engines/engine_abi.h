@@ -1,7 +1,8 @@
 // The interface between the checker and an engine module: a plain C table of functions, so
 // that a module built by another compiler, or an older one, is still understood, and one whose
 // abi number differs is refused rather than called wrongly. One module per engine, each
-// exporting stretchblt_engine_v1().
+// exporting stretchblt_engine_v1(): the entry keeps its name across interfaces, so that a
+// module of an older one is still found and refused by its table's abi number.
 #pragma once
 
 #include <stddef.h>
@@ -11,7 +12,8 @@
 extern "C" {
 #endif
 
-enum { STRETCHBLT_ENGINE_ABI = 1 };
+// 2: the table's flags, the copy's stretch mode.
+enum { STRETCHBLT_ENGINE_ABI = 2 };
 
 // Every text an engine hands back (version, format, reason, message, call) is written into a
 // buffer of this many bytes, ending with a zero byte.
@@ -28,7 +30,10 @@ typedef struct StretchbltPicture {
 // destWidth x destHeight destination, white before the copy; `idiom` indexes the module's
 // idioms (0: the engine's natural way of writing this copy). biasX and biasY move the source
 // origin by a fraction of a pixel, in 1/65536 (a 16.16 fixed-point unit); an engine whose
-// call takes whole pixels only refuses a copy with a bias.
+// call takes whole pixels only refuses a copy with a bias. stretchMode is the platform's
+// (SetStretchBltMode's number: 1 BLACKONWHITE, 2 WHITEONBLACK, 3 COLORONCOLOR, 4 HALFTONE):
+// an engine without STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE is asked for COLORONCOLOR, the
+// nearest pixel, and may ignore it.
 typedef struct StretchbltCopy {
   int32_t x;
   int32_t y;
@@ -39,7 +44,19 @@ typedef struct StretchbltCopy {
   uint32_t idiom;
   int32_t biasX;
   int32_t biasY;
+  int32_t stretchMode;
 } StretchbltCopy;
+
+// What the checker must know of an engine beyond its calls.
+enum {
+  // Its driver keeps allocations until the process exits: its child runs without the leak
+  // check (under LeakSanitizer).
+  STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS = 1u << 0,
+  // It follows the copy's stretchMode and is judged by that mode's rule.
+  STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE = 1u << 1,
+  // The platform's copy itself: the other engines' times are ratios to its.
+  STRETCHBLT_ENGINE_TIME_REFERENCE = 1u << 2,
+};
 
 typedef struct StretchbltEngine {
   uint32_t abi;  // STRETCHBLT_ENGINE_ABI
@@ -49,6 +66,7 @@ typedef struct StretchbltEngine {
   // The first naturalCount idioms are the ways the engine's users write a copy; the others
   // are alternatives that the checker tries only when looking for a recipe.
   uint32_t naturalCount;
+  uint32_t flags;  // STRETCHBLT_ENGINE_* above
   // Sets the engine up: its library's version and the source format it uses into `version`
   // and `format`; returns its state, or null with why it cannot run here in `reason`.
   void* (*open)(char* version, char* format, char* reason);

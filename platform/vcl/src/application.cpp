@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "vcl/command_line.h"
+#include "vcl/loupe.h"
 #include "vcl/native.h"
 #include "vcl/version_info.h"
 
@@ -57,7 +58,7 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) return;
-  mainForm_->EnableLoupe();
+  TComponent::Create<TLoupe>(*mainForm_, *mainForm_);  // F2's, watching the main form
   mainForm_->Show();
   native::Backend* backend = native::CurrentBackend();
   if (backend == nullptr || terminated_) return;

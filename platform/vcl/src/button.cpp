@@ -1,7 +1,6 @@
 #include "vcl/button.h"
 
 #include "vcl/application.h"
-#include "vcl/form.h"
 
 namespace vcl {
 
@@ -44,7 +43,7 @@ void TButton::FontChanged() {
 void TButton::Clicked() {
   Dispatch([this] { Click(); });
   // The handler may have drawn on the form's panes.
-  if (auto* form = dynamic_cast<TCustomForm*>(Parent())) form->ContentsChanged();
+  if (Parent() != nullptr) Parent()->ContentsChanged();
 }
 
 }  // namespace vcl

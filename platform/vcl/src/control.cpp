@@ -1,20 +1,8 @@
 #include "vcl/control.h"
 
-#include <cstdint>
-#include <cstdlib>
-
 #include "vcl/win_control.h"
 
 namespace vcl {
-
-int MulDiv(int a, int b, int c) noexcept {
-  if (c == 0) return -1;  // as the platform's MulDiv
-  const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const std::int64_t half = std::llabs(c) / 2;
-  const bool negative = (product < 0) != (c < 0);
-  const std::int64_t magnitude = (std::llabs(product) + half) / std::llabs(c);
-  return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
   font_.OnChange = [this] {

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "resources/resources.h"
 #include "vcl/application.h"
 #include "vcl/exceptions.h"
-#include "vcl/graphic_control.h"
-#include "vcl/image.h"
 #include "vcl/layout.h"
-#include "vcl/loupe.h"
 #include "vcl/screen.h"
 
 namespace vcl {
@@ -35,6 +34,31 @@ void TCustomForm::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
   InvalidateRect(ClientRect());
+}
+
+void TCustomForm::AddObserver(TFormObserver& observer) {
+  observers_.push_back(&observer);
+}
+
+void TCustomForm::RemoveObserver(TFormObserver& observer) noexcept {
+  std::erase(observers_, &observer);
+}
+
+// Over a copy, as an observer may add or remove observers while it is told: one removed
+// meanwhile is not told, one added hears the next event. A `tell` that returns bool stops at the
+// first true, which it returns.
+template <class F>
+bool TCustomForm::Notify(F&& tell) {
+  const std::vector<TFormObserver*> observers = observers_;
+  for (TFormObserver* observer : observers) {
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) continue;
+    if constexpr (std::is_same_v<std::invoke_result_t<F&, TFormObserver&>, bool>) {
+      if (tell(*observer)) return true;
+    } else {
+      tell(*observer);
+    }
+  }
+  return false;
 }
 
 void TCustomForm::ReadLayout(std::string_view className) {
@@ -74,7 +98,7 @@ void TCustomForm::ShowInactive() {
 }
 
 void TCustomForm::Close() {
-  if (TLoupe* loupe = VisibleLoupe()) loupe->Close();
+  Notify([](TFormObserver& observer) { observer.FormClosing(); });
   const bool active = window_ && window_->IsActive();
   visible_ = false;
   if (window_) window_->Hide();
@@ -89,14 +113,10 @@ void TCustomForm::CreateHandle() {
   window_->SetCaption(Caption());
   window_->SetGeometry(Left(), Top(), Width(), Height());
   if (const auto icon = resources::Find("MAINICON"); !icon.empty()) window_->SetIcon(icon);
-  for (int i = 0; i < ControlCount(); ++i) {
-    if (auto* windowed = dynamic_cast<TWinControl*>(Controls(i))) windowed->CreateHandle();
-  }
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->CreateHandle();
   std::vector<native::Button*> order;
-  for (TWinControl* control : TabList()) {
-    if (auto* button = dynamic_cast<TButton*>(control); button && button->NativeButton()) {
-      order.push_back(button->NativeButton());
-    }
+  for (const TWinControl* control : TabList()) {
+    if (native::Button* button = control->NativeButton()) order.push_back(button);
   }
   backend->SetTabOrder(*window_, order);
 }
@@ -108,8 +128,10 @@ void TCustomForm::InvalidateRect(const TRect& rect) {
 void TCustomForm::PaintClient(native::Painter& painter, const TRect& dirty) {
   painter.FillRect(dirty, ColorToRGB(color_));
   for (int i = 0; i < ControlCount(); ++i) {
-    const auto* graphic = dynamic_cast<const TGraphicControl*>(Controls(i));
-    if (graphic != nullptr && intersects(graphic->BoundsRect(), dirty)) graphic->Paint(painter);
+    const TControl* control = Controls(i);
+    if (control->PaintedByParent() && intersects(control->BoundsRect(), dirty)) {
+      control->PaintOnParent(painter);
+    }
   }
 }
 
@@ -117,58 +139,24 @@ TControl* TCustomForm::ControlAtPos(int x, int y) const {
   for (int i = ControlCount() - 1; i >= 0; --i) {
     TControl* control = Controls(i);
     const TRect bounds = control->BoundsRect();
-    if (dynamic_cast<TGraphicControl*>(control) != nullptr && x >= bounds.left &&
-        x < bounds.right && y >= bounds.top && y < bounds.bottom) {
+    if (control->PaintedByParent() && x >= bounds.left && x < bounds.right && y >= bounds.top &&
+        y < bounds.bottom) {
       return control;
     }
   }
   return nullptr;
 }
 
-void TCustomForm::EnableLoupe() {
-  loupeEnabled_ = true;
-  for (int i = 0; i < ControlCount(); ++i) {
-    auto* image = dynamic_cast<TImage*>(Controls(i));
-    if (image == nullptr || !image->Hint().empty()) continue;
-    image->SetHint("F2: a loupe that magnifies the pixels under the pointer");
-    image->SetShowHint(true);
-  }
-}
-
-void TCustomForm::ToggleLoupe() {
-  if (loupe_ == nullptr) loupe_ = TComponent::Create<TLoupe>(*this, *this);
-  if (loupe_->Visible()) {
-    loupe_->Close();
-  } else {
-    loupe_->Open();
-  }
-}
-
 void TCustomForm::ContentsChanged() {
-  Dispatch([this] {
-    if (TLoupe* loupe = VisibleLoupe()) loupe->Refresh();
-  });
-}
-
-TLoupe* TCustomForm::VisibleLoupe() const noexcept {
-  return loupe_ != nullptr && loupe_->Visible() ? loupe_ : nullptr;
+  Dispatch([this] { Notify([](TFormObserver& observer) { observer.FormContentsChanged(); }); });
 }
 
 bool TCustomForm::DoKeyDown(WORD key) {
-  if (!loupeEnabled_) return false;
-  if (key == native::VK_F2) {
-    ToggleLoupe();
-    return true;
-  }
-  if (key == native::VK_ESCAPE && VisibleLoupe() != nullptr) {
-    loupe_->Close();
-    return true;
-  }
-  return false;
+  return Notify([&](TFormObserver& observer) { return observer.FormKeyDown(key); });
 }
 
 void TCustomForm::DoWheel(int notches) {
-  if (TLoupe* loupe = VisibleLoupe()) loupe->Zoom(notches);
+  Notify([&](TFormObserver& observer) { observer.FormWheelTurned(notches); });
 }
 
 const PropertyTable& TCustomForm::ClassProperties() {
@@ -222,15 +210,11 @@ void TCustomForm::Destroyed() {
 }
 
 void TCustomForm::PointerMoved(int x, int y) {
-  Dispatch([&] {
-    if (TLoupe* loupe = VisibleLoupe()) loupe->Follow(POINT{x, y});
-  });
+  Dispatch([&] { Notify([&](TFormObserver& observer) { observer.FormPointerMoved({x, y}); }); });
 }
 
 void TCustomForm::PointerLeft() {
-  Dispatch([this] {
-    if (TLoupe* loupe = VisibleLoupe()) loupe->Follow(std::nullopt);
-  });
+  Dispatch([this] { Notify([](TFormObserver& observer) { observer.FormPointerLeft(); }); });
 }
 
 void TCustomForm::WheelTurned(int notches) {

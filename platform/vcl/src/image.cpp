@@ -24,7 +24,7 @@ TCanvas* TImage::Canvas() {
   return bitmap->Canvas();
 }
 
-void TImage::Paint(native::Painter& painter) const {
+void TImage::PaintOnParent(native::Painter& painter) const {
   if (const TGraphic* graphic = picture_.Graphic()) {
     graphic->Draw(painter, Left(), Top(), BoundsRect());
   }

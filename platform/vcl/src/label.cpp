@@ -2,7 +2,7 @@
 
 namespace vcl {
 
-void TLabel::Paint(native::Painter& painter) const {
+void TLabel::PaintOnParent(native::Painter& painter) const {
   if (!Caption().empty()) painter.DrawText(BoundsRect(), Caption(), EffectiveFont().Spec());
 }
 

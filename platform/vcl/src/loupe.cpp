@@ -50,6 +50,22 @@ TLoupe::TLoupe(TComponent* owner, TCustomForm& target) : TForm(owner), target_(t
   SetClientHeight(kMargin + kViewHeight + kGap + kStatusHeight + kMargin / 2);
   Loaded();
   status_->SetCaption("Move the pointer over the panes; the wheel changes the factor");
+  AdvertiseOnPanes();
+  target_.AddObserver(*this);
+}
+
+TLoupe::~TLoupe() {
+  target_.RemoveObserver(*this);
+}
+
+// The panes without a tooltip of their own get one; the form's look does not change.
+void TLoupe::AdvertiseOnPanes() {
+  for (int i = 0; i < target_.ControlCount(); ++i) {
+    auto* pane = dynamic_cast<TImage*>(target_.Controls(i));
+    if (pane == nullptr || !pane->Hint().empty()) continue;
+    pane->SetHint("F2: a loupe that magnifies the pixels under the pointer");
+    pane->SetShowHint(true);
+  }
 }
 
 void TLoupe::Zoom(int steps) {
@@ -78,6 +94,14 @@ void TLoupe::Open() {
   }
   ShowInactive();
   Refresh();
+}
+
+void TLoupe::Toggle() {
+  if (Visible()) {
+    Close();
+  } else {
+    Open();
+  }
 }
 
 POINT TLoupe::CentreCell() const noexcept {
@@ -173,7 +197,7 @@ std::string TLoupe::Describe(POINT point, std::optional<COLORREF> colour) const 
 }
 
 bool TLoupe::DoKeyDown(WORD key) {
-  if (key != native::VK_F2 && key != native::VK_ESCAPE) return false;
+  if (key != native::VK_F2 && key != native::VK_ESCAPE) return TForm::DoKeyDown(key);
   Close();
   return true;
 }
@@ -185,6 +209,38 @@ void TLoupe::ClosedWhileActive() {
 
 void TLoupe::DoWheel(int notches) {
   Zoom(notches);
+  TForm::DoWheel(notches);
+}
+
+// What the target tells: F2 always, the rest only while the loupe shows.
+void TLoupe::FormContentsChanged() {
+  Refresh();
+}
+
+void TLoupe::FormPointerMoved(POINT point) {
+  if (Visible()) Follow(point);
+}
+
+void TLoupe::FormPointerLeft() {
+  if (Visible()) Follow(std::nullopt);
+}
+
+bool TLoupe::FormKeyDown(WORD key) {
+  if (key == native::VK_F2) {
+    Toggle();
+    return true;
+  }
+  if (key != native::VK_ESCAPE || !Visible()) return false;
+  Close();
+  return true;
+}
+
+void TLoupe::FormWheelTurned(int notches) {
+  if (Visible()) Zoom(notches);
+}
+
+void TLoupe::FormClosing() {
+  if (Visible()) Close();
 }
 
 }  // namespace vcl

@@ -31,6 +31,10 @@ void TWinControl::InvalidateRect(const TRect& rect) {
       {rect.left + Left(), rect.top + Top(), rect.right + Left(), rect.bottom + Top()});
 }
 
+void TWinControl::ContentsChanged() {
+  if (Parent() != nullptr) Parent()->ContentsChanged();
+}
+
 void TWinControl::ChangeScale(int m, int d) {
   TControl::ChangeScale(m, d);
   for (TControl* control : controls_) control->ChangeScale(m, d);

@@ -1,6 +1,9 @@
 #include "check/base/descriptor_io.h"
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -48,6 +51,48 @@ bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.insert(bytes.end(), block, block + got);
     if (static_cast<std::size_t>(got) < sizeof block) return true;
   }
+}
+
+namespace {
+
+// Whether `fd` became ready for `events` before `deadline`: kDone when it did.
+Transfer awaitReady(int fd, short events, Clock::time_point deadline) noexcept {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return Transfer::kTimedOut;
+    pollfd entry{.fd = fd, .events = events, .revents = 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready > 0) return Transfer::kDone;
+    if (ready < 0 && errno != EINTR) return Transfer::kEnded;
+  }
+}
+
+// Moves every byte of `bytes` with `step` (a read or a write), waiting for `events` between.
+template <class Bytes, class Step>
+Transfer moveAllBefore(int fd, Bytes bytes, short events, Clock::time_point deadline,
+                       Step&& step) noexcept {
+  while (!bytes.empty()) {
+    if (const Transfer ready = awaitReady(fd, events, deadline); ready != Transfer::kDone) {
+      return ready;
+    }
+    const ssize_t done = step(fd, bytes.data(), bytes.size());
+    if (done < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (done <= 0) return Transfer::kEnded;
+    bytes = bytes.subspan(static_cast<std::size_t>(done));
+  }
+  return Transfer::kDone;
+}
+
+}  // namespace
+
+Transfer WriteAllBefore(int fd, std::span<const std::uint8_t> bytes,
+                        Clock::time_point deadline) noexcept {
+  return moveAllBefore(fd, bytes, POLLOUT, deadline, ::write);
+}
+
+Transfer ReadFullyBefore(int fd, std::span<std::uint8_t> bytes,
+                         Clock::time_point deadline) noexcept {
+  return moveAllBefore(fd, bytes, POLLIN, deadline, ::read);
 }
 
 }  // namespace check

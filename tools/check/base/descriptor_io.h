@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/base/clock.h"
+
 namespace check {
 
 // Writes every byte; false, with errno saying why, when a write fails.
@@ -21,5 +23,13 @@ long long ReadFully(int fd, std::span<std::uint8_t> buffer) noexcept;
 // Reads until the descriptor ends, at most `limit` bytes: false (errno set, or EFBIG when there
 // is more than `limit`) when it cannot.
 bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes);
+
+// The same before a deadline, on a descriptor that may be non-blocking (a pipe to a child that
+// may hang): every byte moved, the other end closed or failed, or the deadline passed first.
+enum class Transfer { kDone, kEnded, kTimedOut };
+Transfer WriteAllBefore(int fd, std::span<const std::uint8_t> bytes,
+                        Clock::time_point deadline) noexcept;
+Transfer ReadFullyBefore(int fd, std::span<std::uint8_t> bytes,
+                         Clock::time_point deadline) noexcept;
 
 }  // namespace check

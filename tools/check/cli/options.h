@@ -61,7 +61,4 @@ PaneSize ParsePaneSize(std::string_view text, std::string_view option = "--pane"
 // as "M"), from kMinMaxMemory to kMaxMaxMemory. Throws UsageError naming `option`.
 std::uint64_t ParseMemorySize(std::string_view text, std::string_view option = "--max-memory");
 
-// The whole --help text, every line within 80 columns, ending with a newline.
-std::string HelpText(std::string_view program);
-
 }  // namespace check

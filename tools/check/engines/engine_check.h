@@ -36,12 +36,14 @@ struct EngineReport {
   std::string version;
   std::string format;  // the source format it was given
   bool available = false;
-  std::string reason;  // why not, when unavailable
-  bool named = false;  // asked for by name, not only under "all"
+  std::string reason;   // why not, when unavailable
+  std::string stopped;  // why it stopped answering before its rounds were done, or empty
+  bool named = false;   // asked for by name, not only under "all"
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
-  // Available with a right row for every copy; an unavailable engine passes unless named.
+  // Available, not stopped, with a right row for every copy; an unavailable engine passes
+  // unless named.
   bool passes() const;
 };
 
@@ -66,7 +68,8 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
 // that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`
-// is gdi's stretch mode, the other engines are asked for the nearest pixel (COLORONCOLOR).
+// is the stretch mode of the engines that follow it (gdi), the others are asked for the
+// nearest pixel (COLORONCOLOR). Each engine is started once and does all its rounds.
 // With `budget`, what the run holds is claimed against it first: the expectations and the
 // picture's copies for as long as the matrix lives, each round of an engine's copies (its
 // child's answer, decoded) while it runs, and the pixels kept for --save. Throws OverBudget.

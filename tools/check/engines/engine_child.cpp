@@ -1,6 +1,7 @@
 #include "check/engines/engine_child.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -12,9 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "check/base/clock.h"
+#include "check/base/descriptor_io.h"
 
 extern char** environ;
 
@@ -24,47 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A memory file, closed with this object.
-class MemoryFile {
- public:
-  explicit MemoryFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
-    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
-  }
-  ~MemoryFile() { ::close(fd_); }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  int fd() const { return fd_; }
+// How an exchange ends early: the time limit passed, or the child closed its end.
+struct Hung {};
+struct Ended {};
 
-  void write(const std::vector<std::uint8_t>& bytes) const {
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) throw std::system_error(errno, std::generic_category(), "write");
-      done += static_cast<std::size_t>(put);
-    }
-    ::lseek(fd_, 0, SEEK_SET);
-  }
-
-  // All of it, when it holds at most `limit` bytes; else none.
-  std::optional<std::vector<std::uint8_t>> read(std::size_t limit) const {
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0 || static_cast<std::uintmax_t>(status.st_size) > limit) {
-      return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t got =
-          ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return std::nullopt;
-      done += static_cast<std::size_t>(got);
-    }
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
+void expect(Transfer transfer) {
+  if (transfer == Transfer::kTimedOut) throw Hung{};
+  if (transfer == Transfer::kEnded) throw Ended{};
+}
 
 engines::Response unavailable(std::string reason) {
   engines::Response response;
@@ -72,38 +42,70 @@ engines::Response unavailable(std::string reason) {
   return response;
 }
 
-// The largest response `request` can have: its pixels, and room for the texts.
-std::size_t responseLimit(const engines::Request& request) {
-  std::size_t limit = 1 << 20;
-  for (const engines::Job& job : request.jobs) {
-    limit += engines::kMaxText * 2 + 64;
-    if (job.wantPixels) {
-      limit += static_cast<std::size_t>(job.copy.destWidth) * job.copy.destHeight * 4;
-    }
+// A write to a pipe whose reader has gone fails with EPIPE instead of ending this process:
+// SIGPIPE is held for this thread meanwhile, and one it raised is taken before it is let go.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
   }
-  return limit;
+  ~SigpipeHeld() {
+    if (!wasPending_) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t saved_{};
+  bool wasPending_ = false;
+};
+
+// `fd` is non-blocking, so that a child that stops reading cannot hold us past the deadline.
+void sendAll(int fd, std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
+  const SigpipeHeld held;
+  expect(WriteAllBefore(fd, bytes, deadline));
+}
+
+void receiveAll(int fd, std::span<std::uint8_t> bytes, Clock::time_point deadline) {
+  expect(ReadFullyBefore(fd, bytes, deadline));
 }
 
 // The child's last line on standard error, for a reason.
-std::string lastLine(const MemoryFile& errors) {
-  const auto bytes = errors.read(1 << 20);
-  if (!bytes || bytes->empty()) return {};
-  std::string text(bytes->begin(), bytes->end());
+std::string lastLine(int errors) {
+  struct stat status {};
+  if (::fstat(errors, &status) != 0) return {};
+  const off_t tail = std::max<off_t>(0, status.st_size - (1 << 16));
+  if (::lseek(errors, tail, SEEK_SET) != tail) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size - tail));
+  const long long got = ReadFully(errors, bytes);
+  if (got <= 0) return {};
+  std::string text(bytes.begin(), bytes.begin() + got);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const std::size_t start = text.rfind('\n');
   text = start == std::string::npos ? text : text.substr(start + 1);
   return text.size() > 300 ? text.substr(0, 300) + "..." : text;
 }
 
-pid_t spawnHost(const fs::path& host, const fs::path& module, const MemoryFile& request,
-                const MemoryFile& response, const MemoryFile& errors) {
+pid_t spawnHost(const fs::path& host, const fs::path& module, int requests, int responses,
+                int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors.fd(), 2);
-  posix_spawn_file_actions_adddup2(&actions, request.fd(), 3);
-  posix_spawn_file_actions_adddup2(&actions, response.fd(), 4);
+  posix_spawn_file_actions_adddup2(&actions, errors, 2);
+  posix_spawn_file_actions_adddup2(&actions, requests, 3);
+  posix_spawn_file_actions_adddup2(&actions, responses, 4);
   const std::string hostPath = host.string();
   const std::string modulePath = module.string();
   char* const argv[] = {const_cast<char*>(hostPath.c_str()), const_cast<char*>(modulePath.c_str()),
@@ -114,16 +116,15 @@ pid_t spawnHost(const fs::path& host, const fs::path& module, const MemoryFile& 
   return failed == 0 ? pid : -1;
 }
 
-// Waits for the child; stops it at `limit`. Its wait status, or nullopt when it was stopped.
-std::optional<int> await(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+// Waits for the child; stops it at `deadline`. Its wait status, or nullopt when it was stopped.
+std::optional<int> await(pid_t pid, Clock::time_point deadline) {
   auto pause = std::chrono::microseconds(200);
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) return status;
     if (done < 0 && errno != EINTR) return 0;
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (Clock::now() >= deadline) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
@@ -143,6 +144,11 @@ std::string failure(int status, const std::string& said) {
   return said.empty() ? reason : reason + ": " + said;
 }
 
+void closeFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
 }  // namespace
 
 fs::path EngineDir() {
@@ -154,34 +160,117 @@ fs::path EngineDir() {
   return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
 }
 
-engines::Response RunEngineChild(const fs::path& dir, const std::string& name,
-                                 const engines::Request& request, std::chrono::milliseconds limit) {
-  const fs::path module = dir / (name + ".so");
-  const fs::path host = dir / "stretchblt-engine-host";
-  std::error_code error;
-  if (!fs::exists(module, error)) return unavailable("not installed: no " + module.string());
-  if (!fs::exists(host, error)) return unavailable("not installed: no " + host.string());
+ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit)
+    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit) {}
+
+ChildChannel::~ChildChannel() {
+  Finish();
+  closeFd(errors_);
+}
+
+engines::Response ChildChannel::Ask(const engines::Request& request) {
+  if (!failure_.empty() || (pid_ < 0 && !start())) return unavailable(failure_);
   try {
-    const MemoryFile in("engine-request");
-    const MemoryFile out("engine-response");
-    const MemoryFile errors("engine-errors");
-    in.write(engines::Encode(request));
-    const pid_t pid = spawnHost(host, module, in, out, errors);
-    if (pid < 0) return unavailable(host.string() + " could not be started");
-    const std::optional<int> status = await(pid, limit);
-    if (!status) {
-      return unavailable("stopped after " + std::to_string(limit.count() / 1000) +
-                         " s without an answer (a driver that hangs?)");
-    }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-      return unavailable(failure(*status, lastLine(errors)));
-    }
-    const auto bytes = out.read(responseLimit(request));
-    if (!bytes) return unavailable("its answer is larger than the copies asked for");
-    return engines::DecodeResponse(*bytes, request);
+    return exchange(request);
+  } catch (const Hung&) {
+    stop();
+    failure_ = "stopped after " + std::to_string(limit_.count() / 1000) +
+               " s without an answer (a driver that hangs?)";
+  } catch (const Ended&) {
+    failure_ = ended();
   } catch (const std::exception& problem) {
-    return unavailable(std::string("its answer cannot be used: ") + problem.what());
+    stop();
+    failure_ = std::string("its answer cannot be used: ") + problem.what();
   }
+  return unavailable(failure_);
+}
+
+std::string ChildChannel::Finish() {
+  if (pid_ < 0) return {};
+  closeFd(requests_);
+  const std::optional<int> status = await(pid_, Clock::now() + limit_);
+  pid_ = -1;
+  closeFd(responses_);
+  if (!status)
+    return "stopped after " + std::to_string(limit_.count() / 1000) +
+           " s closing its engine (a driver that hangs?)";
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
+  return failure(*status, lastLine(errors_));
+}
+
+bool ChildChannel::start() {
+  const fs::path module = dir_ / (name_ + ".so");
+  const fs::path host = dir_ / "stretchblt-engine-host";
+  std::error_code error;
+  if (!fs::exists(module, error)) failure_ = "not installed: no " + module.string();
+  if (failure_.empty() && !fs::exists(host, error)) failure_ = "not installed: no " + host.string();
+  if (!failure_.empty()) return false;
+  int requests[2] = {-1, -1};
+  int responses[2] = {-1, -1};
+  errors_ = ::memfd_create("engine-errors", MFD_CLOEXEC);
+  if (errors_ < 0 || ::pipe2(requests, O_CLOEXEC) != 0 || ::pipe2(responses, O_CLOEXEC) != 0) {
+    failure_ = std::string("its pipes cannot be made: ") + std::strerror(errno);
+  } else {
+    pid_ = spawnHost(host, module, requests[0], responses[1], errors_);
+    if (pid_ < 0) failure_ = host.string() + " could not be started";
+  }
+  for (const int fd : {requests[0], responses[1]}) {
+    if (fd >= 0) ::close(fd);
+  }
+  requests_ = requests[1];
+  responses_ = responses[0];
+  if (requests_ >= 0) ::fcntl(requests_, F_SETFL, O_NONBLOCK);
+  if (failure_.empty()) return true;
+  closeFd(requests_);
+  closeFd(responses_);
+  return false;
+}
+
+engines::Response ChildChannel::exchange(const engines::Request& request) {
+  deadline_ = Clock::now() + limit_;
+  sendAll(requests_, engines::Frame(engines::Encode(request)), deadline_);
+  engines::Response response = engines::DecodeHeader(receive(engines::kMaxHeaderBytes), request);
+  for (std::size_t i = 0; i < response.results.size(); ++i) {
+    response.results[i] =
+        engines::DecodeResult(receive(engines::MaxResultBytes(request.jobs[i])), request.jobs[i]);
+  }
+  return response;
+}
+
+std::vector<std::uint8_t> ChildChannel::receive(std::uint64_t limit) {
+  std::uint8_t prefix[4];
+  receiveAll(responses_, prefix, deadline_);
+  std::vector<std::uint8_t> message(
+      engines::FrameLength(std::span<const std::uint8_t, 4>(prefix), limit));
+  receiveAll(responses_, message, deadline_);
+  return message;
+}
+
+std::string ChildChannel::ended() {
+  closeFd(requests_);
+  closeFd(responses_);
+  const std::optional<int> status = await(pid_, std::max(deadline_, Clock::now()));
+  pid_ = -1;
+  if (!status) {
+    return "stopped after " + std::to_string(limit_.count() / 1000) +
+           " s without an answer (a driver that hangs?)";
+  }
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
+    return "its answer cannot be used: its process ended in the middle of it";
+  }
+  return failure(*status, lastLine(errors_));
+}
+
+void ChildChannel::stop() {
+  if (pid_ >= 0) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  closeFd(requests_);
+  closeFd(responses_);
 }
 
 }  // namespace check

@@ -20,7 +20,7 @@ std::optional<Box> contentBox(const ColourPicture& picture) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       if (picture.at(x, y) == kWhite) continue;
-      if (!box) box = Box{x, y, x, y};
+      if (!box) box = Box{.left = x, .top = y, .right = x, .bottom = y};
       box->left = std::min(box->left, x);
       box->right = std::max(box->right, x);
       box->top = std::min(box->top, y);

@@ -1,37 +1,121 @@
 #include "check/engines/gdi_engine.h"
 
-#include "check/reference/stretch_reference.h"
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "check/base/pane_size.h"
+#include "check/base/stretch_modes.h"
+#include "check/base/white_target.h"
 #include "gdi/bitmap_access.h"
 
 namespace check {
 
-void GdiCopyOnto(HDC target, HDC source, const StretchbltCopy& c, int mode) {
-  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  const RECT whole{0, 0, c.destWidth, c.destHeight};
-  FillRect(target, &whole, white);
-  DeleteObject(white);
-  SetStretchBltMode(target, mode);
-  StretchBlt(target, 0, 0, c.destWidth, c.destHeight, source, c.x, c.y, c.width, c.height, SRCCOPY);
+namespace {
+
+const char* const kIdioms[] = {"StretchBlt"};
+
+// The picture as a 24 bpp DIB, made again only for another picture; the target kept for the
+// copies of one size and mode, so that a timed copy repeats just the fill and the StretchBlt
+// (and the read-back every engine has).
+struct State {
+  const std::uint8_t* bgr = nullptr;
+  PaneSize pictureSize{0, 0};
+  std::optional<gdi::DibSurface> source;
+  PaneSize targetSize{0, 0};
+  int mode = 0;
+  std::optional<WhiteTarget> target;
+};
+
+void* open(char* version, char* format, char*) {
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "stretchblt-test %s, our raster core",
+                STRETCHBLT_VERSION);
+  std::snprintf(format, STRETCHBLT_TEXT_BYTES, "24 bpp BI_RGB DIB");
+  return new State;
 }
 
-gdi::Dib GdiCopy(HDC source, const StretchbltCopy& c, int mode) {
-  const HDC dc = CreateCompatibleDC(nullptr);
-  const HBITMAP bitmap = CreateCompatibleBitmap(nullptr, c.destWidth, c.destHeight);
-  const HGDIOBJ previous = SelectObject(dc, bitmap);
-  GdiCopyOnto(dc, source, c, mode);
-  gdi::Dib picture = *gdi::DibOf(bitmap);
-  SelectObject(dc, previous);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return picture;
+bool operator==(PaneSize a, PaneSize b) {
+  return a.width == b.width && a.height == b.height;
 }
 
-std::string GdiCall(const StretchbltCopy& c, int mode) {
-  return "SetStretchBltMode(dst, " + std::string(StretchModeName(mode)) +
-         "); StretchBlt(dst, 0, 0, " + std::to_string(c.destWidth) + ", " +
-         std::to_string(c.destHeight) + ", src, " + std::to_string(c.x) + ", " +
-         std::to_string(c.y) + ", " + std::to_string(c.width) + ", " + std::to_string(c.height) +
-         ", SRCCOPY)";
+HDC sourceOf(State& s, const StretchbltPicture& picture) {
+  const PaneSize size{picture.width, picture.height};
+  if (s.source && s.bgr == picture.bgr && s.pictureSize == size) return s.source->dc();
+  gdi::Dib dib(picture.width, picture.height, 24, true);
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+  for (int y = 0; y < picture.height; ++y) {
+    std::memcpy(dib.row(y), picture.bgr + rowBytes * static_cast<std::size_t>(y), rowBytes);
+  }
+  s.source.emplace(std::move(dib));
+  s.bgr = picture.bgr;
+  s.pictureSize = size;
+  return s.source->dc();
+}
+
+const WhiteTarget& targetOf(State& s, const StretchbltCopy& c) {
+  const PaneSize size{c.destWidth, c.destHeight};
+  if (s.target && s.targetSize == size && s.mode == c.stretchMode) {
+    s.target->Clear();
+  } else {
+    s.target.reset();
+    s.target.emplace(size, c.stretchMode, "the gdi engine's target");
+    s.targetSize = size;
+    s.mode = c.stretchMode;
+  }
+  return *s.target;
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  State& s = *static_cast<State*>(state);
+  try {
+    const HDC source = sourceOf(s, *picture);
+    const WhiteTarget& target = targetOf(s, *c);
+    StretchBlt(target.dc(), 0, 0, c->destWidth, c->destHeight, source, c->x, c->y, c->width,
+               c->height, SRCCOPY);
+    const std::size_t rowBytes = static_cast<std::size_t>(c->destWidth) * 4;
+    for (int y = 0; y < c->destHeight; ++y) {
+      std::memcpy(out + rowBytes * static_cast<std::size_t>(y), target.dib().row(y), rowBytes);
+    }
+    return 1;
+  } catch (const std::exception& error) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", error.what());
+    return 0;
+  }
+}
+
+void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "SetStretchBltMode(dst, %s); StretchBlt(dst, 0, 0, %d, %d, src, %d, %d, %d, %d, "
+                "SRCCOPY)",
+                StretchModeName(c->stretchMode), c->destWidth, c->destHeight, c->x, c->y, c->width,
+                c->height);
+}
+
+void close(void* state) {
+  delete static_cast<State*>(state);
+}
+
+constexpr StretchbltEngine kEngine{
+    .abi = STRETCHBLT_ENGINE_ABI,
+    .name = "gdi",
+    .idiomCount = std::size(kIdioms),
+    .idioms = kIdioms,
+    .naturalCount = 1,
+    .flags = STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE | STRETCHBLT_ENGINE_TIME_REFERENCE,
+    .open = open,
+    .copy = copy,
+    .describe = describe,
+    .close = close,
+};
+
+}  // namespace
+
+const StretchbltEngine& GdiEngine() {
+  return kEngine;
 }
 
 }  // namespace check

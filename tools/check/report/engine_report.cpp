@@ -77,6 +77,7 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     for (const std::string& handler : engine.unsolved) {
       out << "  " << handler << ": no call of this engine found that is right\n";
     }
+    if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
   if (withTime) {
     out << "time: the median of each copy as a ratio to gdi's in this run (lower is faster)\n";
@@ -116,13 +117,15 @@ json EngineJson(const std::vector<EngineReport>& engines) {
     }
     json unsolved = json::array();
     for (const std::string& handler : engine.unsolved) unsolved.push_back(handler);
-    out.push_back({{"name", engine.name},
-                   {"version", engine.version},
-                   {"available", engine.available},
-                   {"reason", engine.available ? json(nullptr) : json(engine.reason)},
-                   {"format", engine.format},
-                   {"rows", std::move(rows)},
-                   {"unsolved", std::move(unsolved)}});
+    json item{{"name", engine.name},
+              {"version", engine.version},
+              {"available", engine.available},
+              {"reason", engine.available ? json(nullptr) : json(engine.reason)},
+              {"format", engine.format},
+              {"rows", std::move(rows)},
+              {"unsolved", std::move(unsolved)}};
+    if (!engine.stopped.empty()) item["stopped"] = engine.stopped;
+    out.push_back(std::move(item));
   }
   return out;
 }

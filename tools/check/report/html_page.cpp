@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "check/base/printable.h"
+#include "check/report/page_files.h"
 
 namespace check {
 
@@ -23,150 +25,23 @@ int zoomOf(const PagePicture& picture) {
   return 0;
 }
 
-// Colours from the Okabe-Ito set, pale so that black text reads on them, told apart also by
-// their border and their symbol; the class is always spelt out as well.
-constexpr std::string_view kStyle = R"(
-:root { color-scheme: light; --ink: #1a1a1a; --line: #c8c8c8; --soft: #f4f4f2; }
-* { box-sizing: border-box; }
-body { font: 15px/1.45 system-ui, "DejaVu Sans", "Liberation Sans", sans-serif; color: var(--ink);
-  background: #fff; margin: 0 auto; max-width: 84rem; padding: 0 1rem 4rem; }
-h1 { font-size: 1.5rem; margin: 1rem 0 .25rem; }
-h2 { font-size: 1.25rem; margin: 2rem 0 .5rem; border-bottom: 2px solid var(--line); }
-h3 { font-size: 1.1rem; margin: 1.5rem 0 .5rem; }
-h4 { font-size: 1rem; margin: 0 0 .4rem; font-weight: 600; }
-a { color: #0b57a4; }
-code { font: 13px/1.4 "DejaVu Sans Mono", "Liberation Mono", monospace; overflow-wrap: break-word; }
-.lead { margin: 0 0 1rem; color: #444; }
-table { border-collapse: collapse; margin: .5rem 0 1rem; }
-caption { text-align: left; font-weight: 600; padding: .25rem 0; }
-th, td { text-align: left; vertical-align: top; padding: .3rem .6rem; border-bottom: 1px solid var(--line); }
-thead th { background: var(--soft); border-bottom: 2px solid #999; }
-td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.summary td.call { min-width: 12rem; max-width: 44rem; }
-.summary td.idiom { max-width: 11rem; }
-.summary .idiom small { display: block; color: #555; }
-@media (min-width: 80rem) { .summary td.what { white-space: nowrap; } }
-.badge { display: inline-block; padding: 0 .45rem; border-radius: .7rem; border: 2px solid;
-  font-weight: 600; font-size: 13px; white-space: nowrap; }
-.badge::before { margin-right: .3rem; }
-.b-right { background: #d4efe5; border-color: #009e73; }
-.b-right::before { content: "\2713"; }
-.b-shifted { background: #fbe7c0; border-color: #e69f00; border-style: dashed; }
-.b-shifted::before { content: "\2194"; }
-.b-wrong-mirror { background: #f3dcea; border-color: #cc79a7; border-style: dotted; }
-.b-wrong-mirror::before { content: "\21c4"; }
-.b-filtered { background: #dcedf9; border-color: #56b4e9; border-style: dashed; }
-.b-filtered::before { content: "\2248"; }
-.b-wrong { background: #f6d5c2; border-color: #d55e00; border-width: 3px; }
-.b-wrong::before { content: "\2717"; }
-.b-refused { background: #e4e4e4; border-color: #555; }
-.b-refused::before { content: "\2298"; }
-.b-unavailable { background: #fff; border-color: #999; border-style: dotted; color: #444; }
-.b-unavailable::before { content: "\2013"; }
-.copy { border-top: 1px solid var(--line); padding: .75rem 0 1rem; }
-.copy p { margin: .2rem 0 .5rem; }
-.pics { display: flex; flex-wrap: wrap; gap: .5rem 1.25rem; align-items: flex-start; }
-.box { overflow-x: auto; max-width: 100%; }
-.zoom { display: grid; gap: .4rem; width: max-content; margin-top: .5rem; padding-bottom: .4rem; }
-.zoom figcaption { position: sticky; left: 0; width: max-content; padding-right: .5rem; background: #fff; }
-figure { margin: 0; }
-figcaption { font-size: 13px; color: #444; }
-figure img { display: block; box-sizing: content-box; border: 1px solid #999; max-width: none; }
-.zoom img { image-rendering: pixelated; }
-.grid { position: relative; display: inline-block; line-height: 0; }
-.grid::after { content: ""; position: absolute; inset: 1px; pointer-events: none;
-  background-image: linear-gradient(to right, rgba(0,0,0,.13) 1px, transparent 1px),
-    linear-gradient(to bottom, rgba(0,0,0,.13) 1px, transparent 1px);
-  background-size: 8px 8px; }
-img.pick:focus { outline: 3px solid #0b57a4; outline-offset: 2px; }
-dl { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: .2rem 1rem; margin: .5rem 0; }
-dt { font-weight: 600; }
-dd, dd code { margin: 0; }
-/* Names from outside (a long path) break anywhere rather than widen the page. */
-p, h1, h2, h3, h4, caption, figcaption, dd, dd code, .overview th { overflow-wrap: anywhere; }
-.error { border-left: 4px solid #d55e00; padding-left: .6rem; }
-#readout { position: fixed; left: 0; right: 0; bottom: 0; margin: 0; padding: .4rem 1rem;
-  background: #1a1a1a; color: #fff; font: 14px/1.4 "DejaVu Sans Mono", monospace; }
-@media (max-width: 64rem) {
-  body { padding: 0 .6rem 4rem; }
-  .stack, .stack tbody, .stack tr, .stack th, .stack td { display: block; }
-  .stack thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
-  .stack tr { border-bottom: 2px solid var(--line); padding: .3rem 0; }
-  .stack th, .stack td { border: 0; padding: .1rem 0; }
-  .stack td[data-label]::before { content: attr(data-label) ": "; color: #555; }
-  .stack td:empty { display: none; }
-  .stack caption { display: block; }
-  .stack td.num { text-align: left; }
-  .summary td.call, .summary td.idiom { min-width: 0; max-width: none; }
-  .summary .idiom small { display: inline; }
-  dl { grid-template-columns: 1fr; }
-  dd { margin-bottom: .3rem; }
+// The page's style sheet (page.css) and script (page.js), compiled in by cmake/embed.cmake.
+//
+// The style: colours from the Okabe-Ito set, pale so that black text reads on them, told apart
+// also by their border and their symbol; the class is always spelt out as well.
+//
+// The script: hovering or focusing a picture shows its pixel's coordinates; its values come
+// from the script beside the picture, loaded when it is first looked at (a page opened from
+// disk may not read its pictures' pixels, but it may load a script beside it). Arrow keys move
+// the pixel of a focused picture, by 10 with Shift.
+std::string_view pageFile(std::string_view name) {
+  const std::span<const std::uint8_t> bytes = page_files::Find(name);
+  if (bytes.empty()) {
+    throw std::logic_error("the report page's " + std::string(name) +
+                           " is not compiled in: rebuild the checker (tools/CMakeLists.txt)");
+  }
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
-)";
-
-// Hovering or focusing a picture shows its pixel's coordinates; its values come from the
-// script beside the picture, loaded when it is first looked at (a page opened from disk may
-// not read its pictures' pixels, but it may load a script beside it). Arrow keys move the
-// pixel of a focused picture, by 10 with Shift.
-constexpr std::string_view kScript = R"(
-(function () {
-  'use strict';
-  var rows = {}, asked = {}, readout = document.getElementById('readout'), last = null;
-  function hex(n) { return (n < 16 ? '0' : '') + n.toString(16).toUpperCase(); }
-  window.stretchbltPixels = function (file, base64) {
-    rows[file] = atob(base64);
-    if (last && last.img.getAttribute('src') === file) show(last.img, last.x, last.y);
-  };
-  function load(img) {
-    var file = img.getAttribute('data-pixels');
-    if (!file || asked[file]) return;
-    asked[file] = true;
-    var script = document.createElement('script');
-    script.src = file;
-    document.head.appendChild(script);
-  }
-  function show(img, x, y) {
-    var w = img.naturalWidth, h = img.naturalHeight;
-    x = Math.max(0, Math.min(w - 1, x));
-    y = Math.max(0, Math.min(h - 1, y));
-    last = { img: img, x: x, y: y };
-    var text = img.getAttribute('data-what') + ': x ' + x + ', y ' + y;
-    var bytes = rows[img.getAttribute('src')];
-    if (bytes) {
-      var i = (y * w + x) * 3, r = bytes.charCodeAt(i), g = bytes.charCodeAt(i + 1),
-          b = bytes.charCodeAt(i + 2);
-      text += ': #' + hex(r) + hex(g) + hex(b) + ' (R ' + r + ', G ' + g + ', B ' + b + ')';
-    }
-    readout.textContent = text;
-    readout.hidden = false;
-  }
-  function picked(target) {
-    return target && target.classList && target.classList.contains('pick') ? target : null;
-  }
-  document.addEventListener('mousemove', function (event) {
-    var img = picked(event.target);
-    if (!img) return;
-    var box = img.getBoundingClientRect();
-    load(img);
-    show(img, Math.floor((event.clientX - box.left - img.clientLeft) * img.naturalWidth / img.clientWidth),
-         Math.floor((event.clientY - box.top - img.clientTop) * img.naturalHeight / img.clientHeight));
-  });
-  document.addEventListener('focusin', function (event) {
-    var img = picked(event.target);
-    if (!img) return;
-    load(img);
-    show(img, last && last.img === img ? last.x : 0, last && last.img === img ? last.y : 0);
-  });
-  var steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-  document.addEventListener('keydown', function (event) {
-    var img = picked(document.activeElement), step = steps[event.key];
-    if (!img || !step || !last || last.img !== img) return;
-    var by = event.shiftKey ? 10 : 1;
-    show(img, last.x + step[0] * by, last.y + step[1] * by);
-    event.preventDefault();
-  });
-})();
-)";
 
 std::string attr(std::string_view name, std::string_view value) {
   return " " + std::string(name) + "=\"" + HtmlEscaped(value) + "\"";
@@ -403,8 +278,9 @@ std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) 
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>stretchblt-check report</title>\n<style>" +
-      std::string(kStyle) + "</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n";
+      "<title>stretchblt-check report</title>\n<style>\n" +
+      std::string(pageFile("page.css")) +
+      "</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n";
   html += "<p class=\"lead\">" + HtmlEscaped(tally(sections)) +
           ". Each copy is judged pixel by pixel against the platform's rule. Hover or focus a "
           "picture to read a pixel.</p>\n";
@@ -428,8 +304,8 @@ std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) 
   html += "<h2>Pictures</h2>\n";
   for (const PageSection& section : sections) html += sectionFacts(section);
   html += "<h2>Run</h2>\n" + factList(run.facts) + engineTable(run.engines);
-  html += "</main>\n<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>" +
-          std::string(kScript) + "</script>\n</body>\n</html>\n";
+  html += "</main>\n<p id=\"readout\" aria-live=\"polite\" hidden></p>\n<script>\n" +
+          std::string(pageFile("page.js")) + "</script>\n</body>\n</html>\n";
   return html;
 }
 

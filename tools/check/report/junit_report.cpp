@@ -105,6 +105,13 @@ Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
     c.message = "unavailable: " + OneLine(engine.reason);
     suite.cases.push_back(std::move(c));
   }
+  // An engine that stopped answering fails even where its rows so far are right.
+  if (engine.available && !engine.stopped.empty()) {
+    Case c("rounds");
+    c.kind = Case::Kind::kError;
+    c.message = "stopped: " + OneLine(engine.stopped);
+    suite.cases.push_back(std::move(c));
+  }
   return suite;
 }
 

@@ -199,6 +199,11 @@ constexpr BYTE GetBValue(COLORREF rgb) {
   return static_cast<BYTE>((rgb >> 16) & 0xFF);
 }
 
+// nNumber * nNumerator / nDenominator, multiplied in 64 bits and rounded to the nearest int,
+// halves away from zero; -1 when nDenominator is 0 or the quotient does not fit an int. (A
+// kernel call rather than a GDI one; programs scale their coordinates with it.)
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 // ---- Brushes and fills ----
 
 struct HBRUSH__;

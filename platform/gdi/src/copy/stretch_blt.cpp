@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <new>
 
 #include "copy/row_kernel_memo.h"
@@ -12,7 +11,7 @@
 #include "gdi/bitmap_access.h"
 #include "handles/handle_table.h"
 #include "kernels/row_kernel.h"
-#include "palette/inverse_colour_map.h"
+#include "palette/colour_map_cache.h"
 #include "pixels/pixel_format.h"
 
 namespace gdi {
@@ -191,12 +190,6 @@ Axis clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) 
   return axis;
 }
 
-// The map of the destination's table for a kernel that needs one; nullptr when there is no
-// memory for it (the generic path then searches the whole table) or no table.
-std::unique_ptr<InverseColourMap> mapFor(const Dib& dst) noexcept {
-  return TryMakeInverseColourMap(dst.palette());
-}
-
 void copyFrom(const CopyJob& job) {
   if (const CopyPaths paths = GetCopyPaths(); paths.fastPaths) {
     if (const KernelChoice choice = kernelFor(job, paths); choice.kernel != nullptr) {
@@ -204,7 +197,8 @@ void copyFrom(const CopyJob& job) {
         copyWithKernel(choice, job, nullptr);
         return;
       }
-      if (const std::unique_ptr<InverseColourMap> map = mapFor(job.dst)) {
+      // Empty when there is no memory for a map (the generic path then searches the table).
+      if (const LentColourMap map = BorrowColourMap(job.dst.palette())) {
         copyWithKernel(choice, job, map.get());
         return;
       }

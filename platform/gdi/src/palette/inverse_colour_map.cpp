@@ -3,27 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <stdexcept>
 
 namespace gdi {
 
 namespace {
 
-constexpr int kTopShift = 6;     // cells of 64 values a side: 4 x 4 x 4
-constexpr int kCoarseShift = 5;  // cells of 32: 8 x 8 x 8
-constexpr int kFineShift = 4;    // cells of 16: 16 x 16 x 16, as FineCell has them
-constexpr std::size_t kTopCells = std::size_t{1} << (3 * (8 - kTopShift));
-constexpr std::size_t kCoarseCells = std::size_t{1} << (3 * (8 - kCoarseShift));
+constexpr int kListShifts[] = {6, 5, 4};  // 4, 8 and 16 cells a side
+constexpr int kFineShift = 3;             // 32 a side, as CellOf has them
 constexpr std::size_t kFineCells = std::size_t{1} << (3 * (8 - kFineShift));
-constexpr std::size_t kMostBlocks = 256 / 8;
+constexpr std::size_t kBlock = 8;
 
-std::array<int, 3> channels(const RGBQUAD& q) noexcept {
-  return {q.rgbBlue, q.rgbGreen, q.rgbRed};
-}
-
-int squaredDistance(const std::array<int, 3>& a, const int b[3]) noexcept {
-  int sum = 0;
-  for (int c = 0; c < 3; ++c) sum += (a[c] - b[c]) * (a[c] - b[c]);
-  return sum;
+constexpr std::size_t cellsOf(int shift) noexcept {
+  return std::size_t{1} << (3 * (8 - shift));
 }
 
 // The key of an entry for a colour: its distance above its index, so that the least key is the
@@ -38,83 +30,99 @@ inline std::uint32_t searchKey(std::uint32_t entry, std::uint32_t colour) noexce
 }  // namespace
 
 InverseColourMap::InverseColourMap(std::span<const RGBQUAD> palette)
-    : palette_(palette.first(std::min<std::size_t>(palette.size(), 256))),
+    : palette_(palette.begin(), palette.begin() + std::min<std::size_t>(palette.size(), 256)),
       all_(palette_.size()),
-      top_{kTopShift, std::vector<std::uint16_t>(kTopCells),
-           std::vector<std::uint8_t>(kTopCells * 256)},
-      coarse_{kCoarseShift, std::vector<std::uint16_t>(kCoarseCells),
-              std::vector<std::uint8_t>(kCoarseCells * 256)},
-      blocks_(kFineCells),
-      first_(new Block[kFineCells]),
-      moreFirst_(kFineCells),
-      more_(new Block[kFineCells * (kMostBlocks - 1)]) {
-  for (std::size_t i = 0; i < all_.size(); ++i) all_[i] = static_cast<std::uint8_t>(i);
+      blocks_(new std::uint8_t[kCells]()),
+      first_(new Block[kCells]),
+      moreFirst_(new std::uint32_t[kCells]) {
+  if (palette_.empty()) throw std::invalid_argument("an inverse colour map needs a colour table");
+  for (std::size_t n = 0; n < levels_.size(); ++n) {
+    const std::size_t cells = cellsOf(kListShifts[n]);
+    levels_[n] = {.shift = kListShifts[n],
+                  .count = std::unique_ptr<std::uint16_t[]>(new std::uint16_t[cells]()),
+                  .lists = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[cells * 256])};
+  }
+  for (std::size_t i = 0; i < all_.size(); ++i) {
+    all_[i] = static_cast<std::uint8_t>(i);
+    const RGBQUAD& q = palette_[i];
+    planes_.blue[i] = q.rgbBlue, planes_.green[i] = q.rgbGreen, planes_.red[i] = q.rgbRed;
+    planes_.square[i] = q.rgbBlue * q.rgbBlue + q.rgbGreen * q.rgbGreen + q.rgbRed * q.rgbRed;
+  }
+  const std::size_t whole = (all_.size() + kBlock - 1) / kBlock;
+  more_.reserve(whole - 1 + kFineCells / 8);
+  Store(kWholeTable, all_, whole - 1);
 }
 
-// Entry e can be nearest (or tied) somewhere in the box only if |p - e|^2 <= |p - e0|^2 for
-// some p in it, e0 being any entry: that difference is linear in p, |e|^2 - |e0|^2 -
-// 2 p.(e - e0), so its least value over the box is at a corner, picked channel by channel.
-// Entries with a positive least value are never nearest inside, and are left out. Writes the
-// others to `out` in index order; returns how many.
-std::size_t InverseColourMap::Keep(const int low[3], int side, std::span<const std::uint8_t> from,
-                                   std::uint8_t* out) const noexcept {
-  int centre[3];
-  for (int c = 0; c < 3; ++c) centre[c] = low[c] + side / 2;
-  std::uint8_t nearest = from[0];
-  int nearestDistance = squaredDistance(channels(palette_[from[0]]), centre);
-  for (const std::uint8_t index : from) {
-    const int d = squaredDistance(channels(palette_[index]), centre);
-    if (d < nearestDistance) nearestDistance = d, nearest = index;
-  }
-  const std::array<int, 3> e0 = channels(palette_[nearest]);
-  const int e0Square = e0[0] * e0[0] + e0[1] * e0[1] + e0[2] * e0[2];
-  std::size_t kept = 0;
-  for (const std::uint8_t index : from) {
-    const std::array<int, 3> e = channels(palette_[index]);
-    int least = e[0] * e[0] + e[1] * e[1] + e[2] * e[2] - e0Square;
-    for (int c = 0; c < 3; ++c) {
-      const int towards = e[c] - e0[c];
-      least -= 2 * towards * (towards > 0 ? low[c] + side - 1 : low[c]);
-    }
-    if (least <= 0 || index == nearest) out[kept++] = index;
-  }
-  return kept;
+std::size_t InverseColourMap::Bytes() const noexcept {
+  std::size_t bytes = sizeof(*this) + palette_.capacity() * sizeof(RGBQUAD) + all_.capacity();
+  for (const ListLevel& level : levels_) bytes += cellsOf(level.shift) * (2 + 256);
+  return bytes + kCells * (1 + sizeof(Block) + sizeof(std::uint32_t)) +
+         more_.capacity() * sizeof(Block);
 }
 
-std::span<const std::uint8_t> InverseColourMap::List(ListLevel& level, int b, int g,
-                                                     int r) noexcept {
+std::span<const std::uint8_t> InverseColourMap::List(std::size_t n, int b, int g, int r) noexcept {
+  ListLevel& level = levels_[n];
   const int bits = 8 - level.shift;
   const auto i = static_cast<std::size_t>((r << bits | g) << bits | b);
-  std::uint8_t* list = level.lists.data() + 256 * i;
+  std::uint8_t* list = level.lists.get() + 256 * i;
   if (level.count[i] == 0) {
-    constexpr int kUp = kTopShift - kCoarseShift;
-    const std::span<const std::uint8_t> from = &level == &top_
-                                                   ? std::span<const std::uint8_t>(all_)
-                                                   : List(top_, b >> kUp, g >> kUp, r >> kUp);
-    const int low[3] = {b << level.shift, g << level.shift, r << level.shift};
-    level.count[i] = static_cast<std::uint16_t>(Keep(low, 1 << level.shift, from, list));
+    const int up = n == 0 ? 0 : levels_[n - 1].shift - level.shift;
+    const std::span<const std::uint8_t> from =
+        n == 0 ? std::span<const std::uint8_t>(all_) : List(n - 1, b >> up, g >> up, r >> up);
+    const ColourBox box{.low = {b << level.shift, g << level.shift, r << level.shift},
+                        .side = 1 << level.shift};
+    // Every rival is tried only for the 16-a-side lists: those of one block serve their fine
+    // cells as they are (MakeCell), and the others make fine cells from fewer entries.
+    const std::size_t enough = n + 1 == levels_.size() ? kBlock : 256;
+    level.count[i] = static_cast<std::uint16_t>(CellCandidates(planes_, box, from, enough, list));
   }
   return {list, level.count[i]};
 }
 
-void InverseColourMap::MakeFine(std::size_t i, int b, int g, int r) noexcept {
-  constexpr int kDown = kCoarseShift - kFineShift;
-  std::array<std::uint8_t, 256> kept;
-  const int low[3] = {b << kFineShift, g << kFineShift, r << kFineShift};
-  const std::size_t count =
-      Keep(low, 1 << kFineShift, List(coarse_, b >> kDown, g >> kDown, r >> kDown), kept.data());
-  const auto entry = [&](std::size_t k) {
-    const RGBQUAD& q = palette_[kept[k < count ? k : 0]];
-    return std::uint32_t{q.rgbBlue} | std::uint32_t{q.rgbGreen} << 8 |
-           std::uint32_t{q.rgbRed} << 16 | std::uint32_t{kept[k < count ? k : 0]} << 24;
-  };
-  const std::size_t blocks = (count + 7) / 8;
-  moreFirst_[i] = static_cast<std::uint32_t>(moreUsed_);
-  for (std::size_t n = 0; n < blocks; ++n) {
-    Block& block = n == 0 ? first_[i] : more_[moreUsed_++];
-    for (std::size_t k = 0; k < 8; ++k) block.entry[k] = entry(8 * n + k);
+std::size_t InverseColourMap::MakeCell(std::size_t i, int b, int g, int r) noexcept {
+  constexpr int kUp = kListShifts[2] - kFineShift;
+  const std::span<const std::uint8_t> around = List(2, b >> kUp, g >> kUp, r >> kUp);
+  if (around.size() <= kBlock) {
+    const std::size_t shared = kShared + (((r >> kUp) << 4 | g >> kUp) << 4 | b >> kUp);
+    Store(shared, around, 0);
+    return shared;
   }
-  blocks_[i] = static_cast<std::uint8_t>(blocks);
+  std::array<std::uint8_t, 256> kept;
+  const ColourBox box{.low = {b << kFineShift, g << kFineShift, r << kFineShift},
+                      .side = 1 << kFineShift};
+  // A cell of one block costs a search no more than one of fewer entries.
+  const std::size_t count = CellCandidates(planes_, box, around, kBlock, kept.data());
+  const std::size_t more = (count - 1) / kBlock;
+  if (more_.size() + more > more_.capacity()) {
+    try {
+      more_.reserve(std::max(2 * more_.capacity(), more_.size() + more));
+    } catch (const std::bad_alloc&) {
+      return kWholeTable;
+    }
+  }
+  Store(i, std::span<const std::uint8_t>(kept.data(), count), more);
+  return i;
+}
+
+void InverseColourMap::Store(std::size_t i, std::span<const std::uint8_t> kept,
+                             std::size_t more) noexcept {
+  const auto entry = [&](std::size_t k) {
+    const std::uint8_t index = kept[k < kept.size() ? k : 0];
+    const RGBQUAD& q = palette_[index];
+    return std::uint32_t{q.rgbBlue} | std::uint32_t{q.rgbGreen} << 8 |
+           std::uint32_t{q.rgbRed} << 16 | std::uint32_t{index} << 24;
+  };
+  moreFirst_[i] = static_cast<std::uint32_t>(more_.size());
+  for (std::size_t n = 0; n <= more; ++n) {
+    Block block;
+    for (std::size_t k = 0; k < kBlock; ++k) block.entry[k] = entry(kBlock * n + k);
+    if (n == 0) {
+      first_[i] = block;
+    } else {
+      more_.push_back(block);
+    }
+  }
+  blocks_[i] = static_cast<std::uint8_t>(more + 1);
 }
 
 std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
@@ -126,16 +134,6 @@ std::uint32_t InverseColourMap::Nearest(std::uint32_t colour) noexcept {
     }
   }
   return best & 0xFF;
-}
-
-std::unique_ptr<InverseColourMap> TryMakeInverseColourMap(
-    std::span<const RGBQUAD> palette) noexcept {
-  if (palette.empty()) return nullptr;
-  try {
-    return std::make_unique<InverseColourMap>(palette);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
 }
 
 }  // namespace gdi

@@ -11,7 +11,7 @@ std::uint32_t PixelWriter::NearestIndex(std::uint32_t colour) noexcept {
   }
   if (!triedMap_) {
     triedMap_ = true;
-    map_ = TryMakeInverseColourMap(palette_);
+    map_ = BorrowColourMap(palette_);
   }
   return lastIndex_ = map_ ? map_->Nearest(colour) : SearchTable(colour);
 }

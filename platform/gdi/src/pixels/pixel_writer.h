@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "palette/inverse_colour_map.h"
+#include "palette/colour_map_cache.h"
 #include "pixels/channel.h"
 #include "pixels/pixel_format.h"
 
@@ -44,8 +43,8 @@ class PixelWriter {
  private:
   // Smallest squared RGB distance, ties to the lowest index. Neighbouring pixels often share a
   // colour, so the last answer is kept. The first colour (all a fill needs) is found by a search
-  // of the table; later ones ask the inverse colour map, made with the second (or, when there is
-  // no memory for it, search the table too).
+  // of the table; later ones ask the inverse colour map, borrowed with the second (or, when there
+  // is no memory for it, search the table too).
   std::uint32_t NearestIndex(std::uint32_t colour) noexcept;
   std::uint32_t SearchTable(std::uint32_t colour) const noexcept;
 
@@ -54,7 +53,7 @@ class PixelWriter {
   PixelChannels channels_;
   std::uint32_t lastColour_ = 0xFFFFFFFF;  // no colour has a fourth byte
   std::uint32_t lastIndex_ = 0;
-  std::unique_ptr<InverseColourMap> map_;
+  LentColourMap map_;
   bool searched_ = false;
   bool triedMap_ = false;
 };

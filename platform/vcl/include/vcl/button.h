@@ -16,7 +16,7 @@ class TButton : public TWinControl, private native::ButtonEvents {
   void CreateHandle() override;
   bool Focused() const override;
   void SetFocus() override;
-  native::Button* NativeButton() const noexcept { return native_.get(); }
+  native::Button* NativeButton() const noexcept override { return native_.get(); }
 
  protected:
   void BoundsChanged() override;

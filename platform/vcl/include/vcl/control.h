@@ -7,6 +7,7 @@
 #include "gdi/gdi.h"
 #include "vcl/classes.h"
 #include "vcl/font.h"
+#include "vcl/native.h"
 
 namespace vcl {
 
@@ -55,6 +56,16 @@ class TControl : public TComponent {
   // Asks the parent to repaint this control's rectangle.
   void Invalidate();
 
+  // Creates the native counterpart of this control and its children when there is a backend;
+  // a control that its parent paints has none.
+  virtual void CreateHandle() {}
+  // True for a control without a native window of its own (a graphic control): its parent
+  // paints it over the parent's background, and finds it by position.
+  virtual bool PaintedByParent() const noexcept { return false; }
+  // Paints such a control in the parent's client coordinates; `painter` is already clipped to
+  // the dirty area. The others draw themselves.
+  virtual void PaintOnParent(native::Painter& /*painter*/) const {}
+
   // Rescales position, size and own font by m / d, for a screen of another density.
   virtual void ChangeScale(int m, int d);
 
@@ -82,8 +93,5 @@ class TControl : public TComponent {
 
   friend class TWinControl;
 };
-
-// Rounds a * b / c to the nearest integer, halves away from zero, as the platform's MulDiv.
-int MulDiv(int a, int b, int c) noexcept;
 
 }  // namespace vcl

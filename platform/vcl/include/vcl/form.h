@@ -4,14 +4,13 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
-#include "vcl/button.h"
 #include "vcl/colors.h"
+#include "vcl/form_observer.h"
 #include "vcl/win_control.h"
 
 namespace vcl {
-
-class TLoupe;
 
 class TCustomForm : public TWinControl, private native::WindowEvents {
  public:
@@ -46,14 +45,12 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   // The graphic control at (x, y) in client pixels, the last made on top; nullptr for none.
   TControl* ControlAtPos(int x, int y) const;
 
-  // From now on F2 opens and closes a loupe over this form (see vcl/loupe.h), Escape closes
-  // it, and the form's panes say so in their tooltip. The form's look does not change.
-  void EnableLoupe();
-  // The loupe, once F2 made it (it stays, hidden, when closed); nullptr before.
-  TLoupe* Loupe() const noexcept { return loupe_; }
-  void ToggleLoupe();
-  // Something on the form may look different (a button's handler ran): a loupe looks again.
-  void ContentsChanged();
+  // Those that watch the form, told in the order they came (see vcl/form_observer.h). The
+  // form does not own them: each removes itself before it goes.
+  void AddObserver(TFormObserver& observer);
+  void RemoveObserver(TFormObserver& observer) noexcept;
+  // Something on the form may look different: its observers hear of it.
+  void ContentsChanged() override;
 
   native::Window* NativeWindow() const override { return window_.get(); }
   void CreateHandle() override;
@@ -68,7 +65,7 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
  protected:
   void BoundsChanged() override;
   void CaptionChanged() override;
-  // A key that no control took, and the wheel; true: the key was used.
+  // A key that no control took, and the wheel: for the observers here. True: the key was used.
   virtual bool DoKeyDown(WORD key);
   virtual void DoWheel(int notches);
   // Close() hid the form while it had the keyboard.
@@ -84,15 +81,15 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   void WheelTurned(int notches) override;
   bool KeyDown(WORD key) override;
   std::string HintAt(int x, int y) override;
-  TLoupe* VisibleLoupe() const noexcept;
+  template <class F>
+  bool Notify(F&& tell);
 
   TColor color_ = clBtnFace;
   int pixelsPerInch_ = 96;
   bool scaled_ = true;
   bool visible_ = false;
-  bool loupeEnabled_ = false;
   TWinControl* activeControl_ = nullptr;
-  TLoupe* loupe_ = nullptr;  // owned as a component
+  std::vector<TFormObserver*> observers_;
   std::unique_ptr<native::Window> window_;
 };
 

@@ -10,8 +10,9 @@ namespace vcl {
 class TGraphicControl : public TControl {
  public:
   using TControl::TControl;
+  bool PaintedByParent() const noexcept final { return true; }
   // Paints in the parent's client coordinates; `painter` is already clipped to the dirty area.
-  virtual void Paint(native::Painter& painter) const = 0;
+  void PaintOnParent(native::Painter& painter) const override = 0;
 };
 
 }  // namespace vcl

@@ -18,7 +18,7 @@ class TImage : public TGraphicControl {
   // EInvalidOperation when the picture is not a bitmap.
   TCanvas* Canvas();
 
-  void Paint(native::Painter& painter) const override;
+  void PaintOnParent(native::Painter& painter) const override;
 
   static const PropertyTable& ClassProperties();
   const PropertyTable& Properties() const override { return ClassProperties(); }

@@ -10,7 +10,7 @@ class TLabel : public TGraphicControl {
  public:
   using TGraphicControl::TGraphicControl;
 
-  void Paint(native::Painter& painter) const override;
+  void PaintOnParent(native::Painter& painter) const override;
 
  protected:
   void CaptionChanged() override { Invalidate(); }

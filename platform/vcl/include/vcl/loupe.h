@@ -5,8 +5,11 @@
 // A status line under the picture names the pane under the pointer (or says it is outside the
 // panes), the pixel's coordinates in it, its colour and the factor.
 //
-// It takes no keyboard focus when it opens; F2 or Escape in it closes it, and the wheel over it
-// or over its form changes the factor. Closed, it stays hidden until opened again.
+// It watches its form from the moment it is made (see vcl/form_observer.h): F2 on the form opens
+// and closes it, Escape closes it, the wheel over either window changes the factor, and it
+// closes with the form; the form's panes say in their tooltip how to open it. It takes no
+// keyboard focus when it opens; F2 or Escape in it closes it. Closed, it stays hidden until
+// opened again.
 #pragma once
 
 #include <array>
@@ -19,7 +22,7 @@
 
 namespace vcl {
 
-class TLoupe : public TForm {
+class TLoupe : public TForm, private TFormObserver {
  public:
   static constexpr std::array<int, 9> kFactors{2, 3, 4, 6, 8, 12, 16, 24, 32};
   static constexpr int kDefaultFactor = 8;
@@ -28,7 +31,9 @@ class TLoupe : public TForm {
   // Where the picture reaches past the form's client area.
   static constexpr COLORREF kOutsideColor = RGB(64, 64, 64);
 
+  // Usually owned by `target`; it must not outlive it.
   TLoupe(TComponent* owner, TCustomForm& target);
+  ~TLoupe() override;
 
   int Factor() const noexcept { return kFactors[factorIndex_]; }
   // Steps through kFactors, to larger factors for positive steps; stops at either end.
@@ -40,6 +45,8 @@ class TLoupe : public TForm {
   void Refresh();
   // Shows the loupe, beside the target the first time, leaving the keyboard where it is.
   void Open();
+  // Opens a closed loupe, closes an open one.
+  void Toggle();
 
   TImage* View() const noexcept { return view_; }
   TLabel* Status() const noexcept { return status_; }
@@ -52,6 +59,13 @@ class TLoupe : public TForm {
   void ClosedWhileActive() override;
 
  private:
+  void FormContentsChanged() override;
+  void FormPointerMoved(POINT point) override;
+  void FormPointerLeft() override;
+  bool FormKeyDown(WORD key) override;
+  void FormWheelTurned(int notches) override;
+  void FormClosing() override;
+  void AdvertiseOnPanes();
   std::optional<COLORREF> Magnify(POINT point);
   void DrawGrid(TCanvas& canvas);
   void DrawFrame(TCanvas& canvas, COLORREF under);

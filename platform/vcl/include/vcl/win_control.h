@@ -26,13 +26,16 @@ class TWinControl : public TControl {
 
   // The native window of this control or its nearest windowed ancestor, or nullptr.
   virtual native::Window* NativeWindow() const;
-  // Creates the native counterpart of this control and its children when there is a backend.
-  virtual void CreateHandle() {}
+  // The native button this control is, among which Tab moves the focus; nullptr for none.
+  virtual native::Button* NativeButton() const noexcept { return nullptr; }
   virtual bool Focused() const { return false; }
   virtual void SetFocus() {}
 
   // Repaints `rect` (client coordinates) at the next paint.
   virtual void InvalidateRect(const TRect& rect);
+  // Something on this control or its children may look different (a handler ran): passed up
+  // to the form, which tells those that watch it.
+  virtual void ContentsChanged();
 
   void ChangeScale(int m, int d) override;
   static const PropertyTable& ClassProperties();

@@ -1,0 +1,37 @@
+// An engine table opened once and answering requests until it is destroyed, which closes it:
+// the loop of the child process that runs a module, and the checker's engines that run in its
+// own process, answer through it, so that both answer alike.
+#pragma once
+
+#include <string>
+
+#include "engines/engine_abi.h"
+#include "engines/wire.h"
+
+namespace engines {
+
+class Session {
+ public:
+  // Opens `engine`; null (it could not be loaded): an engine that is unavailable for `reason`.
+  // A table of another interface is unavailable for that.
+  explicit Session(const StretchbltEngine* engine, std::string reason = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // What the engine is, with no results.
+  const Response& header() const { return header_; }
+  // One job on `picture`, when the engine is available: the copy, its call, and with repeats
+  // the median of that many more.
+  JobResult Run(const StretchbltPicture& picture, const Job& job);
+
+ private:
+  const StretchbltEngine* engine_;
+  void* state_ = nullptr;
+  Response header_;
+};
+
+// Empty when `engine` is a table of this interface; else why it is refused.
+std::string TableRefusal(const StretchbltEngine* engine);
+
+}  // namespace engines

@@ -1,0 +1,88 @@
+#include "engines/session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace engines {
+
+namespace {
+
+std::string text(const char* buffer) {
+  return std::string(buffer, strnlen(buffer, STRETCHBLT_TEXT_BYTES));
+}
+
+std::uint64_t nanosecondsOf(std::chrono::steady_clock::duration took) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
+}
+
+}  // namespace
+
+std::string TableRefusal(const StretchbltEngine* engine) {
+  if (engine == nullptr) return "it gives no engine table";
+  if (engine->abi == STRETCHBLT_ENGINE_ABI) return {};
+  return "it is built for engine interface " + std::to_string(engine->abi) +
+         ", this checker speaks interface " + std::to_string(STRETCHBLT_ENGINE_ABI) +
+         " (rebuild the module with this checker)";
+}
+
+Session::Session(const StretchbltEngine* engine, std::string reason) : engine_(engine) {
+  header_.reason = engine_ != nullptr ? TableRefusal(engine_) : std::move(reason);
+  if (!header_.reason.empty()) engine_ = nullptr;
+  if (engine_ == nullptr) {
+    header_.naturalCount = 0;  // no idioms
+    return;
+  }
+  for (std::uint32_t i = 0; i < engine_->idiomCount && i < kMaxIdioms; ++i) {
+    header_.idioms.emplace_back(engine_->idioms[i]);
+  }
+  header_.naturalCount = std::min<std::uint32_t>(engine_->naturalCount, header_.idioms.size());
+  header_.flags = engine_->flags;
+  char version[STRETCHBLT_TEXT_BYTES] = "";
+  char format[STRETCHBLT_TEXT_BYTES] = "";
+  char why[STRETCHBLT_TEXT_BYTES] = "";
+  state_ = engine_->open(version, format, why);
+  header_.version = text(version);
+  header_.format = text(format);
+  header_.available = state_ != nullptr;
+  if (state_ == nullptr) header_.reason = text(why);
+}
+
+Session::~Session() {
+  if (state_ != nullptr) engine_->close(state_);
+}
+
+JobResult Session::Run(const StretchbltPicture& picture, const Job& job) {
+  JobResult result;
+  if (job.copy.idiom >= header_.idioms.size()) {
+    result.message = "no idiom " + std::to_string(job.copy.idiom);
+    return result;
+  }
+  char message[STRETCHBLT_TEXT_BYTES] = "";
+  char call[STRETCHBLT_TEXT_BYTES] = "";
+  engine_->describe(state_, &picture, &job.copy, call);
+  result.call = text(call);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(job.copy.destWidth) *
+                                   static_cast<std::size_t>(job.copy.destHeight) * 4);
+  result.ok = engine_->copy(state_, &picture, &job.copy, pixels.data(), message) == 1;
+  if (!result.ok) {
+    result.message = text(message);
+    return result;
+  }
+  std::vector<std::uint64_t> times;
+  for (std::uint32_t i = 0; i < job.repeats; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    engine_->copy(state_, &picture, &job.copy, pixels.data(), message);
+    times.push_back(nanosecondsOf(std::chrono::steady_clock::now() - start));
+  }
+  if (!times.empty()) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    result.medianNanoseconds = times[times.size() / 2];
+  }
+  if (job.wantPixels) result.pixels = std::move(pixels);
+  return result;
+}
+
+}  // namespace engines

@@ -1,0 +1,195 @@
+#include "check/engines/engine_run.h"
+
+#include <algorithm>
+
+#include "check/engines/engine_timing.h"
+
+namespace check {
+
+namespace {
+
+std::uint64_t pixelBytes(const StretchbltCopy& c) {
+  return std::uint64_t{4} * static_cast<std::uint64_t>(c.destWidth) *
+         static_cast<std::uint64_t>(c.destHeight);
+}
+
+}  // namespace
+
+MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes) {
+  return budget != nullptr ? budget->Reserve(std::move(what), bytes) : MemoryBudget::Claim{};
+}
+
+EngineRun::EngineRun(const EngineCases& cases, EngineChannel& channel, std::string name,
+                     const EngineRequest& request, MemoryBudget* budget,
+                     std::vector<MemoryBudget::Claim>& kept)
+    : s_(cases),
+      channel_(channel),
+      keepPixels_(request.keepPixels),
+      timed_(request.time),
+      budget_(budget),
+      kept_(kept) {
+  report_.name = std::move(name);
+}
+
+EngineReport EngineRun::run() {
+  describe(channel_.Ask(s_.base));  // what it is, its idioms
+  if (report_.available && round(FirstAttempts(searchState()))) {
+    naturalRows();
+    findRecipes();
+    if (timed_ && report_.stopped.empty()) time();
+  }
+  const std::string ended = channel_.Finish();
+  if (report_.available && report_.stopped.empty()) report_.stopped = ended;
+  return std::move(report_);
+}
+
+void EngineRun::describe(const engines::Response& response) {
+  report_.available = response.available;
+  report_.version = response.version;
+  report_.format = response.format;
+  report_.reason = response.reason;
+  idioms_ = response.idioms;
+  natural_ = response.naturalCount;
+  flags_ = response.flags;
+}
+
+SearchState EngineRun::searchState() const {
+  return {.cases = s_,
+          .idioms = static_cast<std::uint32_t>(idioms_.size()),
+          .outcomes = outcomes_,
+          .solved = solved_};
+}
+
+// The answer read and decoded, and one copy at a time in the child and as a picture here.
+std::uint64_t EngineRun::roundBytes(const engines::Request& request) const {
+  std::uint64_t bytes = 0;
+  std::uint64_t largest = 0;
+  for (const engines::Job& job : request.jobs) {
+    bytes += 2 * pixelBytes(job.copy);
+    largest = std::max(largest, 2 * pixelBytes(job.copy));
+  }
+  return bytes + largest;
+}
+
+// Runs the attempts not tried yet; false when the engine stopped answering.
+bool EngineRun::round(const std::vector<Attempt>& attempts) {
+  if (!report_.stopped.empty()) return false;
+  engines::Request request = s_.base;
+  std::vector<Attempt> asked;
+  for (const Attempt& a : attempts) {
+    if (!tried_.insert(a.key()).second) continue;
+    request.jobs.push_back({.copy = copyOf(a), .repeats = 0, .wantPixels = true});
+    asked.push_back(a);
+  }
+  if (asked.empty()) return true;
+  const MemoryBudget::Claim held =
+      ClaimIn(budget_, "the " + report_.name + " engine's copies", roundBytes(request));
+  engines::Response response = channel_.Ask(request);
+  if (!response.available) {
+    report_.stopped = response.reason;
+    return false;
+  }
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    keep(asked[i], request.jobs[i].copy, std::move(response.results[i]));
+  }
+  return true;
+}
+
+void EngineRun::keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job) {
+  Outcome outcome{.attempt = a, .job = std::move(job), .result = {}, .pixels = {}};
+  if (outcome.job.ok) {
+    outcome.pixels = PictureFromBgrx(copy.destWidth, copy.destHeight, outcome.job.pixels);
+    outcome.job.pixels = {};
+    outcome.result = s_.classify(a.caseIndex, outcome.pixels, byMode());
+    if (!keepPixels_) {
+      outcome.pixels = {};
+    } else {  // in the outcome, and in its row
+      kept_.push_back(ClaimIn(budget_, "the " + report_.name + " engine's pictures to save",
+                              2 * pixelBytes(copy)));
+    }
+  } else {
+    outcome.result.copyClass = CopyClass::Refused;
+  }
+  outcomes_.push_back(std::move(outcome));
+}
+
+StretchbltCopy EngineRun::copyOf(const Attempt& a) const {
+  StretchbltCopy copy = s_.copyFor(a.caseIndex, flags_);
+  copy.x += a.ox;
+  copy.y += a.oy;
+  copy.biasX = a.bx;
+  copy.biasY = a.by;
+  copy.idiom = a.idiom;
+  return copy;
+}
+
+EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
+  const EngineCase& c = s_.cases[o.attempt.caseIndex];
+  return {.handler = c.handler,
+          .target = c.target,
+          .recipe = recipe,
+          .idiom = idioms_[o.attempt.idiom],
+          .call = o.job.call,
+          .result = o.result,
+          .message = o.job.message,
+          .timeRatio = {},
+          .pixels = o.pixels,
+          .expected = s_.expectedOf(o.attempt.caseIndex, byMode()),
+          .copy = copyOf(o.attempt),
+          .seconds = {}};
+}
+
+void EngineRun::naturalRows() {
+  solved_.assign(s_.cases.size(), false);
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    for (const Outcome& o : outcomes_) {
+      if (o.attempt.caseIndex != k || o.attempt.idiom >= natural_) continue;
+      report_.rows.push_back(rowOf(o, false));
+      if (o.result.copyClass == CopyClass::Right) solved_[k] = true;
+    }
+  }
+}
+
+// The first right outcome of each unsolved case becomes its recipe row.
+void EngineRun::takeRecipes(std::size_t from) {
+  for (std::size_t i = from; i < outcomes_.size(); ++i) {
+    const Outcome& o = outcomes_[i];
+    if (solved_[o.attempt.caseIndex] || o.result.copyClass != CopyClass::Right) continue;
+    solved_[o.attempt.caseIndex] = true;
+    recipes_.push_back(rowOf(o, true));
+  }
+}
+
+void EngineRun::searchRound(std::vector<Attempt> (*candidates)(const SearchState&)) {
+  const std::size_t from = outcomes_.size();
+  round(candidates(searchState()));
+  takeRecipes(from);
+}
+
+void EngineRun::findRecipes() {
+  takeRecipes(0);
+  searchRound(MovedOrigins);
+  searchRound(UndoneShifts);
+  searchRound(BiasedOrigins);
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (!solved_[k]) report_.unsolved.push_back(s_.cases[k].handler);
+  }
+  // Each recipe right after its copy's natural rows.
+  for (EngineRow& recipe : recipes_) {
+    const auto after =
+        std::find_if(report_.rows.rbegin(), report_.rows.rend(),
+                     [&](const EngineRow& r) { return r.handler == recipe.handler; });
+    report_.rows.insert(after.base(), std::move(recipe));
+  }
+}
+
+// The rows' copies timed in a round of their own.
+void EngineRun::time() {
+  std::vector<StretchbltCopy> copies;
+  for (const EngineRow& row : report_.rows) copies.push_back(row.copy);
+  const TimedCopies timed = TimeCopies(channel_, s_.base, copies);
+  report_.stopped = timed.stopped;
+  for (std::size_t i = 0; i < timed.seconds.size(); ++i) report_.rows[i].seconds = timed.seconds[i];
+}
+
+}  // namespace check

@@ -1,0 +1,65 @@
+// One engine's rounds on one picture, over its channel: what it is, the natural idioms of every
+// copy, the recipe search's rounds for the copies no natural idiom gets right, and with --time
+// a round of timed copies. A channel that fails in a later round ends the rounds with the
+// reason; the rows made so far stay.
+#pragma once
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "check/engines/engine_cases.h"
+#include "check/engines/engine_channel.h"
+#include "check/engines/engine_check.h"
+#include "check/engines/recipe_search.h"
+
+namespace check {
+
+// Claims `bytes` when there is a budget; an empty claim otherwise.
+MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes);
+
+class EngineRun {
+ public:
+  // `kept` receives the claims of the pixels the rows keep (with keepPixels).
+  EngineRun(const EngineCases& cases, EngineChannel& channel, std::string name,
+            const EngineRequest& request, MemoryBudget* budget,
+            std::vector<MemoryBudget::Claim>& kept);
+
+  // The rows; with request.time, each copy's median in its rows' `seconds`.
+  EngineReport run();
+  // The engine's flags, once run has heard from it.
+  std::uint32_t flags() const { return flags_; }
+
+ private:
+  void describe(const engines::Response& response);
+  bool round(const std::vector<Attempt>& attempts);
+  std::uint64_t roundBytes(const engines::Request& request) const;
+  void keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job);
+  StretchbltCopy copyOf(const Attempt& a) const;
+  EngineRow rowOf(const Outcome& o, bool recipe) const;
+  void naturalRows();
+  void takeRecipes(std::size_t from);
+  void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
+  void findRecipes();
+  void time();
+  bool byMode() const { return (flags_ & STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE) != 0; }
+  SearchState searchState() const;
+
+  const EngineCases& s_;
+  EngineChannel& channel_;
+  bool keepPixels_;
+  bool timed_;
+  MemoryBudget* budget_;
+  std::vector<MemoryBudget::Claim>& kept_;
+  EngineReport report_;
+  std::vector<std::string> idioms_;
+  std::uint32_t natural_ = 1;
+  std::uint32_t flags_ = 0;
+  std::vector<Outcome> outcomes_;
+  std::set<std::tuple<std::size_t, std::uint32_t, int, int, int, int>> tried_;
+  std::vector<bool> solved_;
+  std::vector<EngineRow> recipes_;
+};
+
+}  // namespace check

@@ -1,0 +1,72 @@
+#include "check/engines/engine_timing.h"
+
+#include <algorithm>
+
+namespace check {
+
+namespace {
+
+// Enough repeats for a median that holds still: fewer for large copies, always odd.
+std::uint32_t repeatsFor(const StretchbltCopy& c) {
+  const long long pixels = static_cast<long long>(c.destWidth) * c.destHeight;
+  return static_cast<std::uint32_t>(std::clamp((1LL << 24) / std::max(pixels, 1LL), 5LL, 21LL)) | 1;
+}
+
+std::size_t caseOf(const EngineCases& cases, const std::string& handler) {
+  for (std::size_t k = 0; k < cases.cases.size(); ++k) {
+    if (cases.cases[k].handler == handler) return k;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TimedCopies TimeCopies(EngineChannel& channel, const engines::Request& base,
+                       std::span<const StretchbltCopy> copies) {
+  engines::Request request = base;
+  for (const StretchbltCopy& copy : copies) {
+    request.jobs.push_back({.copy = copy, .repeats = repeatsFor(copy), .wantPixels = false});
+  }
+  const engines::Response response = channel.Ask(request);
+  TimedCopies timed{.seconds = std::vector<std::optional<double>>(copies.size()),
+                    .stopped = response.available ? "" : response.reason};
+  for (std::size_t i = 0; i < response.results.size() && i < copies.size(); ++i) {
+    const engines::JobResult& job = response.results[i];
+    if (job.ok) timed.seconds[i] = static_cast<double>(job.medianNanoseconds) * 1e-9;
+  }
+  return timed;
+}
+
+std::vector<double> ReferenceSeconds(const EngineCases& cases, const EngineReport* reference) {
+  std::vector<double> seconds(cases.cases.size(), 0.0);
+  if (reference != nullptr) {
+    for (const EngineRow& row : reference->rows) {
+      const std::size_t k = caseOf(cases, row.handler);
+      if (!row.recipe && seconds[k] == 0 && row.seconds) seconds[k] = *row.seconds;
+    }
+    return seconds;
+  }
+  const StretchbltEngine* engine = BuiltInEngineWith(STRETCHBLT_ENGINE_TIME_REFERENCE);
+  if (engine == nullptr) return seconds;
+  std::vector<StretchbltCopy> copies;
+  for (std::size_t k = 0; k < cases.cases.size(); ++k) {
+    copies.push_back(cases.copyFor(k, engine->flags));
+  }
+  const TimedCopies timed = TimeCopies(*OpenBuiltIn(*engine), cases.base, copies);
+  for (std::size_t k = 0; k < seconds.size(); ++k) seconds[k] = timed.seconds[k].value_or(0.0);
+  return seconds;
+}
+
+void SetTimeRatios(EngineReport& report, const EngineCases& cases,
+                   const std::vector<double>& reference) {
+  for (EngineRow& row : report.rows) {
+    const double gdi = reference[caseOf(cases, row.handler)];
+    if (!row.seconds || gdi <= 0) {
+      row.seconds.reset();
+      continue;
+    }
+    row.timeRatio = *row.seconds / gdi;
+  }
+}
+
+}  // namespace check

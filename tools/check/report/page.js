@@ -1,0 +1,57 @@
+(function () {
+  'use strict';
+  var rows = {}, asked = {}, readout = document.getElementById('readout'), last = null;
+  function hex(n) { return (n < 16 ? '0' : '') + n.toString(16).toUpperCase(); }
+  window.stretchbltPixels = function (file, base64) {
+    rows[file] = atob(base64);
+    if (last && last.img.getAttribute('src') === file) show(last.img, last.x, last.y);
+  };
+  function load(img) {
+    var file = img.getAttribute('data-pixels');
+    if (!file || asked[file]) return;
+    asked[file] = true;
+    var script = document.createElement('script');
+    script.src = file;
+    document.head.appendChild(script);
+  }
+  function show(img, x, y) {
+    var w = img.naturalWidth, h = img.naturalHeight;
+    x = Math.max(0, Math.min(w - 1, x));
+    y = Math.max(0, Math.min(h - 1, y));
+    last = { img: img, x: x, y: y };
+    var text = img.getAttribute('data-what') + ': x ' + x + ', y ' + y;
+    var bytes = rows[img.getAttribute('src')];
+    if (bytes) {
+      var i = (y * w + x) * 3, r = bytes.charCodeAt(i), g = bytes.charCodeAt(i + 1),
+          b = bytes.charCodeAt(i + 2);
+      text += ': #' + hex(r) + hex(g) + hex(b) + ' (R ' + r + ', G ' + g + ', B ' + b + ')';
+    }
+    readout.textContent = text;
+    readout.hidden = false;
+  }
+  function picked(target) {
+    return target && target.classList && target.classList.contains('pick') ? target : null;
+  }
+  document.addEventListener('mousemove', function (event) {
+    var img = picked(event.target);
+    if (!img) return;
+    var box = img.getBoundingClientRect();
+    load(img);
+    show(img, Math.floor((event.clientX - box.left - img.clientLeft) * img.naturalWidth / img.clientWidth),
+         Math.floor((event.clientY - box.top - img.clientTop) * img.naturalHeight / img.clientHeight));
+  });
+  document.addEventListener('focusin', function (event) {
+    var img = picked(event.target);
+    if (!img) return;
+    load(img);
+    show(img, last && last.img === img ? last.x : 0, last && last.img === img ? last.y : 0);
+  });
+  var steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  document.addEventListener('keydown', function (event) {
+    var img = picked(document.activeElement), step = steps[event.key];
+    if (!img || !step || !last || last.img !== img) return;
+    var by = event.shiftKey ? 10 : 1;
+    show(img, last.x + step[0] * by, last.y + step[1] * by);
+    event.preventDefault();
+  });
+})();
