@@ -1,6 +1,7 @@
 // The checker's command line on any bytes, split into arguments at NUL bytes: ParseOptions may
-// only return options within their bounds or throw UsageError, and every value and message,
-// made printable as the checker prints them, is one line of valid UTF-8. Anything else (another
+// only return options within their bounds or throw UsageError, every value made printable as
+// the checker prints it is one line of valid UTF-8 that reads back to its bytes, and every
+// message is such a line. Anything else (another
 // exception, a crash, a sanitizer report, a failed check) is a finding. Seeds: fuzz/seeds/options.
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +15,46 @@
 
 namespace {
 
-// Aborts unless `text` is valid UTF-8 with no control character: what OneLine must give.
-void expectOneLine(std::string_view text) {
-  const std::string printed = check::OneLine(text);
-  if (check::ValidUtf8(printed) != printed) std::abort();
-  for (const char c : printed) {
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  std::abort();
+}
+
+// `printed` with OneLine's escapes (\\ and \xHH) read back; aborts on any other backslash.
+std::string readBack(std::string_view printed) {
+  std::string bytes;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    if (printed[i] != '\\') {
+      bytes += printed[i];
+    } else if (printed.substr(i + 1, 1) == "\\") {
+      bytes += '\\';
+      i += 1;
+    } else if (printed.substr(i + 1, 1) == "x" && i + 3 < printed.size()) {
+      bytes += static_cast<char>(hexDigit(printed[i + 2]) * 16 + hexDigit(printed[i + 3]));
+      i += 3;
+    } else {
+      std::abort();
+    }
+  }
+  return bytes;
+}
+
+// Aborts unless `text` is one printable line: valid UTF-8 with no control character, which a
+// message's last pass (MessageLine) leaves as it is.
+void expectPrintable(std::string_view text) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) std::abort();
   }
-  if (check::OneLine(printed) != printed) std::abort();  // printable text stays as it is
+  if (check::MessageLine(text) != text) std::abort();
+}
+
+// What OneLine makes of a value: printable, and read back to the same bytes.
+void expectOneLine(std::string_view text) {
+  const std::string printed = check::OneLine(text);
+  expectPrintable(printed);
+  if (readBack(printed) != text) std::abort();
 }
 
 void expectWithinBounds(const check::Options& options) {
@@ -49,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     expectWithinBounds(check::ParseOptions(arguments));
   } catch (const check::UsageError& error) {
-    expectOneLine(error.what());
+    expectPrintable(error.what());
   }
   return 0;
 }

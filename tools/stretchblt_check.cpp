@@ -23,6 +23,7 @@
 #include "check/cli/progress_line.h"
 #include "check/output/output_folders.h"
 #include "check/output/save_output.h"
+#include "check/output/signal_cleanup.h"
 #include "check/output/staged_file.h"
 #include "check/report/engine_report.h"
 #include "check/report/html_report.h"
@@ -160,13 +161,15 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
   if (junit) junit->Commit();
   report(options, runs, many);
   if (!flushOutput()) return 2;
+  // One step: a signal now finds every output new, or (before it) every one undone.
+  const check::SignalBlock block;
   folders.Finish();
   if (junit) junit->Finish();
   return status;
 }
 
 int fail(std::string_view message) {
-  std::cerr << kProgram << ": " << check::OneLine(message) << '\n';
+  std::cerr << kProgram << ": " << check::MessageLine(message) << '\n';
   return 2;
 }
 
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
   // cleaned up as a full disk is, instead of killing the run with temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
+    check::HandleStopSignals();  // before Qt, or anything else, starts a thread
     const std::vector<std::string_view> commandLine(argv, argv + argc);
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const check::Options options = check::ParseOptions(arguments);

@@ -8,17 +8,34 @@
 #include <cstring>
 #include <iterator>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/engine_abi.h"
 
 namespace {
 
 const char* const kIdioms[] = {"cairo_scale by a negative factor"};
-int state;
+// The surfaces of the copy being made, kept between its steps.
+struct State {
+  cairo_surface_t* source = nullptr;
+  cairo_surface_t* dest = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+void release(State& s) {
+  if (s.cr != nullptr) cairo_destroy(s.cr);
+  if (s.dest != nullptr) cairo_surface_destroy(s.dest);
+  if (s.source != nullptr) cairo_surface_destroy(s.source);
+  s = State{};
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
+}
 
 void* open(char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", cairo_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "CAIRO_FORMAT_RGB24 (no packed 24-bit format)");
-  return &state;
+  return new State;
 }
 
 cairo_surface_t* sourceSurface(const StretchbltPicture* picture) {
@@ -44,29 +61,37 @@ double originOf(int whole, int bias) {
   return whole + bias / 65536.0;
 }
 
-int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  cairo_surface_t* source = sourceSurface(picture);
-  cairo_surface_t* dest = cairo_image_surface_create_for_data(out, CAIRO_FORMAT_RGB24, c->destWidth,
-                                                              c->destHeight, c->destWidth * 4);
-  cairo_t* cr = cairo_create(dest);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, static_cast<double>(c->destWidth) / c->width,
+int failed(State& s, char* message) {
+  const cairo_status_t status = cairo_status(s.cr);
+  if (status == CAIRO_STATUS_SUCCESS) return 1;
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", cairo_status_to_string(status));
+  return 0;
+}
+
+// The destination is `out` itself, painted white.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
+                uint8_t* out, char* message) {
+  State& s = *static_cast<State*>(state);
+  release(s);
+  s.source = sourceSurface(picture);
+  s.dest = cairo_image_surface_create_for_data(out, CAIRO_FORMAT_RGB24, c->destWidth, c->destHeight,
+                                               c->destWidth * 4);
+  s.cr = cairo_create(s.dest);
+  cairo_set_source_rgb(s.cr, 1, 1, 1);
+  cairo_paint(s.cr);
+  return failed(s, message);
+}
+
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  State& s = *static_cast<State*>(state);
+  cairo_scale(s.cr, static_cast<double>(c->destWidth) / c->width,
               static_cast<double>(c->destHeight) / c->height);
-  cairo_set_source_surface(cr, source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_surface_flush(dest);
-  const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(dest);
-  cairo_surface_destroy(source);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", cairo_status_to_string(status));
-    return 0;
-  }
-  return 1;
+  cairo_set_source_surface(s.cr, s.source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
+  cairo_pattern_set_filter(cairo_get_source(s.cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(s.cr);
+  cairo_surface_flush(s.dest);
+  return failed(s, message);
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
@@ -78,7 +103,10 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 0.0 - originOf(c->y, c->biasY));
 }
 
-void close(void*) {}
+void close(void* state) {
+  release(state);
+  delete static_cast<State*>(state);
+}
 
 constexpr StretchbltEngine kEngine{
     .abi = STRETCHBLT_ENGINE_ABI,
@@ -88,9 +116,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

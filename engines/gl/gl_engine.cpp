@@ -28,7 +28,21 @@ struct State {
   EGLContext context = EGL_NO_CONTEXT;
   EGLSurface surface = EGL_NO_SURFACE;
   GLint maxSize = 0;
+  // The objects of the copy being made, kept between its steps.
+  GLuint texture = 0;
+  GLuint target = 0;
+  GLuint framebuffers[2] = {0, 0};
 };
+
+void release(State& s) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(2, s.framebuffers);
+  glDeleteRenderbuffers(1, &s.target);
+  glDeleteTextures(1, &s.texture);
+  s.texture = 0;
+  s.target = 0;
+  s.framebuffers[0] = s.framebuffers[1] = 0;
+}
 
 bool hasExtension(const char* list, const char* name) {
   if (list == nullptr) return false;
@@ -115,47 +129,66 @@ void readBack(const StretchbltCopy& c, uint8_t* out) {
   }
 }
 
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
+int failed(char* message, const char* what, GLenum error) {
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s (GL error 0x%04X)", what, error);
+  return 0;
+}
+
+// The picture a texture, the destination a renderbuffer cleared white; finished, so that
+// none of it is left for the draw.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+                char* message) {
   if (engines::RefusesBias(*c, message)) return 0;
-  const State& s = *static_cast<State*>(state);
+  State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);
     return 0;
   }
-  const GLuint texture = sourceTexture(picture);
-  GLuint target = 0;
-  glGenRenderbuffers(1, &target);
-  glBindRenderbuffer(GL_RENDERBUFFER, target);
+  release(s);
+  s.texture = sourceTexture(picture);
+  glGenRenderbuffers(1, &s.target);
+  glBindRenderbuffer(GL_RENDERBUFFER, s.target);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, c->destWidth, c->destHeight);
-  GLuint framebuffers[2] = {0, 0};
-  glGenFramebuffers(2, framebuffers);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers[1]);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
-  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-                        glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) {
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0, c->destWidth,
-                      c->destHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    readBack(*c, out);
+  glGenFramebuffers(2, s.framebuffers);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffers[0]);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.texture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.framebuffers[1]);
+  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.target);
+  if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+      glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    return failed(message, "a framebuffer is not complete", glGetError());
   }
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
   const GLenum error = glGetError();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(2, framebuffers);
-  glDeleteRenderbuffers(1, &target);
-  glDeleteTextures(1, &texture);
-  if (!complete || error != GL_NO_ERROR) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s (GL error 0x%04X)",
-                  complete ? "glBlitFramebuffer failed" : "a framebuffer is not complete", error);
-    return 0;
-  }
-  return 1;
+  return error == GL_NO_ERROR ? 1 : failed(message, "the upload failed", error);
+}
+
+// Finished before it returns, so that its time is the blit's and not the read-back's.
+int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char* message) {
+  glBlitFramebuffer(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0, c->destWidth,
+                    c->destHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glFinish();
+  const GLenum error = glGetError();
+  return error == GL_NO_ERROR ? 1 : failed(message, "glBlitFramebuffer failed", error);
+}
+
+int readStep(void* state, const StretchbltCopy* c, uint8_t* out, char* message) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<State*>(state)->framebuffers[1]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  readBack(*c, out);
+  const GLenum error = glGetError();
+  return error == GL_NO_ERROR ? 1 : failed(message, "glReadPixels failed", error);
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  const int made = prepareStep(state, picture, c, out, message) == 1 &&
+                   drawStep(state, picture, c, out, message) == 1 &&
+                   readStep(state, c, out, message) == 1;
+  release(*static_cast<State*>(state));
+  return made ? 1 : 0;
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
@@ -166,6 +199,7 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 
 void close(void* state) {
   const std::unique_ptr<State> s(static_cast<State*>(state));
+  release(*s);
   eglMakeCurrent(s->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (s->surface != EGL_NO_SURFACE) eglDestroySurface(s->display, s->surface);
   eglDestroyContext(s->display, s->context);
@@ -184,6 +218,9 @@ constexpr StretchbltEngine kEngine{
     .copy = copy,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = readStep,
 };
 
 }  // namespace

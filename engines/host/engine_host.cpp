@@ -4,10 +4,12 @@
 // the request pipe closes; then closes the engine and exits 0. Standard output and error are
 // the driver's to scribble on.
 //
-//   stretchblt-engine-host MODULE.so
+//   stretchblt-engine-host MODULE.so [ADDRESS-SPACE-BYTES]
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +80,11 @@ const StretchbltEngine* load(const char* module, std::string& reason) {
   }
   const auto entry =
       reinterpret_cast<StretchbltEngineEntry>(::dlsym(handle, STRETCHBLT_ENGINE_ENTRY));
-  const StretchbltEngine* engine = entry != nullptr ? entry() : nullptr;
+  if (entry == nullptr) {
+    reason = std::string(module) + ": not an engine module of this checker: " + ::dlerror();
+    return nullptr;
+  }
+  const StretchbltEngine* engine = entry();
   reason = engines::TableRefusal(engine);
   if (reason.empty()) return engine;
   reason = std::string(module) + ": not an engine module of this checker: " + reason;
@@ -96,13 +102,28 @@ int serve(const char* module) {
   return 0;
 }
 
+// The checker's share of its memory budget for this engine, before any driver is loaded. The
+// sanitizers' shadow memory is far larger than any budget: their builds go unlimited.
+void limitAddressSpace(const char* bytes) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const unsigned long long limit = std::strtoull(bytes, nullptr, 10);
+  if (limit == 0) return;
+  const rlimit space{.rlim_cur = limit, .rlim_max = limit};
+  if (::setrlimit(RLIMIT_AS, &space) != 0) std::perror("setrlimit(RLIMIT_AS)");
+#else
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s MODULE.so (run by stretchblt-check)\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s MODULE.so [ADDRESS-SPACE-BYTES] (run by stretchblt-check)\n",
+                 argv[0]);
     return 2;
   }
+  if (argc == 3) limitAddressSpace(argv[2]);
   try {
     return serve(argv[1]);
   } catch (const std::exception& error) {

@@ -11,58 +11,79 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/common/fixed_text.h"
 #include "engines/engine_abi.h"
 
 namespace {
 
 const char* const kIdioms[] = {"negative-scale transform"};
-int state;  // pixman needs none; open returns its address
+// The images of the copy being made, kept between its steps.
+struct State {
+  std::vector<uint32_t> bits;
+  pixman_image_t* source = nullptr;
+  pixman_image_t* dest = nullptr;
+};
+
+void release(State& s) {
+  if (s.source != nullptr) pixman_image_unref(s.source);
+  if (s.dest != nullptr) pixman_image_unref(s.dest);
+  s.source = nullptr;
+  s.dest = nullptr;
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
+}
 
 void* open(char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", pixman_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "PIXMAN_r8g8b8");
-  return &state;
+  return new State;
 }
 
 double ratio(int source, int dest) {
   return static_cast<double>(source) / dest;
 }
 
-int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
+// The destination is `out` itself, made white.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
+                uint8_t* out, char* message) {
+  State& s = *static_cast<State*>(state);
+  release(s);
   // pixman's rows are whole 32-bit words.
   const int stride = (picture->width * 3 + 3) / 4 * 4;
-  std::vector<uint32_t> bits(static_cast<std::size_t>(stride / 4) *
-                             static_cast<std::size_t>(picture->height));
+  s.bits.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(picture->height),
+                0);
   for (int y = 0; y < picture->height; ++y) {
-    std::memcpy(reinterpret_cast<uint8_t*>(bits.data()) + static_cast<std::size_t>(y) * stride,
+    std::memcpy(reinterpret_cast<uint8_t*>(s.bits.data()) + static_cast<std::size_t>(y) * stride,
                 picture->bgr + static_cast<std::size_t>(y) * picture->width * 3,
                 static_cast<std::size_t>(picture->width) * 3);
   }
   std::memset(out, 0xFF, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
-  pixman_image_t* source =
-      pixman_image_create_bits(PIXMAN_r8g8b8, picture->width, picture->height, bits.data(), stride);
-  pixman_image_t* dest =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, c->destWidth, c->destHeight,
-                               reinterpret_cast<uint32_t*>(out), c->destWidth * 4);
-  if (source == nullptr || dest == nullptr) {
+  s.source = pixman_image_create_bits(PIXMAN_r8g8b8, picture->width, picture->height, s.bits.data(),
+                                      stride);
+  s.dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, c->destWidth, c->destHeight,
+                                    reinterpret_cast<uint32_t*>(out), c->destWidth * 4);
+  if (s.source == nullptr || s.dest == nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "pixman_image_create_bits failed");
-    if (source != nullptr) pixman_image_unref(source);
-    if (dest != nullptr) pixman_image_unref(dest);
+    release(s);
     return 0;
   }
+  return 1;
+}
+
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
+  State& s = *static_cast<State*>(state);
   pixman_transform_t transform;
   pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
                               pixman_double_to_fixed(ratio(c->height, c->destHeight)));
   pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x) + c->biasX,
                              pixman_int_to_fixed(c->y) + c->biasY);
-  pixman_image_set_transform(source, &transform);
-  pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-  pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, dest, 0, 0, 0, 0, 0, 0, c->destWidth,
-                           c->destHeight);
-  pixman_image_unref(source);
-  pixman_image_unref(dest);
+  pixman_image_set_transform(s.source, &transform);
+  pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0, 0, 0,
+                           c->destWidth, c->destHeight);
   return 1;
 }
 
@@ -80,7 +101,10 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 c->destHeight);
 }
 
-void close(void*) {}
+void close(void* state) {
+  release(state);
+  delete static_cast<State*>(state);
+}
 
 constexpr StretchbltEngine kEngine{
     .abi = STRETCHBLT_ENGINE_ABI,
@@ -90,9 +114,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

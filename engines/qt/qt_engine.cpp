@@ -10,18 +10,27 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "engines/common/drawn_in_place.h"
 #include "engines/engine_abi.h"
 
 namespace {
 
 const char* const kIdioms[] = {"drawImage under a mirroring QTransform",
                                "QImage::mirrored, then drawImage"};
-int state;
+// The images of the copy being made, kept between its steps: both wrap the caller's memory.
+struct State {
+  QImage source;
+  QImage dest;
+};
+
+void release(void* state) {
+  *static_cast<State*>(state) = State{};
+}
 
 void* open(char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Qt %s", qVersion());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "QImage::Format_BGR888");
-  return &state;
+  return new State;
 }
 
 double originOf(int whole, int bias) {
@@ -40,28 +49,35 @@ QRect normalised(const StretchbltCopy& c) {
                std::abs(c.width), std::abs(c.height));
 }
 
-int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  const QImage source(picture->bgr, picture->width, picture->height, picture->width * 3,
-                      QImage::Format_BGR888);
-  QImage dest(out, c->destWidth, c->destHeight, c->destWidth * 4, QImage::Format_RGB32);
+// The destination is `out` itself, filled white.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
+                uint8_t* out, char* message) {
+  State& s = *static_cast<State*>(state);
+  s.source = QImage(picture->bgr, picture->width, picture->height, picture->width * 3,
+                    QImage::Format_BGR888);
+  s.dest = QImage(out, c->destWidth, c->destHeight, c->destWidth * 4, QImage::Format_RGB32);
   if (c->idiom == 1 && (c->biasX != 0 || c->biasY != 0)) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a source rectangle of whole pixels only");
     return 0;
   }
-  if (source.isNull() || dest.isNull()) {
+  if (s.source.isNull() || s.dest.isNull()) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "QImage could not be made");
     return 0;
   }
-  dest.fill(Qt::white);
-  QPainter painter(&dest);
+  s.dest.fill(Qt::white);
+  return 1;
+}
+
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
+  State& s = *static_cast<State*>(state);
+  QPainter painter(&s.dest);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (c->idiom == 0) {
     painter.setTransform(mapping(*c));
-    painter.drawImage(QPointF(0, 0), source);
+    painter.drawImage(QPointF(0, 0), s.source);
   } else {
     painter.drawImage(QRectF(0, 0, c->destWidth, c->destHeight),
-                      source.mirrored(c->width < 0, c->height < 0), QRectF(normalised(*c)));
+                      s.source.mirrored(c->width < 0, c->height < 0), QRectF(normalised(*c)));
   }
   return painter.end() ? 1 : 0;
 }
@@ -83,7 +99,9 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                 c->height < 0 ? "true" : "false", rect.x(), rect.y(), rect.width(), rect.height());
 }
 
-void close(void*) {}
+void close(void* state) {
+  delete static_cast<State*>(state);
+}
 
 constexpr StretchbltEngine kEngine{
     .abi = STRETCHBLT_ENGINE_ABI,
@@ -93,9 +111,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 2,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

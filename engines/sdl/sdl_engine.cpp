@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engines/common/clip.h"
+#include "engines/common/drawn_in_place.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
@@ -16,7 +17,25 @@ namespace {
 
 const char* const kIdioms[] = {"SDL_RenderCopyEx with flip flags",
                                "the source rectangle clipped to the picture, then the flags"};
-int state;
+// The objects of the copy being made, kept between its steps.
+struct State {
+  SDL_Surface* dest = nullptr;
+  SDL_Surface* source = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+};
+
+void release(State& s) {
+  if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  SDL_FreeSurface(s.source);
+  SDL_FreeSurface(s.dest);
+  s = State{};
+}
+
+void release(void* state) {
+  release(*static_cast<State*>(state));
+}
 
 void* open(char* version, char* format, char*) {
   SDL_version linked;
@@ -24,7 +43,7 @@ void* open(char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "SDL %d.%d.%d, software renderer", linked.major,
                 linked.minor, linked.patch);
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "SDL_PIXELFORMAT_BGR24");
-  return &state;
+  return new State;
 }
 
 struct Rects {
@@ -57,35 +76,37 @@ int fail(char* message, const char* what) {
   return 0;
 }
 
-int copy(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
+// The destination is a surface over `out` itself, filled white; the picture a texture.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
+                uint8_t* out, char* message) {
   if (engines::RefusesBias(*c, message)) return 0;
-  SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormatFrom(out, c->destWidth, c->destHeight, 32,
-                                                         c->destWidth * 4, SDL_PIXELFORMAT_RGB888);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(picture->bgr), picture->width, picture->height, 24, picture->width * 3,
-      SDL_PIXELFORMAT_BGR24);
-  SDL_Renderer* renderer = dest != nullptr ? SDL_CreateSoftwareRenderer(dest) : nullptr;
-  SDL_Texture* texture = renderer != nullptr && source != nullptr
-                             ? SDL_CreateTextureFromSurface(renderer, source)
-                             : nullptr;
-  int ok = 0;
-  if (texture == nullptr) {
-    ok = fail(message, "the renderer or its texture could not be made");
-  } else {
-    SDL_FillRect(dest, nullptr, 0xFFFFFFFF);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    const Rects rects = rectsOf(*picture, *c);
-    ok = rects.empty || SDL_RenderCopyEx(renderer, texture, &rects.source, &rects.dest, 0.0,
-                                         nullptr, static_cast<SDL_RendererFlip>(flipOf(*c))) == 0;
-    if (!ok) fail(message, "SDL_RenderCopyEx");
-    if (ok && SDL_RenderFlush(renderer) != 0) ok = fail(message, "SDL_RenderFlush");
+  State& s = *static_cast<State*>(state);
+  release(s);
+  s.dest = SDL_CreateRGBSurfaceWithFormatFrom(out, c->destWidth, c->destHeight, 32,
+                                              c->destWidth * 4, SDL_PIXELFORMAT_RGB888);
+  s.source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture->bgr), picture->width,
+                                                picture->height, 24, picture->width * 3,
+                                                SDL_PIXELFORMAT_BGR24);
+  s.renderer = s.dest != nullptr ? SDL_CreateSoftwareRenderer(s.dest) : nullptr;
+  s.texture = s.renderer != nullptr && s.source != nullptr
+                  ? SDL_CreateTextureFromSurface(s.renderer, s.source)
+                  : nullptr;
+  if (s.texture == nullptr) return fail(message, "the renderer or its texture could not be made");
+  SDL_FillRect(s.dest, nullptr, 0xFFFFFFFF);
+  SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+  return 1;
+}
+
+int drawStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  const State& s = *static_cast<State*>(state);
+  const Rects rects = rectsOf(*picture, *c);
+  if (!rects.empty && SDL_RenderCopyEx(s.renderer, s.texture, &rects.source, &rects.dest, 0.0,
+                                       nullptr, static_cast<SDL_RendererFlip>(flipOf(*c))) != 0) {
+    return fail(message, "SDL_RenderCopyEx");
   }
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(source);
-  SDL_FreeSurface(dest);
-  return ok;
+  if (SDL_RenderFlush(s.renderer) != 0) return fail(message, "SDL_RenderFlush");
+  return 1;
 }
 
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
@@ -102,7 +123,10 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
                 rects.dest.y, rects.dest.w, rects.dest.h, flags);
 }
 
-void close(void*) {}
+void close(void* state) {
+  release(state);
+  delete static_cast<State*>(state);
+}
 
 constexpr StretchbltEngine kEngine{
     .abi = STRETCHBLT_ENGINE_ABI,
@@ -112,9 +136,12 @@ constexpr StretchbltEngine kEngine{
     .naturalCount = 1,
     .flags = 0,
     .open = open,
-    .copy = copy,
+    .copy = engines::CopyInPlace<prepareStep, drawStep, release>,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = engines::NothingToRead,
 };
 
 }  // namespace

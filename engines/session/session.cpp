@@ -18,6 +18,21 @@ std::uint64_t nanosecondsOf(std::chrono::steady_clock::duration took) {
       std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
 }
 
+// The median of `times`, which is not empty.
+std::uint64_t median(std::vector<std::uint64_t> times) {
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
+// One step of a round timed into `times`; true when the engine made it.
+template <class Step>
+bool timed(std::vector<std::uint64_t>& times, Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool made = step() == 1;
+  times.push_back(nanosecondsOf(std::chrono::steady_clock::now() - start));
+  return made;
+}
+
 }  // namespace
 
 std::string TableRefusal(const StretchbltEngine* engine) {
@@ -71,18 +86,41 @@ JobResult Session::Run(const StretchbltPicture& picture, const Job& job) {
     result.message = text(message);
     return result;
   }
-  std::vector<std::uint64_t> times;
-  for (std::uint32_t i = 0; i < job.repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    engine_->copy(state_, &picture, &job.copy, pixels.data(), message);
-    times.push_back(nanosecondsOf(std::chrono::steady_clock::now() - start));
-  }
-  if (!times.empty()) {
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    result.medianNanoseconds = times[times.size() / 2];
-  }
+  if (job.repeats > 0) time(picture, job, pixels.data(), result);
   if (job.wantPixels) result.pixels = std::move(pixels);
   return result;
+}
+
+// Each step of each round timed alone, so that the copy's time holds neither the upload nor
+// the read-back of an engine that takes them apart; a round a step refuses ends the timing.
+void Session::time(const StretchbltPicture& picture, const Job& job, std::uint8_t* out,
+                   JobResult& result) {
+  const StretchbltEngine& e = *engine_;
+  char message[STRETCHBLT_TEXT_BYTES] = "";
+  std::vector<std::uint64_t> uploads;
+  std::vector<std::uint64_t> draws;
+  std::vector<std::uint64_t> reads;
+  for (std::uint32_t i = 0; i < job.repeats; ++i) {
+    if (e.draw == nullptr) {
+      timed(draws, [&] { return e.copy(state_, &picture, &job.copy, out, message); });
+      continue;
+    }
+    const bool made =
+        (e.prepare == nullptr ||
+         timed(uploads, [&] { return e.prepare(state_, &picture, &job.copy, out, message); })) &&
+        timed(draws, [&] { return e.draw(state_, &picture, &job.copy, out, message); }) &&
+        (e.read == nullptr ||
+         timed(reads, [&] { return e.read(state_, &job.copy, out, message); }));
+    if (!made) {
+      result.ok = false;
+      result.message = "its steps refused a copy its copy made: " + text(message);
+      return;
+    }
+  }
+  result.medianNanoseconds = median(draws);
+  result.drawAlone = e.draw != nullptr;
+  if (!uploads.empty()) result.uploadNanoseconds = median(uploads);
+  if (!reads.empty()) result.readNanoseconds = median(reads);
 }
 
 }  // namespace engines

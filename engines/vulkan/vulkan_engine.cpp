@@ -27,15 +27,17 @@ using vulkan_engine::State;
 
 const char* const kIdioms[] = {"vkCmdBlitImage with reversed source offsets"};
 
-// The resources of one copy, freed together.
+// The resources of one copy, freed together; kept between its steps.
 struct Copy {
   const State& s;
   VkImage source = VK_NULL_HANDLE;
   VkImage dest = VK_NULL_HANDLE;
   VkBuffer upload = VK_NULL_HANDLE;
   VkBuffer download = VK_NULL_HANDLE;
+  void* up = nullptr;  // the buffers' mappings
+  void* down = nullptr;
   std::vector<VkDeviceMemory> memories;
-  VkCommandBuffer commands = VK_NULL_HANDLE;
+  std::vector<VkCommandBuffer> commands;  // one a step
   VkFence fence = VK_NULL_HANDLE;
   VkResult result = VK_SUCCESS;
   const char* failed = nullptr;
@@ -43,7 +45,10 @@ struct Copy {
   explicit Copy(const State& state) : s(state) {}
   ~Copy() {
     if (fence != VK_NULL_HANDLE) vkDestroyFence(s.device, fence, nullptr);
-    if (commands != VK_NULL_HANDLE) vkFreeCommandBuffers(s.device, s.pool, 1, &commands);
+    if (!commands.empty()) {
+      vkFreeCommandBuffers(s.device, s.pool, static_cast<std::uint32_t>(commands.size()),
+                           commands.data());
+    }
     for (VkImage image : {source, dest}) {
       if (image != VK_NULL_HANDLE) vkDestroyImage(s.device, image, nullptr);
     }
@@ -171,8 +176,8 @@ bool blitRegion(const StretchbltPicture& picture, const StretchbltCopy& c, VkIma
   return true;
 }
 
-void record(Copy& k, const StretchbltPicture& picture, const StretchbltCopy& c) {
-  const VkCommandBuffer b = k.commands;
+// The picture into its image, the destination cleared white.
+void recordUpload(VkCommandBuffer b, const Copy& k, const StretchbltPicture& picture) {
   barrier(b, k.source, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
           VK_ACCESS_TRANSFER_WRITE_BIT);
   const VkBufferImageCopy up = whole(picture.width, picture.height);
@@ -190,6 +195,10 @@ void record(Copy& k, const StretchbltPicture& picture, const StretchbltCopy& c) 
   vkCmdClearColorImage(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &white, 1, &range);
   barrier(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
           VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+}
+
+void recordBlit(VkCommandBuffer b, const Copy& k, const StretchbltPicture& picture,
+                const StretchbltCopy& c) {
   VkImageBlit region;
   if (blitRegion(picture, c, region)) {
     vkCmdBlitImage(b, k.source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, k.dest,
@@ -197,20 +206,57 @@ void record(Copy& k, const StretchbltPicture& picture, const StretchbltCopy& c) 
   }
   barrier(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
           VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+}
+
+void recordDownload(VkCommandBuffer b, const Copy& k, const StretchbltCopy& c) {
   const VkBufferImageCopy down = whole(c.destWidth, c.destHeight);
   vkCmdCopyImageToBuffer(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, k.download, 1, &down);
 }
 
-bool allocateCommands(Copy& k) {
+// One step's commands, recorded by `record`, submitted and waited for, so that each step's
+// time holds its own work only.
+template <class Record>
+bool submit(Copy& k, Record record) {
   auto info = made<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
   info.commandPool = k.s.pool;
   info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
   info.commandBufferCount = 1;
-  return k.check(vkAllocateCommandBuffers(k.s.device, &info, &k.commands), "command buffer");
+  VkCommandBuffer commands = VK_NULL_HANDLE;
+  if (!k.check(vkAllocateCommandBuffers(k.s.device, &info, &commands), "command buffer")) {
+    return false;
+  }
+  k.commands.push_back(commands);
+  auto begin = made<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+  k.check(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
+  record(commands);
+  k.check(vkEndCommandBuffer(commands), "vkEndCommandBuffer");
+  if (k.fence == VK_NULL_HANDLE) {
+    auto fenceInfo = made<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
+    k.check(vkCreateFence(k.s.device, &fenceInfo, nullptr, &k.fence), "vkCreateFence");
+  } else if (k.failed == nullptr) {
+    k.check(vkResetFences(k.s.device, 1, &k.fence), "vkResetFences");
+  }
+  auto submitInfo = made<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
+  submitInfo.commandBufferCount = 1;
+  submitInfo.pCommandBuffers = &commands;
+  if (k.failed == nullptr) k.check(vkQueueSubmit(k.s.queue, 1, &submitInfo, k.fence), "submit");
+  if (k.failed == nullptr) {
+    k.check(vkWaitForFences(k.s.device, 1, &k.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+  }
+  return k.failed == nullptr;
 }
 
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
+int failed(const Copy& k, char* message) {
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s failed (VkResult %d)", k.failed, k.result);
+  return 0;
+}
+
+// The copy whose steps are being made: the engine is opened once in its process.
+std::unique_ptr<Copy> current;
+
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+                char* message) {
   if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
@@ -219,38 +265,42 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than maxImageDimension2D %u", s.maxSide);
     return 0;
   }
-  Copy k(s);
-  void* up = nullptr;
-  void* down = nullptr;
-  const VkDeviceSize destBytes = static_cast<VkDeviceSize>(c->destWidth) * c->destHeight * 4;
+  current.reset();
+  current = std::make_unique<Copy>(s);
+  Copy& k = *current;
   k.source = k.image(s.source->format, picture->width, picture->height);
   k.dest = k.image(VK_FORMAT_B8G8R8A8_UNORM, c->destWidth, c->destHeight);
   k.upload = k.buffer(static_cast<VkDeviceSize>(picture->width) * picture->height * s.source->bytes,
-                      VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &up);
-  k.download = k.buffer(destBytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &down);
-  if (k.failed == nullptr && allocateCommands(k)) {
-    fillUpload(*s.source, picture, static_cast<uint8_t*>(up));
-    auto begin = made<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    k.check(vkBeginCommandBuffer(k.commands, &begin), "vkBeginCommandBuffer");
-    record(k, *picture, *c);
-    k.check(vkEndCommandBuffer(k.commands), "vkEndCommandBuffer");
-    auto fenceInfo = made<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
-    k.check(vkCreateFence(s.device, &fenceInfo, nullptr, &k.fence), "vkCreateFence");
-    auto submitInfo = made<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-    submitInfo.commandBufferCount = 1;
-    submitInfo.pCommandBuffers = &k.commands;
-    if (k.failed == nullptr) k.check(vkQueueSubmit(s.queue, 1, &submitInfo, k.fence), "submit");
-    if (k.failed == nullptr) {
-      k.check(vkWaitForFences(s.device, 1, &k.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
-    }
-  }
-  if (k.failed != nullptr) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s failed (VkResult %d)", k.failed, k.result);
-    return 0;
-  }
-  std::memcpy(out, down, destBytes);
+                      VK_BUFFER_USAGE_TRANSFER_SRC_BIT, &k.up);
+  k.download = k.buffer(static_cast<VkDeviceSize>(c->destWidth) * c->destHeight * 4,
+                        VK_BUFFER_USAGE_TRANSFER_DST_BIT, &k.down);
+  if (k.failed != nullptr) return failed(k, message);
+  fillUpload(*s.source, picture, static_cast<uint8_t*>(k.up));
+  return submit(k, [&](VkCommandBuffer b) { recordUpload(b, k, *picture); }) ? 1
+                                                                             : failed(k, message);
+}
+
+int drawStep(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  Copy& k = *current;
+  return submit(k, [&](VkCommandBuffer b) { recordBlit(b, k, *picture, *c); }) ? 1
+                                                                               : failed(k, message);
+}
+
+int readStep(void*, const StretchbltCopy* c, uint8_t* out, char* message) {
+  Copy& k = *current;
+  if (!submit(k, [&](VkCommandBuffer b) { recordDownload(b, k, *c); })) return failed(k, message);
+  std::memcpy(out, k.down, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
   return 1;
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  const int made = prepareStep(state, picture, c, out, message) == 1 &&
+                   drawStep(state, picture, c, out, message) == 1 &&
+                   readStep(state, c, out, message) == 1;
+  current.reset();
+  return made ? 1 : 0;
 }
 
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
@@ -275,6 +325,7 @@ void* open(char* version, char* format, char* reason) {
 void close(void* state) {
   auto* s = static_cast<State*>(state);
   vkDeviceWaitIdle(s->device);
+  current.reset();
   CloseDevice(s);
 }
 
@@ -289,6 +340,9 @@ constexpr StretchbltEngine kEngine{
     .copy = copy,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = readStep,
 };
 
 }  // namespace

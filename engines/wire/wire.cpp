@@ -9,6 +9,11 @@ namespace {
 constexpr std::uint32_t kRequestMagic = 0x51424553;   // "SEBQ"
 constexpr std::uint32_t kResponseMagic = 0x52424553;  // "SEBR"
 
+// Which step times a result carries.
+constexpr std::uint32_t kUpload = 1;
+constexpr std::uint32_t kRead = 2;
+constexpr std::uint32_t kDrawAlone = 4;
+
 class Writer {
  public:
   void u32(std::uint32_t value) {
@@ -136,6 +141,12 @@ JobResult readResult(Reader& in, const Job& job) {
   result.message = in.text("message");
   result.call = in.text("call");
   result.medianNanoseconds = in.u64("time");
+  const std::uint32_t steps = in.bounded("steps", kUpload | kRead | kDrawAlone);
+  const std::uint64_t upload = in.u64("upload time");
+  const std::uint64_t read = in.u64("read-back time");
+  result.drawAlone = (steps & kDrawAlone) != 0;
+  if (steps & kUpload) result.uploadNanoseconds = upload;
+  if (steps & kRead) result.readNanoseconds = read;
   if (result.ok && job.wantPixels) result.pixels = in.raw(pixelBytes(job.copy), "result pixels");
   return result;
 }
@@ -204,6 +215,10 @@ std::vector<std::uint8_t> EncodeResult(const JobResult& result) {
   out.text(result.message);
   out.text(result.call);
   out.u64(result.medianNanoseconds);
+  out.u32((result.uploadNanoseconds ? kUpload : 0) | (result.readNanoseconds ? kRead : 0) |
+          (result.drawAlone ? kDrawAlone : 0));
+  out.u64(result.uploadNanoseconds.value_or(0));
+  out.u64(result.readNanoseconds.value_or(0));
   out.raw(result.pixels);
   return out.take();
 }
@@ -223,7 +238,7 @@ JobResult DecodeResult(std::span<const std::uint8_t> bytes, const Job& job) {
 }
 
 std::uint64_t MaxResultBytes(const Job& job) {
-  return 2 * (kMaxText + 4) + 32 + (job.wantPixels ? pixelBytes(job.copy) : 0);
+  return 2 * (kMaxText + 4) + 64 + (job.wantPixels ? pixelBytes(job.copy) : 0);
 }
 
 std::vector<std::uint8_t> Frame(std::span<const std::uint8_t> message) {

@@ -24,7 +24,21 @@ const char* const kIdioms[] = {"negative-scale picture transform"};
 struct State {
   Display* display = nullptr;
   XRenderPictFormat* format = nullptr;
+  // The server's objects of the copy being made, kept between its steps.
+  Pixmap sourceMap = None;
+  Pixmap destMap = None;
+  Picture source = None;
+  Picture dest = None;
 };
+
+void release(State& s) {
+  if (s.source != None) XRenderFreePicture(s.display, s.source);
+  if (s.dest != None) XRenderFreePicture(s.display, s.dest);
+  if (s.sourceMap != None) XFreePixmap(s.display, s.sourceMap);
+  if (s.destMap != None) XFreePixmap(s.display, s.destMap);
+  s.source = s.dest = None;
+  s.sourceMap = s.destMap = None;
+}
 
 // X errors arrive asynchronously; the handler keeps the first until the copy collects it.
 char lastError[256];
@@ -62,7 +76,7 @@ void* open(char* version, char* format, char* reason) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %d", major, minor,
                 ServerVendor(display), VendorRelease(display));
   XSetErrorHandler(recordError);
-  return std::make_unique<State>(State{display, rgb24}).release();
+  return std::make_unique<State>(State{.display = display, .format = rgb24}).release();
 }
 
 // The picture as a depth-24 pixmap, 32 bits a pixel blue, green, red, unused.
@@ -118,34 +132,56 @@ bool readBack(const State& s, Pixmap pixmap, const StretchbltCopy& c, uint8_t* o
   return usable;
 }
 
+// Waits for the server, so that a step's time holds its work and its errors have arrived.
+int synced(const State& s, char* message, const char* otherwise = nullptr) {
+  XSync(s.display, False);
+  if (lastError[0] == '\0' && otherwise == nullptr) return 1;
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "X error: %s",
+                lastError[0] != '\0' ? lastError : otherwise);
+  return 0;
+}
+
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+                char* message) {
+  State& s = *static_cast<State*>(state);
+  release(s);
+  lastError[0] = '\0';
+  s.sourceMap = sourcePixmap(s, picture);
+  s.destMap =
+      XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
+  s.source = XRenderCreatePicture(s.display, s.sourceMap, s.format, 0, nullptr);
+  s.dest = XRenderCreatePicture(s.display, s.destMap, s.format, 0, nullptr);
+  const XRenderColor white{.red = 0xFFFF, .green = 0xFFFF, .blue = 0xFFFF, .alpha = 0xFFFF};
+  XRenderFillRectangle(s.display, PictOpSrc, s.dest, &white, 0, 0, c->destWidth, c->destHeight);
+  return synced(s, message);
+}
+
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  const State& s = *static_cast<State*>(state);
+  XTransform transform = transformOf(*c);
+  XRenderSetPictureTransform(s.display, s.source, &transform);
+  XRenderSetPictureFilter(s.display, s.source, FilterNearest, nullptr, 0);
+  XRenderComposite(s.display, PictOpOver, s.source, None, s.dest, 0, 0, 0, 0, 0, 0, c->destWidth,
+                   c->destHeight);
+  return synced(s, message);
+}
+
+int readStep(void* state, const StretchbltCopy* c, uint8_t* out, char* message) {
+  const State& s = *static_cast<State*>(state);
+  const bool read = readBack(s, s.destMap, *c, out);
+  return synced(s, message, read ? nullptr : "XGetImage gave no 32-bit image");
+}
+
 int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
          char* message) {
-  const State& s = *static_cast<State*>(state);
-  lastError[0] = '\0';
-  const Pixmap sourceMap = sourcePixmap(s, picture);
-  const Pixmap destMap =
-      XCreatePixmap(s.display, DefaultRootWindow(s.display), c->destWidth, c->destHeight, 24);
-  const Picture source = XRenderCreatePicture(s.display, sourceMap, s.format, 0, nullptr);
-  const Picture dest = XRenderCreatePicture(s.display, destMap, s.format, 0, nullptr);
-  const XRenderColor white{.red = 0xFFFF, .green = 0xFFFF, .blue = 0xFFFF, .alpha = 0xFFFF};
-  XRenderFillRectangle(s.display, PictOpSrc, dest, &white, 0, 0, c->destWidth, c->destHeight);
-  XTransform transform = transformOf(*c);
-  XRenderSetPictureTransform(s.display, source, &transform);
-  XRenderSetPictureFilter(s.display, source, FilterNearest, nullptr, 0);
-  XRenderComposite(s.display, PictOpOver, source, None, dest, 0, 0, 0, 0, 0, 0, c->destWidth,
-                   c->destHeight);
-  const bool read = readBack(s, destMap, *c, out);
-  XRenderFreePicture(s.display, source);
-  XRenderFreePicture(s.display, dest);
-  XFreePixmap(s.display, sourceMap);
-  XFreePixmap(s.display, destMap);
+  State& s = *static_cast<State*>(state);
+  const int made = prepareStep(state, picture, c, out, message) == 1 &&
+                   drawStep(state, picture, c, out, message) == 1 &&
+                   readStep(state, c, out, message) == 1;
+  release(s);
   XSync(s.display, False);
-  if (lastError[0] != '\0' || !read) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "X error: %s",
-                  lastError[0] != '\0' ? lastError : "XGetImage gave no 32-bit image");
-    return 0;
-  }
-  return 1;
+  return made ? 1 : 0;
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
@@ -163,6 +199,7 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 
 void close(void* state) {
   const std::unique_ptr<State> s(static_cast<State*>(state));
+  release(*s);
   XCloseDisplay(s->display);
 }
 
@@ -177,6 +214,9 @@ constexpr StretchbltEngine kEngine{
     .copy = copy,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = readStep,
 };
 
 }  // namespace

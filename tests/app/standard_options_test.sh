@@ -30,13 +30,26 @@ run --help
   [[ ! -s "$work/err" ]] || fail "--help: status $status: $(cat "$work/out" "$work/err")"
 echo "ok: --help"
 
-for argument in --bogus picture.bmp; do
-  run "$argument"
+# ARGUMENTS | WHAT THE ONE LINE ON STANDARD ERROR SAYS: a wrong argument refuses the line
+# wherever it stands, echoed as the checker echoes it (\xHH for a byte that is not UTF-8 or
+# steers a terminal, \\ for a backslash).
+while IFS='|' read -r arguments says; do
+  eval "set -- $arguments"
+  run "$@"
   ((status == 2)) && [[ ! -s "$work/out" ]] && (($(wc -l <"$work/err") == 1)) &&
-    grep -q "^stretchblt-test: .* $argument " "$work/err" ||
-    fail "$argument: status $status: $(cat "$work/out" "$work/err")"
-  echo "ok: $argument: $(cat "$work/err")"
-done
+    grep -qF -- "$says (the program takes --help and --version only)" "$work/err" ||
+    fail "$arguments: status $status: $(cat "$work/out" "$work/err")"
+  echo "ok: $arguments: $(cat "$work/err")"
+done <<'EOF'
+--bogus|stretchblt-test: unknown option --bogus
+picture.bmp|stretchblt-test: unexpected argument picture.bmp
+--version --bogus|unknown option --bogus
+--help picture.bmp|unexpected argument picture.bmp
+--bogus --version|unknown option --bogus
+$'--caf\xE9'|unknown option --caf\xE9
+$'--red\e[31m\xE2\x80\xAE'|unknown option --red\x1B[31m\xE2\x80\xAE
+$'--a\\x41'|unknown option --a\\x41
+EOF
 
 status=0
 env -u DISPLAY "$program" --version >/dev/full 2>"$work/err" || status=$?

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "checker/fixtures.h"
 
@@ -89,6 +90,13 @@ TEST(EngineJson, RowsCarryClassShiftAndRecipe) {
   EXPECT_NE(rows[4]["call"].get<std::string>().find("pixman_int_to_fixed(274)"), std::string::npos);
   EXPECT_GT(rows[4]["time_ratio"].get<double>(), 0);
   EXPECT_EQ(gdi["rows"][0]["time_ratio"], 1.0);
+  // Both take the copy apart: every step has its time.
+  for (const auto& row : {rows[4], gdi["rows"][0]}) {
+    for (const char* key : {"upload_seconds", "copy_seconds", "read_back_seconds"}) {
+      EXPECT_GE(row[key].get<double>(), 0) << key;
+    }
+    EXPECT_EQ(row["copy_alone"], true);
+  }
 }
 
 // gdi is timed for the ratios without being asked for, and without becoming a row of its own.
@@ -113,6 +121,91 @@ TEST(EngineSave, APictureForEveryRowAndADifferenceForEveryWrongOne) {
   }
   EXPECT_FALSE(fs::exists(dir / "pixman-Image2-diff.png"));  // right: no difference picture
   EXPECT_FALSE(fs::exists(dir / "pixman-Image4-recipe-diff.png"));
+}
+
+// A module whose every text is Latin-1 bytes, controls, escape sequences and markup (the fake
+// module under pixman's name): each output writes them escaped, as file names are, and valid.
+// A folder of engines where the fake module stands in for pixman, beside the real host.
+fs::path fakePixman(const fs::path& out) {
+  const fs::path engines = out / "engines";
+  fs::create_directories(engines);
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, engines / "pixman.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, engines / "stretchblt-engine-host");
+  return engines;
+}
+
+struct Output {
+  const char* output;
+  std::string arguments;
+  fs::path file;  // empty: standard output
+};
+
+std::vector<Output> everyOutput(const fs::path& out) {
+  return {{"text", "", ""},
+          {"json", "--json", ""},
+          {"junit", "--junit '" + (out / "j.xml").string() + "'", out / "j.xml"},
+          {"html", "--report '" + (out / "page").string() + "'", out / "page" / "index.html"}};
+}
+
+// The fake module (as pixman) with `fake`'s environment, through one output: what it wrote.
+std::string runFakePixman(const fs::path& out, const std::string& fake, const Output& o,
+                          int expectedStatus) {
+  const Ran ran =
+      checker_test::RunShell("STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "' " + fake +
+                                 " '" STRETCHBLT_CHECK "' --engine pixman " + o.arguments,
+                             out);
+  EXPECT_EQ(ran.status, expectedStatus) << ran.out << ran.err;
+  return o.file.empty() ? ran.out : checker_test::Contents(o.file);
+}
+
+// A named engine whose child fails, in its first round or a later one, fails the run, and
+// every output says why.
+TEST(EngineFailure, ReachesEveryOutput) {
+  const fs::path out = checker_test::ScratchFolder();
+  fakePixman(out);
+  for (const char* after : {"0", "4"}) {
+    for (const Output& o : everyOutput(out)) {
+      SCOPED_TRACE(std::string("after ") + after + ", " + o.output);
+      const std::string text = runFakePixman(
+          out, std::string("STRETCHBLT_FAKE_ENGINE=crash STRETCHBLT_FAKE_AFTER=") + after, o, 1);
+      EXPECT_NE(text.find("died of signal 6"), std::string::npos) << text;
+      if (std::string(o.output) == "json") {
+        EXPECT_EQ(nlohmann::json::parse(text)["verdict"], "wrong");
+      }
+    }
+  }
+}
+
+TEST(EngineTexts, ReachEveryOutputEscaped) {
+  const fs::path out = checker_test::ScratchFolder();
+  fakePixman(out);
+  // What the fake module says, as OneLine writes it.
+  const std::string escaped =
+      R"(caf\xE9\x0D\x0A\x1B[31mred\x1B]0;title\x07 \xE2\x80\xAE<b>&amp;</b> a\\x41)";
+  const std::string markup =
+      R"(caf\xE9\x0D\x0A\x1B[31mred\x1B]0;title\x07 \xE2\x80\xAE&lt;b&gt;&amp;amp;&lt;/b&gt; a\\x41)";
+  const std::string inJson = nlohmann::json(escaped).dump();
+  const std::string inJsonText = inJson.substr(1, inJson.size() - 2);
+  for (const char* behaviour : {"hostile", "hostile-unavailable"}) {
+    for (const Output& o : everyOutput(out)) {
+      SCOPED_TRACE(std::string(behaviour) + ", " + o.output);
+      // Refused or unavailable, and named: status 1.
+      const std::string text =
+          runFakePixman(out, std::string("STRETCHBLT_FAKE_ENGINE=") + behaviour, o, 1);
+      const std::string output = o.output;
+      const std::string says = output == "text" ? escaped : output == "json" ? inJsonText : markup;
+      EXPECT_NE(text.find(says), std::string::npos) << text;
+      for (const char* raw : {"\x1B", "\r", "\xE9", "\xE2\x80\xAE"}) {
+        EXPECT_EQ(text.find(raw), std::string::npos) << "raw " << raw << " in\n" << text;
+      }
+      if (says == markup) {
+        EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+      }
+      if (std::string(o.output) == "json") {
+        EXPECT_TRUE(nlohmann::json::accept(text)) << text;
+      }
+    }
+  }
 }
 
 // The engines are loaded by a child process at run time; the checker links none of their

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/output/output_folders.h"
+#include "check/output/signal_cleanup.h"
 #include "check/report/html_page.h"
 #include "check/report/html_report.h"
 #include "checker/fixtures.h"
@@ -120,6 +121,7 @@ TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
                             }};
   const pid_t child = ::fork();
   if (child == 0) {
+    check::HandleStopSignals();
     check::OutputFolders outputs(options);
     outputs.Open();
     outputs.save()->Add({"a.png", rows});
@@ -127,8 +129,8 @@ TEST(OutputFolders, ASignalLeavesBothFoldersAsTheyWere) {
     page.Attach(*outputs.report());
     page.Finish({});
     outputs.save()->Commit();
-    ::raise(SIGTERM);
-    ::_exit(3);
+    ::kill(::getpid(), SIGTERM);  // taken by the signal thread, which ends the process
+    for (;;) ::pause();
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

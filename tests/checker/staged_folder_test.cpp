@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "check/output/save_output.h"
+#include "check/output/signal_cleanup.h"
 #include "checker/fixtures.h"
 
 namespace {
@@ -84,13 +85,14 @@ TEST_F(StagedFolderTest, ASignalLeavesTheFolderAsItWas) {
     if (current.sa_handler == SIG_IGN) continue;  // ignored from the start: the run keeps it so
     const pid_t child = ::fork();
     if (child == 0) {
+      check::HandleStopSignals();
       check::StagedFolder folder(dir);
       folder.Add(white("a.png"));
       folder.Add(white("b.png"));
       folder.Add(white("sub/c.png"));
       if (c.committed) folder.Commit();
-      ::raise(c.signal);
-      ::_exit(3);
+      ::kill(::getpid(), c.signal);  // taken by the signal thread, which ends the process
+      for (;;) ::pause();
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

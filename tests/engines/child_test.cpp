@@ -2,12 +2,19 @@
 // garble its answer, or not be there), in its first round or a later one, the checker gets an
 // unavailable answer or a refusal with the reason, in time, and one child answers every round.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_run.h"
+#include "check/report/engine_report.h"
 #include "engines/wire.h"
 
 namespace {
@@ -91,11 +98,82 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, FakeEngine,
                            return name;
                          });
 
-TEST(EngineChild, MissingModuleIsNotInstalled) {
-  check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "no-such-engine");
-  const engines::Response response = channel.Ask(oneCopy());
-  EXPECT_FALSE(response.available);
-  EXPECT_NE(response.reason.find("not installed: no "), std::string::npos) << response.reason;
+// A module that cannot be loaded is unavailable (the machine's, not a failure) with the
+// loader's own words: made in a folder beside the real host.
+TEST(EngineChild, ModuleThatCannotBeLoadedGivesTheLoadersReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "bad-modules";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path built = STRETCHBLT_TEST_ENGINE_DIR;
+  fs::create_symlink(built / "stretchblt-engine-host", dir / "stretchblt-engine-host");
+  std::ofstream(dir / "text.so") << std::string(200, '#') << " not a module\n";
+  fs::copy_file(built / "test-fake.so", dir / "unreadable.so");
+  fs::permissions(dir / "unreadable.so", fs::perms::none);
+  fs::copy_file(built / "test-needs-absent.so", dir / "needs-absent.so");
+  fs::copy_file(STRETCHBLT_TEST_ABSENT_LIBRARY, dir / "no-entry.so");  // a library, no entry
+  fs::copy_file(built / "test-fake.so", dir / "fake.so");
+  const struct {
+    const char* name;
+    const char* behaviour;
+    const char* reason;
+  } modules[] = {
+      {"no-such-engine", "", "not installed: no "},
+      {"text", "", "text.so: invalid ELF header"},
+      {"unreadable", "", "unreadable.so: cannot open shared object file: Permission denied"},
+      {"needs-absent", "",
+       "libstretchblt-test-absent.so: cannot open shared object file: No such file"},
+      {"no-entry", "", "undefined symbol: stretchblt_engine_v1"},
+      {"fake", "null-table", "it gives no engine table"},
+      {"fake", "old-interface", "built for engine interface 1"},
+  };
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m.name + std::string(" ") + m.behaviour);
+    if (std::string(m.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads it
+    const Behave behave(m.behaviour);
+    check::ChildChannel channel(dir, m.name, 2s);
+    const engines::Response response = channel.Ask(oneCopy());
+    EXPECT_FALSE(response.available);
+    EXPECT_FALSE(channel.Failed());
+    EXPECT_NE(response.reason.find(m.reason), std::string::npos) << response.reason;
+  }
+}
+
+// The child is bounded: a grandchild it forks ends with it, and its address space is the
+// limit it was given.
+TEST(EngineChild, ChildIsBounded) {
+  const std::string pidFile = testing::TempDir() + "grandchild.pid";
+  ::setenv("STRETCHBLT_FAKE_PIDFILE", pidFile.c_str(), 1);
+  {
+    const Behave behave("fork");
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 1s);
+    EXPECT_FALSE(channel.Ask(oneCopy()).available);
+  }
+  ::unsetenv("STRETCHBLT_FAKE_PIDFILE");
+  long grandchild = 0;
+  std::ifstream(pidFile) >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  std::string state;
+  for (int i = 0;
+       i < 100 && state != "Z" && std::filesystem::exists("/proc/" + std::to_string(grandchild));
+       ++i) {
+    std::this_thread::sleep_for(10ms);
+    std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+    std::string pid, name;
+    stat >> pid >> name >> state;
+  }
+  EXPECT_TRUE(state == "Z" || !std::filesystem::exists("/proc/" + std::to_string(grandchild)))
+      << "grandchild " << grandchild << " outlived the run";
+#if !defined(__SANITIZE_ADDRESS__)
+  for (const auto& [space, says] :
+       {std::pair{std::uint64_t{1} << 30, "no map"}, std::pair{std::uint64_t{0}, "mapped"}}) {
+    const Behave behave("map");
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s, space);
+    const engines::Response response = channel.Ask(oneCopy());
+    ASSERT_EQ(response.results.size(), 1u) << response.reason;
+    EXPECT_EQ(response.results[0].message, says);
+  }
+#endif
 }
 
 // Every round in one process; one that fails after the first gives its reason to that round
@@ -118,24 +196,103 @@ TEST(EngineChild, LaterRoundsShareOneChildUntilItFails) {
   }
 }
 
-// Through the whole run: the fake's copies are white, so its first round gives four wrong
-// rows and the recipe search asks for more, where it crashes. The rows stay, the reason is
-// told, and the engine does not pass.
-TEST(EngineChild, CrashInALaterRoundKeepsTheRowsAndFails) {
-  const Behave behave("crash", 4);
-  ::setenv("STRETCHBLT_ENGINE_DIR", STRETCHBLT_TEST_ENGINE_DIR, 1);
-  gdi::Dib picture(2, 1, 24, true);
-  std::fill(picture.row(0), picture.row(0) + 6, 40);
-  const check::EngineRequest request{.names = {"test-fake"}, .named = {"test-fake"}};
-  const check::EngineMatrix matrix =
-      check::RunEngines(picture, {2, 1}, std::nullopt, BLACKONWHITE, request);
-  ::unsetenv("STRETCHBLT_ENGINE_DIR");
-  ASSERT_EQ(matrix.engines.size(), 1u);
-  const check::EngineReport& fake = matrix.engines[0];
-  EXPECT_TRUE(fake.available);
-  EXPECT_EQ(fake.rows.size(), 4u);
-  EXPECT_NE(fake.stopped.find("signal 6"), std::string::npos) << fake.stopped;
-  EXPECT_FALSE(fake.passes());
+// The fake engine's rounds on a w x 1 picture, under "all" (not named), over a child whose
+// answers may take 2 s.
+check::EngineReport runFake(int width) {
+  gdi::Dib picture(width, 1, 24, true);
+  std::fill(picture.row(0), picture.row(0) + 3 * width, 40);
+  const check::EngineCases cases =
+      check::MakeEngineCases(picture, {width, 1}, std::nullopt, BLACKONWHITE);
+  check::ChildChannel child(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s);
+  const check::EngineRequest request{.names = {"test-fake"}, .named = {}};
+  std::vector<check::MemoryBudget::Claim> kept;
+  check::EngineRun run(cases, child, "test-fake", request, nullptr, kept);
+  return run.run();
+}
+
+// Whatever a module's child does wrong, in its first round (after 0 copies) or a later one
+// (after the first round's 4): the engine is failed, not unavailable, and fails the run even
+// under "all"; every copy has a row, failed with the child's words when no round answered it;
+// the text and JSON say why.
+TEST(EngineChild, EveryFailureIsARowWithItsReason) {
+  const struct {
+    const char* behaviour;
+    int after;
+    const char* reason;
+    int width = 2;
+  } failures[] = {
+      {"crash", 0, "died of signal 6"},
+      {"crash", 4, "died of signal 6"},
+      {"hang", 0, "stopped after 2 s"},
+      {"hang", 4, "stopped after 2 s"},
+      {"exit", 0, "ended with status 3: the fake driver gives up"},
+      {"exit", 4, "ended with status 3: the fake driver gives up"},
+      {"garbage", 0, "its answer cannot be used: "},
+      {"too-much", 0, "frame length at offset 0: 2147483632, expected at most"},
+      {"too-much", 4, "frame length at offset 0: 2147483632, expected at most"},
+      {"too-little", 0, "ended in the middle of it"},
+      {"too-little", 4, "ended in the middle of it"},
+      {"", 0, "width at offset 4: 40000, expected at most 32768", 40000},  // past the wire
+  };
+  for (const auto& f : failures) {
+    SCOPED_TRACE(std::string(f.behaviour) + " after " + std::to_string(f.after));
+    const Behave behave(f.behaviour, f.after);
+    const check::EngineReport fake = runFake(f.width);
+    EXPECT_TRUE(fake.available);
+    EXPECT_FALSE(fake.passes());
+    EXPECT_NE(fake.stopped.find(f.reason), std::string::npos) << fake.stopped;
+    ASSERT_EQ(fake.rows.size(), 4u);
+    for (const check::EngineRow& row : fake.rows) {
+      const bool failed = row.result.copyClass == check::CopyClass::Failed;
+      EXPECT_EQ(failed, f.after == 0) << row.handler;
+      if (failed) {
+        EXPECT_EQ(row.note(), "failed: " + fake.stopped);
+      }
+    }
+    check::EngineMatrix matrix;
+    matrix.engines = {fake};
+    std::ostringstream text;
+    check::PrintEngineMatrix(text, matrix);
+    const std::string json = check::EngineJson(matrix.engines).dump();
+    for (const std::string& said : {text.str(), json}) {
+      EXPECT_NE(said.find(f.reason), std::string::npos) << said;
+      EXPECT_EQ(said.find("unavailable"), std::string::npos) << said;
+    }
+    if (f.after > 0) {
+      EXPECT_NE(text.str().find("failed before a right call"), std::string::npos);
+    }
+  }
+}
+
+// --time times each step alone: the fake's upload (12 ms) is slower than its draw (4 ms), and
+// the copy's time and ratio are the draw's; a step the engine has not gives no figure, in the
+// rows and in their JSON.
+TEST(EngineChild, StepsAreTimedAlone) {
+  for (const bool withRead : {true, false}) {
+    const Behave behave(withRead ? "slow-steps" : "no-read-step");
+    ::setenv("STRETCHBLT_ENGINE_DIR", STRETCHBLT_TEST_ENGINE_DIR, 1);
+    gdi::Dib picture(2, 1, 24, true);
+    const check::EngineRequest request{
+        .names = {"test-fake"}, .named = {"test-fake"}, .time = true, .keepPixels = false};
+    const check::EngineMatrix matrix =
+        check::RunEngines(picture, {2, 1}, std::nullopt, BLACKONWHITE, request);
+    ::unsetenv("STRETCHBLT_ENGINE_DIR");
+    ASSERT_EQ(matrix.engines.size(), 1u);
+    const check::EngineRow& row = matrix.engines[0].rows.at(0);
+    ASSERT_TRUE(row.times && row.ratios) << matrix.engines[0].stopped;
+    EXPECT_TRUE(row.times->alone);
+    EXPECT_GE(row.times->copy, 4e-3);  // the draw: 4 ms
+    EXPECT_LT(row.times->copy, 12e-3);
+    ASSERT_TRUE(row.times->upload);
+    EXPECT_GE(*row.times->upload, 12e-3);
+    EXPECT_EQ(row.times->read.has_value(), withRead);
+    EXPECT_DOUBLE_EQ(row.ratios->copy * *row.times->upload / row.times->copy, *row.ratios->upload);
+    const nlohmann::ordered_json json = check::EngineJson(matrix.engines)[0]["rows"][0];
+    EXPECT_DOUBLE_EQ(json["copy_seconds"].get<double>(), row.times->copy);
+    EXPECT_DOUBLE_EQ(json["time_ratio"].get<double>(), row.ratios->copy);
+    EXPECT_GT(json["upload_seconds"].get<double>(), row.times->copy);
+    EXPECT_EQ(json["read_back_seconds"].is_null(), !withRead) << json.dump();
+  }
 }
 
 // A response is read as outside input: each length against what remains and what was asked.
@@ -152,6 +309,9 @@ TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
                              .message = "",
                              .call = "call",
                              .medianNanoseconds = 0,
+                             .drawAlone = false,
+                             .uploadNanoseconds = {},
+                             .readNanoseconds = {},
                              .pixels = std::vector<std::uint8_t>(24, 0xFF)});
   const engines::Job& job = request.jobs[0];
   EXPECT_EQ(engines::DecodeResult(bytes, job).pixels.size(), 24u);

@@ -1,6 +1,7 @@
 // Solid brushes and FillRect: the fill in every DIB format against the tests' own reading of the
 // platform's rules (nearest table colour, each channel's top bits), clipping, rectangles that
-// fill nothing, and the handles the calls refuse.
+// fill nothing, the handles the calls refuse, and every row kernel of the fill against the fill
+// a pixel at a time.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -91,6 +92,48 @@ TEST(FillRect, FillsTheRectangleInEveryFormatAndNothingElse) {
         const gdi::Dib before = s.dib();
         EXPECT_NE(FillRect(s.dc(), &rect, brush.handle), 0);
         EXPECT_EQ(gdi_test::ByteDifference(expectedFill(before, rect, kColour), s.dib()), "");
+      }
+    }
+  }
+}
+
+// Runs long enough for the vector loops, rows end to end (every width at 32 bpp, 160 at every
+// depth) and with padding, odd offsets and clipped rectangles, each on a buffer of noise, so that
+// a bit written beside the run shows; one colour whose pixel is one repeated byte (memset's).
+TEST(FillRect, EveryKernelWritesWhatTheFillAPixelAtATimeDoes) {
+  using gdi_test::Path;
+  for (const Rgb colour : {kColour, Rgb{0, 0, 0}}) {
+    const Brush brush(colour);
+    for (const NamedFormat& f : namedFormats()) {
+      for (const int width : {1, 43, 131, 160}) {
+        const std::vector<RECT> rects = {
+            {0, 0, width, 9}, {1, 1, width - 1, 8}, {3, 0, width, 2}, {-7, -2, width + 9, 12}};
+        for (const bool topDown : {false, true}) {
+          gdi::Dib noise(width, 9, f.format, topDown);
+          std::uint32_t state = 12345;
+          for (std::uint8_t& byte : noise.bits()) {
+            state = state * 1103515245 + 12345;
+            byte = static_cast<std::uint8_t>(state >> 16);
+          }
+          for (const RECT& rect : rects) {
+            const Surface reference{gdi::Dib(noise)};
+            {
+              const gdi_test::PathScope scope(Path{Path::Kind::kGeneric});
+              ASSERT_NE(FillRect(reference.dc(), &rect, brush.handle), 0);
+            }
+            for (const Path& path : gdi_test::AllPaths()) {
+              SCOPED_TRACE(testing::Message()
+                           << f.name << " " << width << (topDown ? " top-down " : " bottom-up ")
+                           << rect.left << "," << rect.top << "," << rect.right << ","
+                           << rect.bottom << " " << gdi_test::PathName(path) << " colour "
+                           << int{colour.r});
+              const Surface s{gdi::Dib(noise)};
+              const gdi_test::PathScope scope(path);
+              ASSERT_NE(FillRect(s.dc(), &rect, brush.handle), 0);
+              EXPECT_EQ(gdi_test::ByteDifference(reference.dib(), s.dib()), "");
+            }
+          }
+        }
       }
     }
   }

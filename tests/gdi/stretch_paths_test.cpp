@@ -102,6 +102,41 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
   }
 }
 
+// Whole bitmaps whose rows lie end to end (no padding at 68 pixels), copied one for one in the
+// same row order on both sides, which the kernels take as one run from the lowest row in memory;
+// opposite orders and a mirrored y, which they take row by row, beside them.
+TEST(StretchPaths, RowsEndToEndMatchTheGenericPath) {
+  constexpr int kWidth = 68;
+  constexpr int kHeight = 5;
+  constexpr std::pair<int, int> kPairs[] = {{32, 32}, {24, 24}, {24, 32}, {32, 24}, {8, 8},
+                                            {16, 32}, {8, 32},  {24, 8},  {32, 8}};
+  std::mt19937 random(5);
+  for (const auto& [srcBits, dstBits] : kPairs) {
+    for (const bool srcTopDown : {false, true}) {
+      for (const bool dstTopDown : {false, true}) {
+        const Surface src(gdi::Dib(kWidth, kHeight, formatFor(srcBits), srcTopDown));
+        const Surface dst(gdi::Dib(kWidth, kHeight, formatFor(dstBits), dstTopDown));
+        for (std::uint8_t& byte : src.dib().bits()) byte = static_cast<std::uint8_t>(random());
+        for (const Call& call : {Call{0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight},
+                                 Call{0, 0, kWidth, kHeight, 0, kHeight, kWidth, -kHeight}}) {
+          SCOPED_TRACE(testing::Message()
+                       << srcBits << (srcTopDown ? " top-down" : " bottom-up") << " to " << dstBits
+                       << (dstTopDown ? " top-down " : " bottom-up ") << call);
+          std::optional<gdi::Dib> generic;
+          for (const Path& path : gdi_test::AllPaths()) {
+            SCOPED_TRACE(PathName(path));
+            const gdi_test::PathScope scope(path);
+            for (std::uint8_t& byte : dst.dib().bits()) byte = 0x5A;
+            ASSERT_TRUE(gdi_test::Stretch(dst, call, src));
+            if (!generic) generic = dst.dib();
+            EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
+          }
+        }
+      }
+    }
+  }
+}
+
 struct NamedSource {
   const char* name;
   gdi::DibFormat format;

@@ -13,6 +13,7 @@
 #include "qt_support.h"
 #include "vcl/loupe.h"
 #include "vcl_qt/widgets.h"
+#include "window.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ class LoupeTest : public WindowTest {
   TLoupe* openLoupe() {
     press(Qt::Key_F2, window());
     EXPECT_TRUE(loupe_->Visible());
+    EXPECT_TRUE(loupeWindow() != nullptr && loupeWindow()->isVisible());
     return loupe_;
   }
 
@@ -158,8 +160,10 @@ TEST_F(LoupeTest, ClosingLeavesTheMainWindowAsItWas) {
   ASSERT_TRUE(form->Button3->Focused());
   const gdi::Dib before = *form->NativeWindow()->GrabClient();
   const auto topLevels = QApplication::topLevelWidgets().size();
-  // F2 in the main window, F2 and Escape in the loupe, its close box: each closes it.
-  for (const char* how : {"F2", "F2 in the loupe", "Escape in the loupe", "close box"}) {
+  // Another client destroying its window (what the X event watch reports), F2 in the main
+  // window, F2 and Escape in the loupe, its close box: each closes it, and F2 opens it again.
+  for (const char* how :
+       {"destroyed", "F2", "F2 in the loupe", "Escape in the loupe", "close box", "destroyed"}) {
     SCOPED_TRACE(how);
     TLoupe* loupe = openLoupe();
     ASSERT_NE(loupe, nullptr);
@@ -168,6 +172,7 @@ TEST_F(LoupeTest, ClosingLeavesTheMainWindowAsItWas) {
     const std::string name = how;
     if (name == "F2") press(Qt::Key_F2, window());
     if (name == "close box") loupeWindow()->close();
+    if (name == "destroyed") dynamic_cast<vcl::qt::ClientArea&>(*loupeWindow()).DestroyedOutside();
     if (name.find("in the loupe") != std::string::npos) {
       loupeWindow()->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(loupeWindow()));
@@ -176,7 +181,9 @@ TEST_F(LoupeTest, ClosingLeavesTheMainWindowAsItWas) {
     }
     qttest::ProcessEvents();
     EXPECT_FALSE(loupe->Visible());
-    EXPECT_FALSE(loupeWindow()->isVisible());
+    if (name != "destroyed") {
+      EXPECT_FALSE(loupeWindow()->isVisible());
+    }
     EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(form->Button3->Focused());
   }

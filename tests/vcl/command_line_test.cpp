@@ -1,5 +1,5 @@
 // The window program's standard options: --help and --version answer, anything else is a usage
-// error in one line, and no argument at all runs the program.
+// error in one line wherever it stands, and no argument at all runs the program.
 #include "vcl/command_line.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +17,23 @@ struct Case {
   std::string err;  // all of standard error
 };
 
-TEST(StandardOptions, AnswerInOrderAndRefuseEverythingElse) {
+TEST(StandardOptions, RefuseEverythingElseWhereverItStands) {
   vcl::TVersionInfo version;
   version.internalName = "tool";
   version.fileVersion = "1.2";
   const std::vector<Case> cases = {
       {{"--version"}, 0, "tool 1.2\n", ""},
       {{"--help"}, 0, "Usage: tool [--help | --version]\n", ""},
-      {{"--version", "--bogus"}, 0, "tool 1.2\n", ""},
+      // Every argument is judged before --version or --help acts.
+      {{"--version", "--bogus"},
+       2,
+       "",
+       "tool: unknown option --bogus (the program takes --help and --version only)\n"},
+      {{"--help", "--version", "x"},
+       2,
+       "",
+       "tool: unexpected argument x (the program takes --help and --version only)\n"},
+      {{"--version", "--help"}, 0, "tool 1.2\n", ""},
       {{"--bogus", "--version"},
        2,
        "",
@@ -39,6 +48,11 @@ TEST(StandardOptions, AnswerInOrderAndRefuseEverythingElse) {
        2,
        "",
        "tool: unexpected argument \\x1B[2J (the program takes --help and --version only)\n"},
+      // Escaped as the checker escapes: a Latin-1 byte, a backslash.
+      {{"--caf\xE9\\"},
+       2,
+       "",
+       "tool: unknown option --caf\\xE9\\\\ (the program takes --help and --version only)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

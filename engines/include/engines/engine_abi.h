@@ -12,8 +12,8 @@
 extern "C" {
 #endif
 
-// 2: the table's flags, the copy's stretch mode.
-enum { STRETCHBLT_ENGINE_ABI = 2 };
+// 2: the table's flags, the copy's stretch mode. 3: the copy's steps (prepare, draw, read).
+enum { STRETCHBLT_ENGINE_ABI = 3 };
 
 // Every text an engine hands back (version, format, reason, message, call) is written into a
 // buffer of this many bytes, ending with a zero byte.
@@ -78,6 +78,17 @@ typedef struct StretchbltEngine {
   void (*describe)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
                    char* call);
   void (*close)(void* state);
+  // The copy in its steps, so that --time can time the copy alone: prepare then draw then read
+  // make what copy makes in `out`, each step returning 1, or 0 with the engine's message.
+  // prepare: the source into the engine's own objects and the destination white; draw: the
+  // copy onto it, finished (a device's work waited for); read: the result into `out`. An
+  // engine whose library cannot take a step apart leaves it null and does its work in draw
+  // (with no draw, copy is timed whole): that step then has no time of its own.
+  int (*prepare)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
+                 uint8_t* out, char* message);
+  int (*draw)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
+              uint8_t* out, char* message);
+  int (*read)(void* state, const StretchbltCopy* copy, uint8_t* out, char* message);
 } StretchbltEngine;
 
 typedef const StretchbltEngine* (*StretchbltEngineEntry)(void);

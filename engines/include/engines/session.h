@@ -22,10 +22,11 @@ class Session {
   // What the engine is, with no results.
   const Response& header() const { return header_; }
   // One job on `picture`, when the engine is available: the copy, its call, and with repeats
-  // the median of that many more.
+  // the medians of that many more, a step at a time where the engine has steps.
   JobResult Run(const StretchbltPicture& picture, const Job& job);
 
  private:
+  void time(const StretchbltPicture& picture, const Job& job, std::uint8_t* out, JobResult& result);
   const StretchbltEngine* engine_;
   void* state_ = nullptr;
   Response header_;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,12 @@ struct JobResult {
   bool ok = false;
   std::string message;  // the engine's, when it refused
   std::string call;
+  // With repeats, medians: the copy's (the draw step's alone when the engine has one, else
+  // the whole copy's), and its upload's (prepare) and read-back's when it has those steps.
   std::uint64_t medianNanoseconds = 0;
+  bool drawAlone = false;
+  std::optional<std::uint64_t> uploadNanoseconds;
+  std::optional<std::uint64_t> readNanoseconds;
   std::vector<std::uint8_t> pixels;  // destWidth * destHeight * 4, when ok and asked for
 };
 

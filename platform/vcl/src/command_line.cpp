@@ -9,6 +9,8 @@
 #include <iterator>
 #include <vector>
 
+#include "vcl/printable.h"
+
 namespace vcl {
 
 namespace {
@@ -32,21 +34,6 @@ std::vector<std::string> processArguments() {
 const std::vector<std::string>& arguments() {
   static const std::vector<std::string> read = processArguments();
   return read;
-}
-
-// An argument echoed in a message: control bytes (a terminal's escape sequences) as \xHH.
-std::string printable(const std::string& text) {
-  std::string shown;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      shown += escaped;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
 }
 
 std::string usage(const std::string& program) {
@@ -79,18 +66,18 @@ std::string ParamStr(int index) {
 std::optional<TCommandLineAnswer> AnswerStandardOptions(std::span<const std::string> arguments,
                                                         const TVersionInfo& version) {
   const std::string& program = version.internalName;
+  // Every argument is judged before one acts: a wrong one refuses the line wherever it stands.
   for (const std::string& argument : arguments) {
-    if (argument == "--help") return TCommandLineAnswer{usage(program), "", 0};
-    if (argument == "--version") {
-      return TCommandLineAnswer{program + " " + version.fileVersion + "\n", "", 0};
-    }
+    if (argument == "--help" || argument == "--version") continue;
     const std::string what = argument.starts_with("-") ? "unknown option " : "unexpected argument ";
     return TCommandLineAnswer{"",
-                              program + ": " + what + printable(argument) +
+                              program + ": " + what + OneLine(argument) +
                                   " (the program takes --help and --version only)\n",
                               2};
   }
-  return std::nullopt;
+  if (arguments.empty()) return std::nullopt;
+  if (arguments.front() == "--help") return TCommandLineAnswer{usage(program), "", 0};
+  return TCommandLineAnswer{program + " " + version.fileVersion + "\n", "", 0};
 }
 
 void UseStandardOptions() noexcept {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "resources/resources.h"
@@ -108,6 +109,11 @@ void TCustomForm::Close() {
 
 void TCustomForm::CreateHandle() {
   native::Backend* backend = native::CurrentBackend();
+  if (std::exchange(windowGone_, false)) {
+    // Not from within the gone window's own events: it may be deleted now.
+    for (int i = 0; i < ControlCount(); ++i) Controls(i)->DestroyHandle();
+    window_.reset();
+  }
   if (window_ || backend == nullptr) return;
   window_ = backend->CreateWindow(*this);
   window_->SetCaption(Caption());
@@ -204,8 +210,10 @@ void TCustomForm::CloseRequested() {
   Dispatch([this] { Close(); });
 }
 
-// Nothing is left to show: the form ends as a closed one does, the main form with the program.
+// Nothing is left to show: the form ends as a closed one does, the main form with the program;
+// one shown again gets a new window.
 void TCustomForm::Destroyed() {
+  windowGone_ = true;
   Dispatch([this] { Close(); });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/base/engine_names.h"
+#include "check/base/printable.h"
 #include "check/base/stretch_modes.h"
 
 namespace check {
@@ -29,7 +30,7 @@ void setJunit(Options& options, std::string_view file) {
 void setStretchMode(Options& options, std::string_view value) {
   options.stretchMode = StretchModeNamed(value);
   if (!options.stretchMode) {
-    throw UsageError("--mode " + std::string(value) +
+    throw UsageError("--mode " + OneLine(value) +
                      ": expected BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE");
   }
 }
@@ -40,7 +41,7 @@ void addEngine(Options& options, std::string_view value) {
   if (name != "all" && std::find(names.begin(), names.end(), name) == names.end()) {
     std::string known;
     for (const std::string& n : names) known += n + ", ";
-    throw UsageError("--engine " + name + ": expected one of " + known + "or all");
+    throw UsageError("--engine " + OneLine(name) + ": expected one of " + known + "or all");
   }
   options.engines.push_back(name);
 }
@@ -103,7 +104,8 @@ constexpr Rule kRules[] = {
      .apply = addEngine},
     {.name = "--time",
      .needs = "--engine",
-     .help = "the median time of each engine's copies, as a ratio to gdi's in the same run",
+     .help = "the median time of each engine's copies alone, and of their upload and "
+             "read-back, as ratios to gdi's copy alone in the same run",
      .apply = [](Options& options, std::string_view) { options.time = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",

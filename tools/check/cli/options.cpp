@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "check/base/printable.h"
 #include "check/cli/option_rules.h"
 #include "gdi/dib.h"
 
@@ -17,7 +18,7 @@ int parseDimension(std::string_view digits, std::string_view whole, std::string_
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 1 ||
       value > gdi::kMaxDimension) {
-    throw UsageError(std::string(option) + " " + std::string(whole) +
+    throw UsageError(std::string(option) + " " + OneLine(whole) +
                      ": expected WxH, two whole numbers from 1 to " +
                      std::to_string(gdi::kMaxDimension));
   }
@@ -63,14 +64,14 @@ bool readOption(Options& options, Reader& reader, std::string_view text, RuleSet
   const Rule* rule = FindRule(argument.name);
   if (rule == nullptr) {
     if (text.size() > 1 && text.starts_with('-')) {
-      throw UsageError("unknown option " + std::string(text));
+      throw UsageError("unknown option " + OneLine(text));
     }
     return false;
   }
   const std::string name(rule->name);
   const bool takesValue = !rule->value.empty();
   if (!takesValue && argument.value) {
-    throw UsageError(name + " takes no value; found " + std::string(text));
+    throw UsageError(name + " takes no value; found " + OneLine(text));
   }
   const std::string_view value = takesValue ? reader.valueFor(argument) : "";
   const auto index = RuleIndex(*rule);
@@ -99,14 +100,14 @@ void checkNeeds(const RuleSet& seen) {
 PaneSize ParsePaneSize(std::string_view text, std::string_view option, std::string_view what) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) {
-    throw UsageError(std::string(option) + " " + std::string(text) + ": expected WxH, e.g. 273x57");
+    throw UsageError(std::string(option) + " " + OneLine(text) + ": expected WxH, e.g. 273x57");
   }
   const PaneSize size{parseDimension(text.substr(0, x), text, option),
                       parseDimension(text.substr(x + 1), text, option)};
   try {
     gdi::DibImageBytes(size.width, size.height, 32);
   } catch (const std::length_error&) {
-    throw UsageError(std::string(option) + " " + std::string(text) + ": " + std::string(what) +
+    throw UsageError(std::string(option) + " " + OneLine(text) + ": " + std::string(what) +
                      " would pass " + std::to_string(gdi::kMaxImageBytes >> 20) + " MiB");
   }
   return size;
@@ -114,7 +115,7 @@ PaneSize ParsePaneSize(std::string_view text, std::string_view option, std::stri
 
 std::uint64_t ParseMemorySize(std::string_view text, std::string_view option) {
   const auto refuse = [&] {
-    return UsageError(std::string(option) + " " + std::string(text) +
+    return UsageError(std::string(option) + " " + OneLine(text) +
                       ": expected a size from 1M to 1T, in bytes or with K, M, G or T, e.g. 2G");
   };
   std::uint64_t number = 0;

@@ -47,8 +47,8 @@ class UsageError : public std::runtime_error {
 // Reads the arguments after the program name. Options take their value as the next argument
 // or after '='; an option without one refuses '='; each option may be given once; an option
 // that needs another (--mode needs --stretch) refuses to come alone; "--" ends the options.
-// Throws UsageError, whose message is one line (values are echoed as given; print it through
-// OneLine).
+// Throws UsageError, whose message is one line (values are echoed through OneLine; print it
+// through MessageLine).
 Options ParseOptions(std::span<const std::string_view> arguments);
 
 // "W x H" as "WxH": two positive integers, each at most gdi::kMaxDimension, whose 32 bpp

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_texts.h"
 #include "check/engines/gdi_engine.h"
 #include "engines/session.h"
 
@@ -30,6 +32,20 @@ class LocalChannel final : public EngineChannel {
   engines::Session session_;
 };
 
+// An engine that cannot be reached at all: the same reason to every request.
+class Unreachable final : public EngineChannel {
+ public:
+  explicit Unreachable(std::string reason) : reason_(std::move(reason)) {}
+  engines::Response Ask(const engines::Request&) override {
+    engines::Response response;
+    response.reason = reason_;
+    return response;
+  }
+
+ private:
+  std::string reason_;
+};
+
 }  // namespace
 
 std::span<const StretchbltEngine* const> BuiltInEngines() {
@@ -48,12 +64,19 @@ std::unique_ptr<EngineChannel> OpenBuiltIn(const StretchbltEngine& engine) {
   return std::make_unique<LocalChannel>(engine);
 }
 
-std::unique_ptr<EngineChannel> OpenEngine(const std::string& name) {
+std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t addressSpace) {
   const auto builtIn = BuiltInEngines();
   const auto found = std::find_if(builtIn.begin(), builtIn.end(),
                                   [&](const StretchbltEngine* e) { return e->name == name; });
   if (found != builtIn.end()) return OpenBuiltIn(**found);
-  return std::make_unique<ChildChannel>(EngineDir(), name);
+  std::filesystem::path dir;
+  try {
+    dir = EngineDir();
+  } catch (const std::runtime_error& problem) {
+    return std::make_unique<Unreachable>(problem.what());
+  }
+  return PrintableChannel(
+      std::make_unique<ChildChannel>(std::move(dir), name, kEngineTimeLimit, addressSpace));
 }
 
 }  // namespace check

@@ -21,6 +21,9 @@ class EngineChannel {
   virtual engines::Response Ask(const engines::Request& request) = 0;
   // Closes the engine; why it did not end well (its child's exit), or empty.
   virtual std::string Finish() { return {}; }
+  // Whether an unavailable answer was the channel's failure (its child crashed, hung, garbled
+  // its answer) rather than the engine's own refusal to open or the module's absence.
+  virtual bool Failed() const { return false; }
 };
 
 // The engines that run in the checker's process.
@@ -28,8 +31,9 @@ std::span<const StretchbltEngine* const> BuiltInEngines();
 // The built-in engine whose flags hold `flag`; null when none does.
 const StretchbltEngine* BuiltInEngineWith(std::uint32_t flag);
 
-// A channel to the engine `name`: a built-in one in this process, else its module's child.
-std::unique_ptr<EngineChannel> OpenEngine(const std::string& name);
+// A channel to the engine `name`: a built-in one in this process, else its module's child,
+// whose address space is limited to `addressSpace` bytes.
+std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t addressSpace);
 // A channel to `engine`, in this process.
 std::unique_ptr<EngineChannel> OpenBuiltIn(const StretchbltEngine& engine);
 

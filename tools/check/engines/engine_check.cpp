@@ -5,6 +5,7 @@
 #include "check/base/clock.h"
 #include "check/engines/engine_cases.h"
 #include "check/engines/engine_channel.h"
+#include "check/engines/engine_child.h"
 #include "check/engines/engine_run.h"
 #include "check/engines/engine_timing.h"
 
@@ -29,11 +30,27 @@ EngineReport listed(const std::string& name, const engines::Response& header) {
           .seconds = 0};
 }
 
+// What the budget has not given out when the engine starts, never under the floor.
+std::uint64_t addressSpace(const MemoryBudget* budget) {
+  const std::uint64_t free = budget != nullptr ? budget->limit() - budget->held() : 0;
+  return std::max(kEngineAddressFloor, free);
+}
+
 }  // namespace
 
 bool EngineReport::passes() const {
   if (!available) return !named;
   return stopped.empty() && unsolved.empty();
+}
+
+std::string EngineReport::unsolvedNote() const {
+  return stopped.empty() ? "no call of this engine found that is right"
+                         : "failed before a right call was found: " + stopped;
+}
+
+std::string EngineRow::note() const {
+  if (message.empty()) return {};
+  return (result.copyClass == CopyClass::Failed ? "failed: " : "refused: ") + message;
 }
 
 void EngineMatrix::DropPixels() {
@@ -73,7 +90,7 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
   std::optional<std::size_t> reference;  // the time reference's report, when it ran
   for (const std::string& name : request.names) {
     const auto started = Clock::now();
-    const std::unique_ptr<EngineChannel> channel = OpenEngine(name);
+    const std::unique_ptr<EngineChannel> channel = OpenEngine(name, addressSpace(budget));
     EngineRun run(cases, *channel, name, request, budget, matrix.claims);
     EngineReport report = run.run();
     if ((run.flags() & STRETCHBLT_ENGINE_TIME_REFERENCE) != 0 && !reference) {
@@ -96,7 +113,7 @@ std::vector<EngineReport> ListEngines() {
   std::vector<EngineReport> list;
   const engines::Request probe;
   for (const std::string& name : EngineNames()) {
-    const std::unique_ptr<EngineChannel> channel = OpenEngine(name);
+    const std::unique_ptr<EngineChannel> channel = OpenEngine(name, addressSpace(nullptr));
     list.push_back(listed(name, channel->Ask(probe)));
   }
   return list;

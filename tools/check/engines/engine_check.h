@@ -16,6 +16,15 @@
 
 namespace check {
 
+// With --time, a copy's medians in seconds, or the same over gdi's copy of its case: each
+// step timed alone where the engine takes the copy apart.
+struct CopyTimes {
+  double copy = 0;     // the copy alone (draw), or the whole copy when the engine has no steps
+  bool alone = false;  // the copy alone
+  std::optional<double> upload;  // the source into the engine's objects, the destination white
+  std::optional<double> read;    // the result into the checker's 32-bit rows
+};
+
 struct EngineRow {
   std::string handler;  // Button1Click .. Button4Click, stretched .. stretched-xy
   std::string target;   // Image2 .. Image5, Stretch1 .. Stretch4
@@ -23,12 +32,14 @@ struct EngineRow {
   std::string idiom;  // the engine's name for the way the call is written
   std::string call;
   Classification result;
-  std::string message;  // Refused: the engine's
-  std::optional<double> timeRatio;
-  ColourPicture pixels;      // empty when refused
-  std::size_t expected = 0;  // index into EngineMatrix::expected
+  std::string message;              // Refused: the engine's
+  std::optional<CopyTimes> ratios;  // with --time: `times` over gdi's copy of the case
+  ColourPicture pixels;             // empty when refused
+  std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
-  std::optional<double> seconds;  // with --time: the copy's median, in seconds
+  std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  // "refused: " or "failed: " and the message; empty without one.
+  std::string note() const;
 };
 
 struct EngineReport {
@@ -37,7 +48,7 @@ struct EngineReport {
   std::string format;  // the source format it was given
   bool available = false;
   std::string reason;   // why not, when unavailable
-  std::string stopped;  // why it stopped answering before its rounds were done, or empty
+  std::string stopped;  // why it failed before its rounds were done (its copies failed), or empty
   bool named = false;   // asked for by name, not only under "all"
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
@@ -45,6 +56,8 @@ struct EngineReport {
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
   // unless named.
   bool passes() const;
+  // What an unsolved copy's line says: no right call, or that the engine failed first.
+  std::string unsolvedNote() const;
 };
 
 struct EngineMatrix {

@@ -1,23 +1,23 @@
 #include "check/engines/engine_child.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "check/base/clock.h"
 #include "check/base/descriptor_io.h"
+#include "check/output/signal_cleanup.h"
 
 extern char** environ;
 
@@ -81,24 +81,9 @@ void receiveAll(int fd, std::span<std::uint8_t> bytes, Clock::time_point deadlin
   expect(ReadFullyBefore(fd, bytes, deadline));
 }
 
-// The child's last line on standard error, for a reason.
-std::string lastLine(int errors) {
-  struct stat status {};
-  if (::fstat(errors, &status) != 0) return {};
-  const off_t tail = std::max<off_t>(0, status.st_size - (1 << 16));
-  if (::lseek(errors, tail, SEEK_SET) != tail) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size - tail));
-  const long long got = ReadFully(errors, bytes);
-  if (got <= 0) return {};
-  std::string text(bytes.begin(), bytes.begin() + got);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  const std::size_t start = text.rfind('\n');
-  text = start == std::string::npos ? text : text.substr(start + 1);
-  return text.size() > 300 ? text.substr(0, 300) + "..." : text;
-}
-
-pid_t spawnHost(const fs::path& host, const fs::path& module, int requests, int responses,
-                int errors) {
+// A process group of its own, so that whatever it forks is ended with it.
+pid_t spawnHost(const fs::path& host, const fs::path& module, std::uint64_t addressSpace,
+                int requests, int responses, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -108,26 +93,46 @@ pid_t spawnHost(const fs::path& host, const fs::path& module, int requests, int 
   posix_spawn_file_actions_adddup2(&actions, responses, 4);
   const std::string hostPath = host.string();
   const std::string modulePath = module.string();
+  const std::string limit = std::to_string(addressSpace);
   char* const argv[] = {const_cast<char*>(hostPath.c_str()), const_cast<char*>(modulePath.c_str()),
-                        nullptr};
+                        const_cast<char*>(limit.c_str()), nullptr};
   pid_t pid = -1;
-  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environ);
+  // The checker holds its stop signals back for its signal thread: the child takes them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }
 
+// Ends the child's process group, then reaps the child: nothing it started outlives it.
+int endGroup(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
 // Waits for the child; stops it at `deadline`. Its wait status, or nullopt when it was stopped.
+// Whatever is left of its group goes either way.
 std::optional<int> await(pid_t pid, Clock::time_point deadline) {
   auto pause = std::chrono::microseconds(200);
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (done < 0 && errno != EINTR) return 0;
+    if (done == pid || (done < 0 && errno != EINTR)) {
+      ::kill(-pid, SIGKILL);
+      return done == pid ? status : 0;
+    }
     if (Clock::now() >= deadline) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+      endGroup(pid);
       return std::nullopt;
     }
     std::this_thread::sleep_for(pause);
@@ -152,26 +157,44 @@ void closeFd(int& fd) {
 }  // namespace
 
 fs::path EngineDir() {
-  if (const char* dir = std::getenv("STRETCHBLT_ENGINE_DIR"); dir != nullptr && *dir != '\0') {
+  if (const char* dir = ::secure_getenv("STRETCHBLT_ENGINE_DIR"); dir != nullptr && *dir != '\0') {
     return dir;
   }
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error || !self.is_absolute()) {
+    throw std::runtime_error(
+        "the engines' folder cannot be found: /proc/self/exe cannot be read (" +
+        (error ? error.message() : self.string()) + "); set STRETCHBLT_ENGINE_DIR");
+  }
   return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
 }
 
-ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit)
-    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit) {}
+// A run ended by a stop signal ends the child's group too: it is in a group of its own, where
+// the terminal's signal does not reach it.
+ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit,
+                           std::uint64_t addressSpace)
+    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit), addressSpace_(addressSpace) {
+  AddSignalCleanup(
+      [](void* self) noexcept {
+        if (const pid_t pid = static_cast<ChildChannel*>(self)->pid_; pid > 0)
+          ::kill(-pid, SIGKILL);
+      },
+      this);
+}
 
 ChildChannel::~ChildChannel() {
   Finish();
-  closeFd(errors_);
+  RemoveSignalCleanup(this);
 }
 
 engines::Response ChildChannel::Ask(const engines::Request& request) {
   if (!failure_.empty() || (pid_ < 0 && !start())) return unavailable(failure_);
+  failed_ = true;  // unless the exchange ends well
   try {
-    return exchange(request);
+    engines::Response response = exchange(request);
+    failed_ = false;
+    return response;
   } catch (const Hung&) {
     stop();
     failure_ = "stopped after " + std::to_string(limit_.count() / 1000) +
@@ -195,7 +218,13 @@ std::string ChildChannel::Finish() {
     return "stopped after " + std::to_string(limit_.count() / 1000) +
            " s closing its engine (a driver that hangs?)";
   if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
-  return failure(*status, lastLine(errors_));
+  return failure(*status, lastLine());
+}
+
+std::string ChildChannel::lastLine() {
+  if (errors_ == nullptr) return {};
+  errors_->Stop();
+  return errors_->LastLine();
 }
 
 bool ChildChannel::start() {
@@ -207,16 +236,18 @@ bool ChildChannel::start() {
   if (!failure_.empty()) return false;
   int requests[2] = {-1, -1};
   int responses[2] = {-1, -1};
-  errors_ = ::memfd_create("engine-errors", MFD_CLOEXEC);
-  if (errors_ < 0 || ::pipe2(requests, O_CLOEXEC) != 0 || ::pipe2(responses, O_CLOEXEC) != 0) {
+  int errors[2] = {-1, -1};
+  if (::pipe2(errors, O_CLOEXEC) != 0 || ::pipe2(requests, O_CLOEXEC) != 0 ||
+      ::pipe2(responses, O_CLOEXEC) != 0) {
     failure_ = std::string("its pipes cannot be made: ") + std::strerror(errno);
   } else {
-    pid_ = spawnHost(host, module, requests[0], responses[1], errors_);
+    pid_ = spawnHost(host, module, addressSpace_, requests[0], responses[1], errors[1]);
     if (pid_ < 0) failure_ = host.string() + " could not be started";
   }
-  for (const int fd : {requests[0], responses[1]}) {
+  for (const int fd : {requests[0], responses[1], errors[1]}) {
     if (fd >= 0) ::close(fd);
   }
+  if (errors[0] >= 0) errors_ = std::make_unique<ErrorTail>(errors[0]);
   requests_ = requests[1];
   responses_ = responses[0];
   if (requests_ >= 0) ::fcntl(requests_, F_SETFL, O_NONBLOCK);
@@ -258,16 +289,11 @@ std::string ChildChannel::ended() {
   if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) {
     return "its answer cannot be used: its process ended in the middle of it";
   }
-  return failure(*status, lastLine(errors_));
+  return failure(*status, lastLine());
 }
 
 void ChildChannel::stop() {
-  if (pid_ >= 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (pid_ >= 0) endGroup(pid_);
   pid_ = -1;
   closeFd(requests_);
   closeFd(responses_);

@@ -5,29 +5,41 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "check/engines/engine_channel.h"
+#include "check/engines/error_tail.h"
 
 namespace check {
 
-// The folder of the engine modules and their host: $STRETCHBLT_ENGINE_DIR when set, else the
-// one beside the checker's own folder (../<libdir>/stretchblt-test/engines), which is where
-// both the build and an installation put them.
+// The folder of the engine modules and their host: $STRETCHBLT_ENGINE_DIR when set (and the
+// process is not set-user-ID: secure_getenv), else the one beside the checker's real path
+// (../<libdir>/stretchblt-test/engines), which is where both the build and an installation
+// put them. Never a folder relative to the current one: throws std::runtime_error with the
+// reason when /proc/self/exe cannot be read.
 std::filesystem::path EngineDir();
+
+// The least address space an engine's child is given, whatever the budget: Mesa's drivers
+// (llvmpipe, lavapipe) map large areas they never touch.
+inline constexpr std::uint64_t kEngineAddressFloor = std::uint64_t{4} << 30;
 
 // How long one answer of an engine's child may take before the child is stopped.
 inline constexpr std::chrono::seconds kEngineTimeLimit{60};
 
-// The child of `dir`/`name`.so, started at the first request. Anything that goes wrong (no
-// module or host, a crash, a hang, a garbled answer) is an unavailable answer with the reason,
-// never an exception; the child is stopped then, and later requests get the same answer.
+// The child of `dir`/`name`.so, started at the first request, in a process group of its own
+// that ends with it, its address space limited to `addressSpace` bytes (0: no limit).
+// Anything that goes wrong (no module or host, a crash, a hang, a garbled answer) is an
+// unavailable answer with the reason, never an exception; the child is stopped then, and
+// later requests get the same answer.
 class ChildChannel final : public EngineChannel {
  public:
   ChildChannel(std::filesystem::path dir, std::string name,
-               std::chrono::milliseconds limit = kEngineTimeLimit);
+               std::chrono::milliseconds limit = kEngineTimeLimit, std::uint64_t addressSpace = 0);
   ~ChildChannel() override;
   ChildChannel(const ChildChannel&) = delete;
   ChildChannel& operator=(const ChildChannel&) = delete;
@@ -35,23 +47,27 @@ class ChildChannel final : public EngineChannel {
   engines::Response Ask(const engines::Request& request) override;
   // Closes the request pipe, so that the child closes its engine and exits.
   std::string Finish() override;
+  bool Failed() const override { return failed_; }
 
  private:
   bool start();
   engines::Response exchange(const engines::Request& request);
   std::vector<std::uint8_t> receive(std::uint64_t limit);
   std::string ended();  // why the child's answer ended early, once it has exited
+  std::string lastLine();
   void stop();
 
   std::filesystem::path dir_;
   std::string name_;
   std::chrono::milliseconds limit_;
+  std::uint64_t addressSpace_;
   std::chrono::steady_clock::time_point deadline_{};
-  pid_t pid_ = -1;
-  int requests_ = -1;  // our ends of the pipes
+  std::atomic<pid_t> pid_{-1};  // read by the stop signals' undo
+  int requests_ = -1;           // our ends of the pipes
   int responses_ = -1;
-  int errors_ = -1;  // a memory file: the child's standard error
+  std::unique_ptr<ErrorTail> errors_;  // the end of the child's standard error
   std::string failure_;
+  bool failed_ = false;  // failure_ is the child's, not a missing module
 };
 
 }  // namespace check

@@ -83,6 +83,8 @@ const char* CopyClassName(CopyClass value) noexcept {
       return "wrong";
     case CopyClass::Refused:
       return "refused";
+    case CopyClass::Failed:
+      return "failed";
   }
   return "wrong";
 }

@@ -18,6 +18,7 @@ enum class CopyClass {
   Filtered,     // colours that are neither the source's nor the white background: interpolated
   Wrong,
   Refused,  // the engine did not make the copy
+  Failed,   // its child failed (crashed, hung, garbled) before answering the copy
 };
 
 const char* CopyClassName(CopyClass value) noexcept;

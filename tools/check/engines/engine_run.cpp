@@ -31,19 +31,29 @@ EngineRun::EngineRun(const EngineCases& cases, EngineChannel& channel, std::stri
   report_.name = std::move(name);
 }
 
+// A round that fails ends the rounds; the copies it leaves without a row get a failed one.
 EngineReport EngineRun::run() {
   describe(channel_.Ask(s_.base));  // what it is, its idioms
-  if (report_.available && round(FirstAttempts(searchState()))) {
+  if (report_.available) {
+    round(FirstAttempts(searchState()));
     naturalRows();
     findRecipes();
     if (timed_ && report_.stopped.empty()) time();
   }
   const std::string ended = channel_.Finish();
   if (report_.available && report_.stopped.empty()) report_.stopped = ended;
+  if (!report_.stopped.empty()) failedRows();
   return std::move(report_);
 }
 
+// A child that fails before it says what its engine is has opened no device: its engine is
+// failed, not unavailable, whatever the machine.
 void EngineRun::describe(const engines::Response& response) {
+  if (!response.available && channel_.Failed()) {
+    report_.available = true;
+    report_.stopped = response.reason;
+    return;
+  }
   report_.available = response.available;
   report_.version = response.version;
   report_.format = response.format;
@@ -132,11 +142,36 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .call = o.job.call,
           .result = o.result,
           .message = o.job.message,
-          .timeRatio = {},
+          .ratios = {},
           .pixels = o.pixels,
           .expected = s_.expectedOf(o.attempt.caseIndex, byMode()),
           .copy = copyOf(o.attempt),
-          .seconds = {}};
+          .times = {}};
+}
+
+// A row for each copy that has none: the engine's child failed before answering it.
+void EngineRun::failedRows() {
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    const EngineCase& c = s_.cases[k];
+    const bool has = std::any_of(report_.rows.begin(), report_.rows.end(), [&](const EngineRow& r) {
+      return r.handler == c.handler && r.target == c.target;
+    });
+    if (has) continue;
+    Classification failed;
+    failed.copyClass = CopyClass::Failed;
+    report_.rows.push_back({.handler = c.handler,
+                            .target = c.target,
+                            .recipe = false,
+                            .idiom = idioms_.empty() ? "" : idioms_[0],
+                            .call = {},
+                            .result = failed,
+                            .message = report_.stopped,
+                            .ratios = {},
+                            .pixels = {},
+                            .expected = s_.expectedOf(k, byMode()),
+                            .copy = s_.copyFor(k, flags_),
+                            .times = {}});
+  }
 }
 
 void EngineRun::naturalRows() {
@@ -189,7 +224,7 @@ void EngineRun::time() {
   for (const EngineRow& row : report_.rows) copies.push_back(row.copy);
   const TimedCopies timed = TimeCopies(channel_, s_.base, copies);
   report_.stopped = timed.stopped;
-  for (std::size_t i = 0; i < timed.seconds.size(); ++i) report_.rows[i].seconds = timed.seconds[i];
+  for (std::size_t i = 0; i < timed.times.size(); ++i) report_.rows[i].times = timed.times[i];
 }
 
 }  // namespace check

@@ -39,6 +39,7 @@ class EngineRun {
   StretchbltCopy copyOf(const Attempt& a) const;
   EngineRow rowOf(const Outcome& o, bool recipe) const;
   void naturalRows();
+  void failedRows();
   void takeRecipes(std::size_t from);
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();

@@ -12,6 +12,22 @@ std::uint32_t repeatsFor(const StretchbltCopy& c) {
   return static_cast<std::uint32_t>(std::clamp((1LL << 24) / std::max(pixels, 1LL), 5LL, 21LL)) | 1;
 }
 
+double seconds(std::uint64_t nanoseconds) {
+  return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+CopyTimes timesOf(const engines::JobResult& job) {
+  CopyTimes times{
+      .copy = seconds(job.medianNanoseconds), .alone = job.drawAlone, .upload = {}, .read = {}};
+  if (job.uploadNanoseconds) times.upload = seconds(*job.uploadNanoseconds);
+  if (job.readNanoseconds) times.read = seconds(*job.readNanoseconds);
+  return times;
+}
+
+std::optional<double> over(const std::optional<double>& value, double reference) {
+  return value ? std::optional<double>(*value / reference) : std::nullopt;
+}
+
 std::size_t caseOf(const EngineCases& cases, const std::string& handler) {
   for (std::size_t k = 0; k < cases.cases.size(); ++k) {
     if (cases.cases[k].handler == handler) return k;
@@ -28,11 +44,11 @@ TimedCopies TimeCopies(EngineChannel& channel, const engines::Request& base,
     request.jobs.push_back({.copy = copy, .repeats = repeatsFor(copy), .wantPixels = false});
   }
   const engines::Response response = channel.Ask(request);
-  TimedCopies timed{.seconds = std::vector<std::optional<double>>(copies.size()),
+  TimedCopies timed{.times = std::vector<std::optional<CopyTimes>>(copies.size()),
                     .stopped = response.available ? "" : response.reason};
   for (std::size_t i = 0; i < response.results.size() && i < copies.size(); ++i) {
     const engines::JobResult& job = response.results[i];
-    if (job.ok) timed.seconds[i] = static_cast<double>(job.medianNanoseconds) * 1e-9;
+    if (job.ok) timed.times[i] = timesOf(job);
   }
   return timed;
 }
@@ -42,7 +58,7 @@ std::vector<double> ReferenceSeconds(const EngineCases& cases, const EngineRepor
   if (reference != nullptr) {
     for (const EngineRow& row : reference->rows) {
       const std::size_t k = caseOf(cases, row.handler);
-      if (!row.recipe && seconds[k] == 0 && row.seconds) seconds[k] = *row.seconds;
+      if (!row.recipe && seconds[k] == 0 && row.times) seconds[k] = row.times->copy;
     }
     return seconds;
   }
@@ -53,7 +69,9 @@ std::vector<double> ReferenceSeconds(const EngineCases& cases, const EngineRepor
     copies.push_back(cases.copyFor(k, engine->flags));
   }
   const TimedCopies timed = TimeCopies(*OpenBuiltIn(*engine), cases.base, copies);
-  for (std::size_t k = 0; k < seconds.size(); ++k) seconds[k] = timed.seconds[k].value_or(0.0);
+  for (std::size_t k = 0; k < seconds.size(); ++k) {
+    if (timed.times[k]) seconds[k] = timed.times[k]->copy;
+  }
   return seconds;
 }
 
@@ -61,11 +79,15 @@ void SetTimeRatios(EngineReport& report, const EngineCases& cases,
                    const std::vector<double>& reference) {
   for (EngineRow& row : report.rows) {
     const double gdi = reference[caseOf(cases, row.handler)];
-    if (!row.seconds || gdi <= 0) {
-      row.seconds.reset();
+    if (!row.times || gdi <= 0) {
+      row.times.reset();
       continue;
     }
-    row.timeRatio = *row.seconds / gdi;
+    const CopyTimes& t = *row.times;
+    row.ratios = CopyTimes{.copy = t.copy / gdi,
+                           .alone = t.alone,
+                           .upload = over(t.upload, gdi),
+                           .read = over(t.read, gdi)};
   }
 }
 

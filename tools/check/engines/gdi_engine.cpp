@@ -18,9 +18,8 @@ namespace {
 
 const char* const kIdioms[] = {"StretchBlt"};
 
-// The picture as a 24 bpp DIB, made again only for another picture; the target kept for the
-// copies of one size and mode, so that a timed copy repeats just the fill and the StretchBlt
-// (and the read-back every engine has).
+// The picture as a 24 bpp DIB, made again by copy only for another picture; the target kept
+// for the copies of one size and mode.
 struct State {
   const std::uint8_t* bgr = nullptr;
   PaneSize pictureSize{0, 0};
@@ -41,9 +40,7 @@ bool operator==(PaneSize a, PaneSize b) {
   return a.width == b.width && a.height == b.height;
 }
 
-HDC sourceOf(State& s, const StretchbltPicture& picture) {
-  const PaneSize size{picture.width, picture.height};
-  if (s.source && s.bgr == picture.bgr && s.pictureSize == size) return s.source->dc();
+void upload(State& s, const StretchbltPicture& picture) {
   gdi::Dib dib(picture.width, picture.height, 24, true);
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
   for (int y = 0; y < picture.height; ++y) {
@@ -51,11 +48,10 @@ HDC sourceOf(State& s, const StretchbltPicture& picture) {
   }
   s.source.emplace(std::move(dib));
   s.bgr = picture.bgr;
-  s.pictureSize = size;
-  return s.source->dc();
+  s.pictureSize = {picture.width, picture.height};
 }
 
-const WhiteTarget& targetOf(State& s, const StretchbltCopy& c) {
+void whiten(State& s, const StretchbltCopy& c) {
   const PaneSize size{c.destWidth, c.destHeight};
   if (s.target && s.targetSize == size && s.mode == c.stretchMode) {
     s.target->Clear();
@@ -65,26 +61,61 @@ const WhiteTarget& targetOf(State& s, const StretchbltCopy& c) {
     s.targetSize = size;
     s.mode = c.stretchMode;
   }
-  return *s.target;
 }
 
-int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
-         char* message) {
-  State& s = *static_cast<State*>(state);
+// Each step catches what the core throws: an exception must not cross the C table.
+template <class Step>
+int guarded(char* message, Step step) {
   try {
-    const HDC source = sourceOf(s, *picture);
-    const WhiteTarget& target = targetOf(s, *c);
-    StretchBlt(target.dc(), 0, 0, c->destWidth, c->destHeight, source, c->x, c->y, c->width,
-               c->height, SRCCOPY);
-    const std::size_t rowBytes = static_cast<std::size_t>(c->destWidth) * 4;
-    for (int y = 0; y < c->destHeight; ++y) {
-      std::memcpy(out + rowBytes * static_cast<std::size_t>(y), target.dib().row(y), rowBytes);
-    }
+    step();
     return 1;
   } catch (const std::exception& error) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", error.what());
     return 0;
   }
+}
+
+void stretch(State& s, const StretchbltCopy& c) {
+  StretchBlt(s.target->dc(), 0, 0, c.destWidth, c.destHeight, s.source->dc(), c.x, c.y, c.width,
+             c.height, SRCCOPY);
+}
+
+void readBack(const State& s, const StretchbltCopy& c, uint8_t* out) {
+  const std::size_t rowBytes = static_cast<std::size_t>(c.destWidth) * 4;
+  for (int y = 0; y < c.destHeight; ++y) {
+    std::memcpy(out + rowBytes * static_cast<std::size_t>(y), s.target->dib().row(y), rowBytes);
+  }
+}
+
+// The timed steps upload the picture every time, as every engine's prepare does.
+int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
+                char* message) {
+  State& s = *static_cast<State*>(state);
+  return guarded(message, [&] {
+    upload(s, *picture);
+    whiten(s, *c);
+  });
+}
+
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  return guarded(message, [&] { stretch(*static_cast<State*>(state), *c); });
+}
+
+int readStep(void* state, const StretchbltCopy* c, uint8_t* out, char* message) {
+  return guarded(message, [&] { readBack(*static_cast<State*>(state), *c, out); });
+}
+
+int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t* out,
+         char* message) {
+  State& s = *static_cast<State*>(state);
+  return guarded(message, [&] {
+    const PaneSize size{picture->width, picture->height};
+    if (!s.source || s.bgr != picture->bgr || !(s.pictureSize == size)) upload(s, *picture);
+    whiten(s, *c);
+    stretch(s, *c);
+    readBack(s, *c, out);
+  });
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
@@ -110,6 +141,9 @@ constexpr StretchbltEngine kEngine{
     .copy = copy,
     .describe = describe,
     .close = close,
+    .prepare = prepareStep,
+    .draw = drawStep,
+    .read = readStep,
 };
 
 }  // namespace

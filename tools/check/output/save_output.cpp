@@ -96,16 +96,21 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
 StagedFolder::StagedFolder(fs::path dir)
     : dir_(std::move(dir)), madeFolders_(missingFolders(dir_)) {
   std::error_code error;
-  fs::create_directories(dir_, error);
-  if (error || !fs::is_directory(dir_)) {
-    removeFolders(madeFolders_);
-    throw OutputError(OneLine(dir_.string()) + ": cannot make the folder: " +
-                      (error ? error.message() : std::string("a file of that name exists")));
+  {
+    // The folders made and their undo set in one step: a signal finds both or neither.
+    const SignalBlock block;
+    fs::create_directories(dir_, error);
+    if (error || !fs::is_directory(dir_)) {
+      removeFolders(madeFolders_);
+      throw OutputError(OneLine(dir_.string()) + ": cannot make the folder: " +
+                        (error ? error.message() : std::string("a file of that name exists")));
+    }
+    AddSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
   }
-  AddSignalCleanup([](void* self) noexcept { static_cast<StagedFolder*>(self)->Undo(); }, this);
   try {
     lock();
   } catch (...) {
+    const SignalBlock block;
     RemoveSignalCleanup(this);
     removeFolders(madeFolders_);
     throw;
@@ -113,6 +118,7 @@ StagedFolder::StagedFolder(fs::path dir)
 }
 
 StagedFolder::~StagedFolder() {
+  const SignalBlock block;  // its own undo, or the signal thread's, never half of each
   RemoveSignalCleanup(this);
   if (!finished_) Undo();
   if (lockFd_ >= 0) ::close(lockFd_);
@@ -138,6 +144,7 @@ void StagedFolder::lock() {
     ::close(lockFd_);
     lockFd_ = -1;
     std::error_code error;
+    const SignalBlock block;
     fs::create_directories(dir_, error);
     if (error || attempt == 3) cannotLock(dir_, "it was removed while this run waited for it");
   }
@@ -155,10 +162,10 @@ void StagedFolder::makeSubfolder(const fs::path& folder) {
   const fs::file_status status = fs::symlink_status(folder, error);
   if (fs::is_directory(status)) return;
   if (fs::exists(status)) CannotWrite(folder, "something not a folder is in the way");
+  const SignalBlock block;  // made and recorded in one step
   if (!fs::create_directory(folder, error)) {
     CannotWrite(folder, error ? error.message() : std::string("it could not be made"));
   }
-  const SignalBlock block;
   madeFolders_.insert(madeFolders_.begin(), folder);
 }
 
@@ -191,6 +198,7 @@ void StagedFolder::Commit() {
 }
 
 void StagedFolder::Finish() noexcept {
+  const SignalBlock block;  // a signal meanwhile finds the new set whole, its asides gone
   RemoveSignalCleanup(this);
   for (const StagedName& file : files_) file.Finish();
   finished_ = true;

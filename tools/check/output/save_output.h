@@ -66,8 +66,8 @@ class StagedFolder {
   // Where the files are (once committed), in the order they were added.
   std::vector<std::filesystem::path> Paths() const;
 
-  // Undoes whatever is not finished, with calls a signal handler may make. Not for callers:
-  // the destructor and the signal handler use it.
+  // Undoes whatever is not finished, with calls that only undo names. Not for callers: the
+  // destructor and the signal thread use it.
   void Undo() noexcept;
 
  private:

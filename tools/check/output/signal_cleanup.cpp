@@ -1,8 +1,11 @@
 #include "check/output/signal_cleanup.h"
 
 #include <signal.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace check {
 
@@ -11,82 +14,96 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct Slot {
-  std::atomic<UndoAction> action{nullptr};
-  std::atomic<void*> context{nullptr};
+  UndoAction action = nullptr;
+  void* context = nullptr;
 };
+
+// Held by each step of the outputs and, from a signal on, by the undo until the process ends.
+// Recursive: a step may hold it within another.
+std::recursive_mutex& steps() {
+  static std::recursive_mutex held;
+  return held;
+}
 
 Slot slots[kMaxSignalCleanups];
 
-extern "C" void onSignal(int signal) {
-  for (Slot& slot : slots) {
-    const UndoAction undo = slot.action.load();
-    if (undo != nullptr) undo(slot.context.load());
+// The signals not ignored from the start.
+sigset_t handledSignals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kSignals) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) ::sigaddset(&set, signal);
   }
-  // End as the signal says, so the caller sees the usual status (130 for Ctrl+C in a shell).
+  return set;
+}
+
+// End as the signal says, so the caller sees the usual status (130 for Ctrl+C in a shell).
+[[noreturn]] void endBy(int signal) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   ::sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  ::sigemptyset(&only);
+  ::sigaddset(&only, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(signal);
+  ::_exit(128 + signal);
 }
 
-void installOnce() noexcept {
-  static const bool installed = [] {
-    for (const int signal : kSignals) {
-      struct sigaction current {};
-      ::sigaction(signal, nullptr, &current);
-      if (current.sa_handler == SIG_IGN) continue;
-      struct sigaction handler {};
-      handler.sa_handler = onSignal;
-      ::sigemptyset(&handler.sa_mask);
-      for (const int other : kSignals) ::sigaddset(&handler.sa_mask, other);
-      ::sigaction(signal, &handler, nullptr);
-    }
-    return true;
-  }();
-  (void)installed;
-}
-
-sigset_t theSignals() noexcept {
-  sigset_t set;
-  ::sigemptyset(&set);
-  for (const int signal : kSignals) ::sigaddset(&set, signal);
-  return set;
+[[noreturn]] void waitForSignal(sigset_t set) {
+  int signal = 0;
+  while (::sigwait(&set, &signal) != 0) {
+  }
+  steps().lock();  // never unlocked: the main thread's next step waits for the end
+  for (const Slot& slot : slots) {
+    if (slot.action != nullptr) slot.action(slot.context);
+  }
+  endBy(signal);
 }
 
 }  // namespace
 
+void HandleStopSignals() {
+  static const bool started = [] {
+    const sigset_t set = handledSignals();
+    if (const int error = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
+      throw std::system_error(error, std::generic_category(), "cannot hold the stop signals");
+    }
+    std::thread(waitForSignal, set).detach();
+    return true;
+  }();
+  (void)started;
+}
+
 bool AddSignalCleanup(UndoAction undo, void* context) noexcept {
-  installOnce();
   const SignalBlock block;
   Slot* free = nullptr;
   for (Slot& slot : slots) {
-    if (slot.action.load() != nullptr && slot.context.load() == context) free = &slot;
+    if (slot.action != nullptr && slot.context == context) free = &slot;
   }
   for (Slot& slot : slots) {
-    if (free == nullptr && slot.action.load() == nullptr) free = &slot;
+    if (free == nullptr && slot.action == nullptr) free = &slot;
   }
   if (free == nullptr) return false;
-  free->context.store(context);
-  free->action.store(undo);
+  *free = {undo, context};
   return true;
 }
 
 void RemoveSignalCleanup(void* context) noexcept {
   const SignalBlock block;
   for (Slot& slot : slots) {
-    if (slot.context.load() != context) continue;
-    slot.action.store(nullptr);
-    slot.context.store(nullptr);
+    if (slot.context == context) slot = {};
   }
 }
 
 SignalBlock::SignalBlock() noexcept {
-  const sigset_t set = theSignals();
-  ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  steps().lock();
 }
 
 SignalBlock::~SignalBlock() {
-  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  steps().unlock();
 }
 
 }  // namespace check

@@ -24,6 +24,7 @@ StagedFile::StagedFile(std::filesystem::path path, std::string_view contents) {
     }
     if (::close(fd) != 0) CannotWrite(path, std::strerror(errno));
   } catch (...) {
+    const SignalBlock block;
     RemoveSignalCleanup(&name_);
     name_.Undo();
     throw;
@@ -31,11 +32,13 @@ StagedFile::StagedFile(std::filesystem::path path, std::string_view contents) {
 }
 
 StagedFile::~StagedFile() {
+  const SignalBlock block;  // its own undo, or the signal thread's, never half of each
   RemoveSignalCleanup(&name_);
   if (!finished_) name_.Undo();
 }
 
 void StagedFile::Finish() noexcept {
+  const SignalBlock block;  // a signal meanwhile finds the new file, its aside gone
   RemoveSignalCleanup(&name_);
   name_.Finish();
   finished_ = true;

@@ -14,7 +14,7 @@ class StagedName {
   // there, the place to keep it aside; returns the temporary's descriptor, open for writing
   // with the mode a new file gets. Throws OutputError naming `path`: a folder (or anything but
   // a file) in the way, a file that cannot be made. The names are set before the files are
-  // made, so that an Undo from a signal handler finds whatever exists.
+  // made, so that an Undo on a signal finds whatever exists.
   int Stage(std::filesystem::path path);
 
   // The earlier file aside, the new one into its place; each step one rename. Throws

@@ -20,11 +20,24 @@ std::string classText(const EngineRow& row) {
   return text;
 }
 
-std::string ratioText(const std::optional<double>& ratio) {
-  if (!ratio) return "";
+// "-" for a step the engine cannot take apart; a copy timed whole is marked "*".
+std::string ratioText(const std::optional<double>& ratio, bool whole = false) {
+  if (!ratio) return "-";
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", *ratio);
+  std::snprintf(text, sizeof text, "%.2f%s", *ratio, whole ? "*" : "");
   return text;
+}
+
+void printTimes(std::ostream& out, const EngineRow& row) {
+  char text[64];
+  if (!row.ratios) {
+    std::snprintf(text, sizeof text, " %6s %6s %6s", "", "", "");
+  } else {
+    const CopyTimes& r = *row.ratios;
+    std::snprintf(text, sizeof text, " %6s %6s %6s", ratioText(r.copy, !r.alone).c_str(),
+                  ratioText(r.upload).c_str(), ratioText(r.read).c_str());
+  }
+  out << text;
 }
 
 void printRow(std::ostream& out, const EngineRow& row, bool timed) {
@@ -33,12 +46,9 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed) {
                 row.recipe ? "recipe" : "natural", classText(row).c_str(), row.result.compared,
                 row.result.wrong);
   out << text;
-  if (timed) {
-    std::snprintf(text, sizeof text, " %6s", ratioText(row.timeRatio).c_str());
-    out << text;
-  }
+  if (timed) printTimes(out, row);
   out << "  " << row.call;
-  if (!row.message.empty()) out << "  (refused: " << row.message << ')';
+  if (!row.message.empty()) out << "  (" << row.note() << ')';
   out << '\n';
 }
 
@@ -51,10 +61,23 @@ void printHeader(std::ostream& out, const EngineReport& engine) {
 bool timed(const EngineMatrix& matrix) {
   for (const EngineReport& engine : matrix.engines) {
     for (const EngineRow& row : engine.rows) {
-      if (row.timeRatio) return true;
+      if (row.ratios) return true;
     }
   }
   return false;
+}
+
+json orNull(const std::optional<double>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+// The medians in seconds (null for a step the engine cannot take apart) and the copy's ratio.
+void addTimes(json& item, const CopyTimes& times, const CopyTimes& ratios) {
+  item["upload_seconds"] = orNull(times.upload);
+  item["copy_seconds"] = times.copy;
+  item["read_back_seconds"] = orNull(times.read);
+  item["copy_alone"] = times.alone;
+  item["time_ratio"] = ratios.copy;
 }
 
 }  // namespace
@@ -65,7 +88,7 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
          "rule\n";
   char header[192];
   std::snprintf(header, sizeof header, "  %-13s %-7s %-26s %9s %8s%s  %s", "handler", "idiom",
-                "class", "compared", "wrong", withTime ? "   time" : "", "call");
+                "class", "compared", "wrong", withTime ? "   time upload   read" : "", "call");
   for (const EngineReport& engine : matrix.engines) {
     if (!engine.available) {
       out << engine.name << ": unavailable: " << engine.reason << '\n';
@@ -75,12 +98,15 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     out << header << '\n';
     for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
     for (const std::string& handler : engine.unsolved) {
-      out << "  " << handler << ": no call of this engine found that is right\n";
+      out << "  " << handler << ": " << engine.unsolvedNote() << '\n';
     }
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
   if (withTime) {
-    out << "time: the median of each copy as a ratio to gdi's in this run (lower is faster)\n";
+    out << "time: the median of each copy alone; upload: of the picture into the engine and "
+           "the destination made white; read: of the result into 32-bit rows; each over gdi's "
+           "copy alone of the same case in this run (lower is faster)\n"
+           "-: a step the engine does inside its copy; *: a copy timed whole (no steps)\n";
   }
 }
 
@@ -112,7 +138,7 @@ json EngineJson(const std::vector<EngineReport>& engines) {
                 {"wrong", row.result.wrong}};
       if (!row.result.equals.empty()) item["equals"] = row.result.equals;
       if (!row.message.empty()) item["message"] = row.message;
-      if (row.timeRatio) item["time_ratio"] = *row.timeRatio;
+      if (row.times && row.ratios) addTimes(item, *row.times, *row.ratios);
       rows.push_back(std::move(item));
     }
     json unsolved = json::array();

@@ -13,7 +13,9 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix);
 void PrintEngineList(std::ostream& out, const std::vector<EngineReport>& engines);
 
 // `engines`: [{name, version, available, reason, format, rows: [{handler, target, idiom,
-// call, class, dx, dy, compared, wrong, ...}]}]
+// call, class, dx, dy, compared, wrong, ...}]}]; with --time each row adds upload_seconds,
+// copy_seconds, read_back_seconds (null for a step the engine cannot take apart), copy_alone
+// and time_ratio (the copy over gdi's).
 nlohmann::ordered_json EngineJson(const std::vector<EngineReport>& engines);
 
 }  // namespace check

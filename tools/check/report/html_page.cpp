@@ -271,7 +271,7 @@ std::string tally(std::span<const PageSection> sections) {
 }  // namespace
 
 std::string HtmlEscaped(std::string_view text) {
-  return MarkupEscaped(ValidUtf8(text));
+  return MarkupEscaped(MessageLine(text));
 }
 
 std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections) {

@@ -65,8 +65,8 @@ struct PageRun {
   std::vector<PageEngine> engines;
 };
 
-// `text` for an HTML text or attribute value: valid UTF-8 (ValidUtf8), and & < > " ' written
-// as references.
+// `text` for an HTML text or attribute value: made safe by MessageLine (its values escaped
+// already), and & < > " ' written as references.
 std::string HtmlEscaped(std::string_view text);
 
 // The whole page: the summary of every section first, then each row with its pictures, then

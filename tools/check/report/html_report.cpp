@@ -143,18 +143,21 @@ std::string ShellWord(std::string_view text) {
       })) {
     return std::string(text);
   }
-  if (OneLine(text) == text) {  // printable UTF-8
+  if (MessageLine(text) == text) {  // printable UTF-8
     std::string out = "'";
     for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
   }
-  // OneLine's \xHH for every byte it cannot print; backslashes and quotes escaped first.
-  std::string plain;
-  for (const char c : text) {
-    if (c == '\\' || c == '\'') plain += '\\';
-    plain += c;
+  // OneLine's escapes (\\ and \xHH) read as bash's $'...' reads them; a quote as \'.
+  std::string quoted = "$'";
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = text.find('\'', start);
+    quoted += OneLine(text.substr(start, quote - start));
+    if (quote == std::string_view::npos) break;
+    quoted += "\\'";
+    start = quote + 1;
   }
-  return "$'" + OneLine(plain) + "'";
+  return quoted + "'";
 }
 
 PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
@@ -255,11 +258,12 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
   const bool listed = !engines_.empty();
   for (const EngineReport& engine : matrix.engines) {
     if (!listed) {
-      engines_.push_back(
-          {.name = engine.name,
-           .version = engine.version,
-           .format = engine.format,
-           .status = engine.available ? "available" : "unavailable: " + engine.reason});
+      engines_.push_back({.name = engine.name,
+                          .version = engine.version,
+                          .format = engine.format,
+                          .status = !engine.available         ? "unavailable: " + engine.reason
+                                    : !engine.stopped.empty() ? "failed: " + engine.stopped
+                                                              : "available"});
     }
     if (!engine.available) {
       PageRow& row = section.rows.emplace_back();
@@ -278,7 +282,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.idiomName = r.idiom;
       row.result = classOf(r);
       row.call = r.call;
-      if (!r.message.empty()) row.message = "refused: " + r.message;
+      row.message = r.note();
       row.compared = r.result.compared;
       row.wrong = r.result.wrong;
       if (!expected[r.expected]) {
@@ -297,9 +301,10 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       section.rows.push_back(std::move(row));
     }
     for (const std::string& handler : engine.unsolved) {
-      section.notes.push_back(engine.name + " " + handler +
-                              ": no call of this engine found that is right");
+      section.notes.push_back(engine.name + " " + handler + ": " + engine.unsolvedNote());
     }
+    if (!engine.stopped.empty())
+      section.notes.push_back(engine.name + " stopped: " + engine.stopped);
   }
 }
 

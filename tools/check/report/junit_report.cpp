@@ -49,7 +49,7 @@ Suite windowSuite(const PictureRun& run) {
     if (!pane.problem.empty()) {
       c.kind = Case::Kind::kFailure;
       c.type = "wrong";
-      c.message = OneLine(pane.problem);
+      c.message = MessageLine(pane.problem);
     } else if (!pane.right()) {
       c.kind = Case::Kind::kFailure;
       c.type = "wrong";
@@ -78,11 +78,11 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (first == nullptr) first = &row;
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
     c.output += std::string(row.recipe ? "recipe " : "natural ") + rowText(row) + " (" +
-                counts(row.result.wrong, row.result.compared) + "): " + OneLine(row.call) +
-                (row.message.empty() ? "" : " (refused: " + OneLine(row.message) + ")") + "\n";
+                counts(row.result.wrong, row.result.compared) + "): " + MessageLine(row.call) +
+                (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
-  if (decides != nullptr) c.seconds = decides->seconds;
+  if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
   if (right == nullptr) {
     c.kind = Case::Kind::kFailure;
     c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
@@ -102,7 +102,7 @@ Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
     }
     Case c(pane.handler + " " + pane.target);
     c.kind = engine.named ? Case::Kind::kError : Case::Kind::kSkipped;
-    c.message = "unavailable: " + OneLine(engine.reason);
+    c.message = "unavailable: " + MessageLine(engine.reason);
     suite.cases.push_back(std::move(c));
   }
   // An engine that stopped answering fails even where its rows so far are right.

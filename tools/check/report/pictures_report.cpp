@@ -31,6 +31,15 @@ std::string fileName(const PictureRun& run) {
   return run.file ? run.file->string() : std::string();
 }
 
+// The window's verdict above is its own; the engines that do not pass make the run's wrong.
+void printEnginesVerdict(std::ostream& out, const EngineMatrix& matrix) {
+  std::string failing;
+  for (const EngineReport& engine : matrix.engines) {
+    if (!engine.passes()) failing += (failing.empty() ? "" : ", ") + engine.name;
+  }
+  if (!failing.empty()) out << "verdict with the engines: WRONG: " << failing << '\n';
+}
+
 void printOne(std::ostream& out, const PictureRun& run, const Options& options,
               const fs::path* saveDir) {
   if (!run.result) {
@@ -42,7 +51,10 @@ void printOne(std::ostream& out, const PictureRun& run, const Options& options,
   if (options.stretch) {
     out << "stretched onto " << StretchedOnto(options) << '\n';
   }
-  if (run.engines) PrintEngineMatrix(out, *run.engines);
+  if (run.engines) {
+    PrintEngineMatrix(out, *run.engines);
+    printEnginesVerdict(out, *run.engines);
+  }
   for (const fs::path& path : savedPaths(run, saveDir)) {
     out << "saved " << OneLine(path.string()) << '\n';
   }
@@ -84,10 +96,11 @@ json oneJson(const PictureRun& run, const Options& options, const fs::path* save
   if (run.result) {
     object = JsonReport(*run.result);
     if (run.engines) object["engines"] = EngineJson(run.engines->engines);
+    object["verdict"] = VerdictOfStatus(run.status());  // an engine that fails makes it wrong
   } else {
     object["source"] = {{"file", ValidUtf8(fileName(run))}};
     object["verdict"] = VerdictOfStatus(run.status());
-    object["problem"] = ValidUtf8(run.problem);
+    object["problem"] = run.problem;  // a MessageLine already
   }
   if (!many && options.stretch) object["stretch"] = stretchJson(options);
   if (saveDir != nullptr) {

@@ -187,9 +187,9 @@ void runOne(const Options& options, MemoryBudget& budget, PictureOutputs* output
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const CopyFailed& error) {
-    run.problem = OneLine(error.what());
+    run.problem = MessageLine(error.what());
   } catch (const std::exception& error) {
-    run.problem = OneLine(error.what());
+    run.problem = MessageLine(error.what());
     run.unusable = true;
   }
   if (!run.problem.empty()) run.result.reset(), run.engines.reset();

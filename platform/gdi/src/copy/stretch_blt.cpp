@@ -45,9 +45,11 @@ bool intersect(Extent a, Extent b) noexcept {
   return a.low <= b.high && b.low <= a.high;
 }
 
-// Source bytes that a copy repeated reads from the caches, near enough: half the last-level
-// cache of the machines we measure on (the destination takes room too).
-constexpr std::size_t kCached = std::size_t{8} << 20;
+// Source bytes that a copy repeated reads from a core's own caches, near enough: the
+// second-level cache of the machines we measure on. Read from the last-level cache, a source
+// whose rows step against the way each row reads loses the prefetch too (1024 x 1024 copies in
+// opposite row orders: some 10% slower).
+constexpr std::size_t kCached = std::size_t{1} << 20;
 
 // The lowest coordinate that indices [begin, end) of an axis reach on the destination and, one
 // for one, on the source.
@@ -106,6 +108,17 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const Row
       job.dst.uncheckedRow(static_cast<int>(DestCoordinate(y, order.first))) + run.dstOffset;
   const std::ptrdiff_t srcStride = rowDistance(job.src, y.srcStep * order.step);
   const std::ptrdiff_t dstStride = rowDistance(job.dst, y.dstStep * order.step);
+  const auto srcBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
+  const auto dstBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.dst.bitCount() / 8));
+  if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
+                           (srcStride == -srcBytes && dstStride == -dstBytes))) {
+    const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
+    choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
+                  run.count * static_cast<std::size_t>(rows), context);
+    return;
+  }
   for (std::int64_t n = 0; n < rows; ++n) {
     choice.kernel(s + n * srcStride, d + n * dstStride, run.count, context);
   }

@@ -45,6 +45,9 @@ struct KernelChoice {
   bool usesLut = false;
   bool streams = false;  // EndStreaming() after the last row
   bool usesMap = false;
+  // Forwards between whole-byte pixels: rows that lie end to end on both sides, the same way,
+  // are one run of every row's pixels, one call.
+  bool joinsRows = false;
 };
 
 // The kernel for a pair and direction: with `vectors`, the best variant there is that the

@@ -169,7 +169,10 @@ constexpr std::array kRows{
 
 // The best kernel of a row that the settings and the processor allow.
 KernelChoice choiceOf(const KernelRow& row, bool vectors, bool streaming) noexcept {
-  KernelChoice choice{row.portable, row.usesLut, false, row.usesMap};
+  KernelChoice choice{.kernel = row.portable,
+                      .usesLut = row.usesLut,
+                      .usesMap = row.usesMap,
+                      .joinsRows = row.direction == kFwd && BytesPerPixel(row.src) != 0};
   if (!vectors) return choice;
   const VectorRowKernels& chosen = VectorKernels();
   if (streaming && row.streaming != nullptr && chosen.*row.streaming != nullptr) {

@@ -33,8 +33,8 @@ inline unsigned IndexAt(const std::uint8_t* src, std::size_t p) noexcept {
   return (src[p * Bits / 8] >> shift) & ((1u << Bits) - 1);
 }
 
-// Whole bytes (4 bpp) or nibbles (1 bpp) of a forward run through their tables; `p` is the
-// first pixel, on a byte or nibble boundary. Returns the pixels done.
+// Whole bytes (4 bpp) or nibbles (1 bpp, two from each byte loaded) of a forward run through
+// their tables; `p` is the first pixel, on a byte or nibble boundary. Returns the pixels done.
 template <int Bits>
 std::size_t PackedForward(const std::uint8_t* src, std::size_t p, std::uint8_t* dst,
                           std::size_t count, const KernelContext& context) noexcept {
@@ -42,9 +42,23 @@ std::size_t PackedForward(const std::uint8_t* src, std::size_t p, std::uint8_t* 
   if constexpr (Bits == 4) {
     for (; k + 2 <= count; k += 2) std::memcpy(dst + 4 * k, &context.pairs[src[(p + k) / 2]], 8);
   } else {
-    for (; k + 4 <= count; k += 4) {
-      const std::size_t q = p + k;
-      std::memcpy(dst + 4 * k, context.nibbles[(src[q / 8] >> (4 - q % 8)) & 0xF].data(), 16);
+    const auto nibble = [&](std::size_t at) {
+      const std::size_t q = p + at;
+      std::memcpy(dst + 4 * at, context.nibbles[(src[q / 8] >> (4 - q % 8)) & 0xF].data(), 16);
+    };
+    if (p % 8 != 0 && count >= 4) {
+      nibble(k);
+      k += 4;
+    }
+    // Then a byte at a time: one load for eight pixels.
+    for (; k + 8 <= count; k += 8) {
+      const unsigned byte = src[(p + k) / 8];
+      std::memcpy(dst + 4 * k, context.nibbles[byte >> 4].data(), 16);
+      std::memcpy(dst + 4 * k + 16, context.nibbles[byte & 0xF].data(), 16);
+    }
+    if (k + 4 <= count) {
+      nibble(k);
+      k += 4;
     }
   }
   return k;

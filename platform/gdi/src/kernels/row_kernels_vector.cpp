@@ -375,22 +375,76 @@ void Stream32To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t
 }
 
 #if HWY_ARCH_X86
-// x86 has no interleaved loads and stores (Highway makes them of many shuffles): a byte shuffle
-// packs each block's four triples into its low 12 bytes and, with two blocks, a word permute
-// puts the second block's next to them. A store's last bytes are junk that the next step
-// overwrites, so steps run while a whole vector fits in the row.
+// x86 has no interleaved loads and stores (Highway makes them of many shuffles). A byte shuffle
+// packs each block's four triples into its low three words; then the packed words of four
+// vectors fill three whole vectors, each of two of them, by a word permute and a blend.
 alignas(16) constexpr std::uint8_t kPack[16] = {0,  1,  2,  4,  5,     6,     8,     9,
                                                 10, 12, 13, 14, kZero, kZero, kZero, kZero};
+// A tail's steps, a vector at a time: with two blocks, a word permute puts the second block's
+// triples next to the first's. A store's last bytes are junk that the next step overwrites, so
+// these steps run while a whole vector fits in the row.
 alignas(32) constexpr std::uint32_t kPackWords[8] = {0, 1, 2, 4, 5, 6, 3, 7};
 
+// Output vector j of a group: its first `first[j]` words come from packed vector j, the rest
+// from vector j + 1 (for 4 and 8 words a vector), word i of the group's packed words lying at
+// word 4 * (i / 3) + i % 3 of theirs.
+struct PackedWords {
+  static constexpr std::size_t kWords = hn::MaxLanes(D32());
+  static constexpr std::size_t kPerVector = 3 * kWords / 4;
+  alignas(32) std::uint32_t low[3][kWords] = {};
+  alignas(32) std::uint32_t high[3][kWords] = {};
+  std::size_t first[3] = {};
+  constexpr PackedWords() {
+    for (std::size_t j = 0; j < 3; ++j) {
+      first[j] = (j + 1) * kPerVector - j * kWords;
+      for (std::size_t i = 0; i < kWords; ++i) {
+        const std::size_t word = j * kWords + i;
+        const std::size_t t = i < first[j] ? word - j * kPerVector : word - (j + 1) * kPerVector;
+        (i < first[j] ? low : high)[j][i] = static_cast<std::uint32_t>(4 * (t / 3) + t % 3);
+      }
+    }
+  }
+};
+constexpr PackedWords kPackedWords{};
+
+using Words32 = decltype(hn::SetTableIndices(D32(), static_cast<const std::uint32_t*>(nullptr)));
+
+// What one output vector takes of two packed ones.
+struct OutputWords {
+  Words32 low;
+  Words32 high;
+  hn::Mask<D32> first;
+  explicit OutputWords(std::size_t j) noexcept
+      : low(hn::SetTableIndices(D32(), kPackedWords.low[j])),
+        high(hn::SetTableIndices(D32(), kPackedWords.high[j])),
+        first(hn::FirstN(D32(), kPackedWords.first[j])) {}
+  hn::Vec<D32> of(hn::Vec<D32> a, hn::Vec<D32> b) const noexcept {
+    return hn::IfThenElse(first, hn::TableLookupLanes(a, low), hn::TableLookupLanes(b, high));
+  }
+};
+
+// Groups of 4 vectors of pixels in, 3 of triples out; then a vector at a time, and the portable
+// kernel for the last few.
 void Copy32To24ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
   const D8 d;
   const D32 d32;
-  const std::size_t step = hn::Lanes(d32);
+  const std::size_t bytes = hn::Lanes(d);
   const hn::Vec<D8> pack = hn::LoadDup128(d, kPack);
+  const OutputWords out0(0), out1(1), out2(2);
   std::size_t k = 0;
-  for (; 3 * k + hn::Lanes(d) <= 3 * count; k += step) {
+  for (; k + bytes <= count; k += bytes) {  // a group: as many pixels as a vector has bytes
+    const std::uint8_t* s = src + 4 * k;
+    std::uint8_t* t = dst + 3 * k;
+    const auto packed = [&](std::size_t v) {
+      return hn::BitCast(d32, hn::TableLookupBytesOr0(hn::LoadU(d, s + v * bytes), pack));
+    };
+    const hn::Vec<D32> w0 = packed(0), w1 = packed(1), w2 = packed(2), w3 = packed(3);
+    hn::StoreU(hn::BitCast(d, out0.of(w0, w1)), d, t);
+    hn::StoreU(hn::BitCast(d, out1.of(w1, w2)), d, t + bytes);
+    hn::StoreU(hn::BitCast(d, out2.of(w2, w3)), d, t + 2 * bytes);
+  }
+  for (; 3 * k + bytes <= 3 * count; k += hn::Lanes(d32)) {
     hn::Vec<D8> v = hn::TableLookupBytesOr0(hn::LoadU(d, src + 4 * k), pack);
     if constexpr (hn::MaxLanes(D8()) == 32) {
       v = hn::BitCast(

@@ -1,4 +1,6 @@
-// Filling part of a bitmap with one colour, in the bitmap's own format: what FillRect draws.
+// Filling part of a bitmap with one colour, in the bitmap's own format: what FillRect draws,
+// through the fill row kernels (kernels/fill_kernels.h), or a pixel at a time when the copy's
+// fast paths are off (CopyPaths), as the reference they are tested against.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@ class TButton : public TWinControl, private native::ButtonEvents {
   ~TButton() override;
 
   void CreateHandle() override;
+  void DestroyHandle() override { native_.reset(); }
   bool Focused() const override;
   void SetFocus() override;
   native::Button* NativeButton() const noexcept override { return native_.get(); }

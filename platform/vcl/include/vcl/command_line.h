@@ -18,8 +18,8 @@ std::string ParamStr(int index);
 
 // What the standard options make of `arguments` (those after the program's name): nothing for
 // none (the program runs), otherwise the text for standard output and for standard error and the
-// exit status. Read in order; the first --help or --version answers. Anything else is a usage
-// error (status 2): the window takes no other argument.
+// exit status. Any argument but --help and --version is a usage error (status 2) wherever it
+// stands, echoed through OneLine: the window takes no other. Otherwise the first one answers.
 struct TCommandLineAnswer {
   std::string out;
   std::string err;

@@ -59,6 +59,8 @@ class TControl : public TComponent {
   // Creates the native counterpart of this control and its children when there is a backend;
   // a control that its parent paints has none.
   virtual void CreateHandle() {}
+  // Lets go of the native counterpart (its window is gone), so that CreateHandle makes it anew.
+  virtual void DestroyHandle() {}
   // True for a control without a native window of its own (a graphic control): its parent
   // paints it over the parent's background, and finds it by position.
   virtual bool PaintedByParent() const noexcept { return false; }

@@ -53,6 +53,8 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   void ContentsChanged() override;
 
   native::Window* NativeWindow() const override { return window_.get(); }
+  // Makes the native window and its controls' when missing, or anew once another client
+  // destroyed them, so that a form shown again (the loupe on F2) has a window again.
   void CreateHandle() override;
   void InvalidateRect(const TRect& rect) override;
 
@@ -91,6 +93,7 @@ class TCustomForm : public TWinControl, private native::WindowEvents {
   TWinControl* activeControl_ = nullptr;
   std::vector<TFormObserver*> observers_;
   std::unique_ptr<native::Window> window_;
+  bool windowGone_ = false;  // destroyed from outside: the next CreateHandle makes a new one
 };
 
 class TForm : public TCustomForm {

@@ -1,8 +1,8 @@
-#include "check/base/printable.h"
+#include "vcl/printable.h"
 
 #include <cstdint>
 
-namespace check {
+namespace vcl {
 
 namespace {
 
@@ -53,14 +53,32 @@ bool isControl(std::string_view sequence) noexcept {
   return sequence.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
 }
 
-std::string escaped(std::string_view text, bool controlsToo) {
+// A character that reorders or breaks what a terminal shows after it: U+061C, U+200E, U+200F,
+// U+2028 .. U+202E and U+2066 .. U+2069.
+bool steersLayout(std::string_view sequence) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+  if (sequence.size() == 2) return byte(0) == 0xD8 && byte(1) == 0x9C;
+  if (sequence.size() != 3 || byte(0) != 0xE2) return false;
+  if (byte(1) == 0x80)
+    return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xA8 && byte(2) <= 0xAE);
+  return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
+struct Rules {
+  bool terminal = false;   // controls and layout characters as \xHH too
+  bool backslash = false;  // a backslash as \\, so that the escapes read back
+};
+
+std::string escaped(std::string_view text, Rules rules) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
     const std::size_t length = sequenceLength(text);
     const std::string_view sequence = text.substr(0, length == 0 ? 1 : length);
-    if (length == 0 || (controlsToo && isControl(sequence))) {
+    if (length == 0 || (rules.terminal && (isControl(sequence) || steersLayout(sequence)))) {
       for (const char c : sequence) appendEscaped(out, static_cast<unsigned char>(c));
+    } else if (rules.backslash && sequence == "\\") {
+      out += "\\\\";
     } else {
       out += sequence;
     }
@@ -72,11 +90,15 @@ std::string escaped(std::string_view text, bool controlsToo) {
 }  // namespace
 
 std::string ValidUtf8(std::string_view text) {
-  return escaped(text, false);
+  return escaped(text, {.terminal = false, .backslash = true});
 }
 
 std::string OneLine(std::string_view text) {
-  return escaped(text, true);
+  return escaped(text, {.terminal = true, .backslash = true});
+}
+
+std::string MessageLine(std::string_view text) {
+  return escaped(text, {.terminal = true, .backslash = false});
 }
 
 std::string MarkupEscaped(std::string_view text) {
@@ -106,4 +128,4 @@ std::string MarkupEscaped(std::string_view text) {
   return out;
 }
 
-}  // namespace check
+}  // namespace vcl

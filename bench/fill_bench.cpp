@@ -1,0 +1,113 @@
+// Solid fills (FillRect) at every depth beside memset of the same bytes, at 2048 x 2048 and
+// 1 x 1; and 32 -> 32 copies of 2048 x 2048 pictures whose rows lie end to end beside memcpy of
+// the 16 MiB and pixman's copy of the same picture (when built with pixman).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "gdi/bitmap_access.h"
+
+#if defined(STRETCHBLT_HAVE_PIXMAN)
+#include <pixman.h>
+#endif
+
+namespace {
+
+constexpr int kPane = 2048;
+
+struct FillFormat {
+  const char* name;
+  int bitCount;
+};
+constexpr FillFormat kFillFormats[] = {{"32 bpp", 32}, {"24 bpp", 24}, {"16 bpp 5-5-5", 16},
+                                       {"8 bpp", 8},   {"4 bpp", 4},   {"1 bpp", 1}};
+
+gdi::DibFormat formatOf(int bitCount) {
+  if (bitCount > 8) return gdi::DibFormat::Rgb(bitCount);
+  std::vector<RGBQUAD> table(std::size_t{1} << bitCount);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    table[i] = {static_cast<BYTE>(i * 7), static_cast<BYTE>(i * 13), static_cast<BYTE>(i), 0};
+  }
+  return gdi::DibFormat::Indexed(bitCount, table);
+}
+
+// Arguments: format (kFillFormats), side. A colour whose pixel bytes differ at every depth (a
+// pixel of one repeated byte is memset's).
+void BM_FillRect(benchmark::State& state) {
+  const FillFormat& f = kFillFormats[state.range(0)];
+  const auto side = static_cast<int>(state.range(1));
+  const bench::Surface pane(gdi::Dib(side, side, formatOf(f.bitCount), true));
+  const HBRUSH brush = CreateSolidBrush(RGB(200, 30, 90));
+  const RECT all{0, 0, side, side};
+  for (auto _ : state) {
+    FillRect(pane.dc(), &all, brush);
+    benchmark::ClobberMemory();
+  }
+  DeleteObject(brush);
+  state.SetBytesProcessed(state.iterations() * std::int64_t{side} * side * f.bitCount / 8);
+  state.SetLabel(std::string(f.name) + " " + std::to_string(side) + " x " + std::to_string(side));
+}
+
+// The yardstick: memset of a fill's bytes. Argument: bytes a pixel.
+void BM_MemsetPane(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{kPane} * kPane * static_cast<std::size_t>(state.range(0));
+  const std::unique_ptr<std::uint8_t[]> to(new std::uint8_t[bytes]());
+  for (auto _ : state) {
+    std::memset(to.get(), 0x5A, bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+// A 2048 x 2048 32 -> 32 copy between bitmaps of the same row order, rows end to end.
+void BM_Copy32EndToEnd(benchmark::State& state) {
+  const bench::Surface src(gdi::Dib(kPane, kPane, 32, true));
+  const bench::Surface dst(gdi::Dib(kPane, kPane, 32, true));
+  for (auto _ : state) {
+    BitBlt(dst.dc(), 0, 0, kPane, kPane, src.dc(), 0, 0, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t{kPane} * kPane * 4);
+}
+
+void BM_Memcpy16MiB(benchmark::State& state) {
+  bench::MemcpyLoop(state, std::size_t{kPane} * kPane * 4);
+}
+
+#if defined(STRETCHBLT_HAVE_PIXMAN)
+// pixman's copy of the same picture: pixman_image_composite32 with PIXMAN_OP_SRC between
+// x8r8g8b8 images (cairo's and Qt's route), argument 0, or pixman_blt, argument 1.
+void BM_PixmanCopy32(benchmark::State& state) {
+  std::vector<std::uint32_t> from(std::size_t{kPane} * kPane, 0x5A3C1F);
+  std::vector<std::uint32_t> to(from.size());
+  pixman_image_t* src =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, kPane, kPane, from.data(), kPane * 4);
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, kPane, kPane, to.data(), kPane * 4);
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kPane, kPane);
+    } else {
+      pixman_blt(from.data(), to.data(), kPane, kPane, 32, 32, 0, 0, 0, 0, kPane, kPane);
+    }
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+  state.SetBytesProcessed(state.iterations() * std::int64_t{kPane} * kPane * 4);
+  state.SetLabel(state.range(0) == 0 ? "pixman composite SRC" : "pixman_blt");
+}
+BENCHMARK(BM_PixmanCopy32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+#endif
+
+BENCHMARK(BM_MemsetPane)->Arg(4)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {kPane}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}});
+BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Copy32EndToEnd)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
