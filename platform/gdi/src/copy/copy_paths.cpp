@@ -1,5 +1,6 @@
 #include <hwy/targets.h>
 
+#include "copy/row_kernel_memo.h"
 #include "gdi/bitmap_access.h"
 
 namespace gdi {
@@ -20,6 +21,7 @@ void SetCopyPaths(const CopyPaths& paths) noexcept {
   if (paths.vectorTarget != gPaths.vectorTarget)
     hwy::SetSupportedTargetsForTest(paths.vectorTarget);
   gPaths = paths;
+  ForgetRowKernels();
 }
 
 }  // namespace gdi

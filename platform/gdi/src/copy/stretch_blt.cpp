@@ -5,8 +5,8 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <optional>
 
+#include "copy/row_kernel_memo.h"
 #include "copy/stretch_job.h"
 #include "gdi/bitmap_access.h"
 #include "handles/handle_table.h"
@@ -51,72 +51,130 @@ bool intersect(Extent a, Extent b) noexcept {
 // opposite row orders: some 10% slower).
 constexpr std::size_t kCached = std::size_t{1} << 20;
 
-// Equal counts on x: each row is one run of pixels on either side, from their lowest column. A
-// destination row whose source row is that of the row before copies that row's bytes.
-void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
-  const int srcBits = job.src.bitCount();
-  const std::int64_t srcLow = sourceExtent(job.x).low * srcBits;
-  const std::int64_t dstOffset = destExtent(job.x).low * BytesPerPixel(FormatOf(job.dst));
-  const auto count = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
-  const std::size_t bytes = count * static_cast<std::size_t>(BytesPerPixel(FormatOf(job.dst)));
-  KernelContext context;
-  context.srcPhase = static_cast<unsigned>(srcLow % 8 / srcBits);
-  if (choice.usesLut) BuildLut(job.src, context);
-  context.map = map;
+// The lowest coordinate that indices [begin, end) of an axis reach on the destination and, one
+// for one, on the source.
+std::int64_t lowestDest(const Axis& a) noexcept {
+  return a.map.dstStep > 0 ? a.map.dstStart + a.range.begin : a.map.dstStart - (a.range.end - 1);
+}
+std::int64_t lowestSourceOneForOne(const Axis& a) noexcept {
+  return a.map.srcStep > 0 ? a.map.srcStart + a.range.begin : a.map.srcStart - (a.range.end - 1);
+}
+
+// Bytes from one row to the next in memory as a row coordinate steps by `step` (+1 or -1).
+std::ptrdiff_t rowDistance(const Dib& dib, int step) noexcept {
+  const auto stride = static_cast<std::ptrdiff_t>(dib.stride());
+  return dib.topDown() == (step > 0) ? stride : -stride;
+}
+
+// The y indices in the order the rows are copied: from job.y.range's begin upwards, or from its
+// end downwards.
+struct RowOrder {
+  std::int64_t first;
+  int step;
+};
+
+// A source larger than the caches is read in one direction through memory, the way each row
+// reads it: the hardware's prefetch follows one long stream, but loses it at every row when the
+// rows step through memory against the way each row is read. Smaller ones go in the
+// destination's order, whose stores then run ahead in memory.
+RowOrder rowOrder(const CopyJob& job, std::size_t rowBytes) noexcept {
+  const IndexRange& rows = job.y.range;
+  if (static_cast<std::size_t>(rows.end - rows.begin) * rowBytes <= kCached) return {rows.begin, 1};
   const auto sourceRow = [&](std::int64_t j) {
     return job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
   };
-  const auto destRow = [&](std::int64_t j) {
-    return job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
-  };
-  // A source larger than the caches is read in one direction through memory, the way each row
-  // reads it: the hardware's prefetch follows one long stream, but loses it at every row when
-  // the rows step through memory against the way each row is read. Smaller ones go in the
-  // destination's order, whose stores then run ahead in memory.
-  const std::int64_t rows = job.y.range.end - job.y.range.begin;
-  const bool ascending = sourceRow(job.y.range.begin) <= sourceRow(job.y.range.end - 1);
+  const bool ascending = sourceRow(rows.begin) <= sourceRow(rows.end - 1);
   const bool forward = job.x.map.srcStep == job.x.map.dstStep;
-  const bool large =
-      static_cast<std::size_t>(rows) * (count * static_cast<std::size_t>(srcBits) / 8) > kCached;
-  const bool upwards = !large || ascending == forward;
-  const std::int64_t firstRow = upwards ? job.y.range.begin : job.y.range.end - 1;
-  const std::int64_t step = upwards ? 1 : -1;
-  if (job.y.map.srcCount == job.y.map.dstCount) {
-    // One for one on y too, as most calls are: both sides' rows lie a fixed distance apart, so
-    // each row costs the kernel's call alone.
-    const std::uint8_t* s = sourceRow(firstRow) + srcLow / 8;
-    std::uint8_t* d = destRow(firstRow) + dstOffset;
-    const std::ptrdiff_t srcStride =
-        rows == 1 ? 0 : sourceRow(firstRow + step) - sourceRow(firstRow);
-    const std::ptrdiff_t dstStride = rows == 1 ? 0 : destRow(firstRow + step) - destRow(firstRow);
-    const auto srcBytes =
-        static_cast<std::ptrdiff_t>(count * static_cast<std::size_t>(srcBits) / 8);
-    const auto dstBytes = static_cast<std::ptrdiff_t>(bytes);
-    if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
-                             (srcStride == -srcBytes && dstStride == -dstBytes))) {
-      const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
-      choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
-                    count * static_cast<std::size_t>(rows), context);
+  if (ascending == forward) return {rows.begin, 1};
+  return {rows.end - 1, -1};
+}
+
+// Where each row of a copy starts on either side, and how many pixels it has.
+struct RowRun {
+  std::int64_t srcOffset;  // bytes into a source row
+  std::int64_t dstOffset;
+  std::size_t count;
+};
+
+// One for one on y too, as most calls are: both sides' rows lie a fixed distance apart, so each
+// row costs the kernel's call alone.
+void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
+                       RowOrder order, const KernelContext& context) {
+  const std::int64_t rows = job.y.range.end - job.y.range.begin;
+  const AxisMap& y = job.y.map;
+  const std::uint8_t* s =
+      job.src.uncheckedRow(static_cast<int>(SourceCoordinate(y, order.first))) + run.srcOffset;
+  std::uint8_t* d =
+      job.dst.uncheckedRow(static_cast<int>(DestCoordinate(y, order.first))) + run.dstOffset;
+  const std::ptrdiff_t srcStride = rowDistance(job.src, y.srcStep * order.step);
+  const std::ptrdiff_t dstStride = rowDistance(job.dst, y.dstStep * order.step);
+  const auto srcBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
+  const auto dstBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.dst.bitCount() / 8));
+  if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
+                           (srcStride == -srcBytes && dstStride == -dstBytes))) {
+    const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
+    choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
+                  run.count * static_cast<std::size_t>(rows), context);
+    return;
+  }
+  for (std::int64_t n = 0; n < rows; ++n) {
+    choice.kernel(s + n * srcStride, d + n * dstStride, run.count, context);
+  }
+}
+
+// Otherwise a destination row whose source row is that of the row before copies that row's
+// bytes.
+void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
+                    RowOrder order, const KernelContext& context) {
+  const std::size_t bytes = run.count * static_cast<std::size_t>(job.dst.bitCount() / 8);
+  const std::int64_t rows = job.y.range.end - job.y.range.begin;
+  const std::uint8_t* previousSource = nullptr;
+  const std::uint8_t* previousRow = nullptr;
+  for (std::int64_t n = 0; n < rows; ++n) {
+    const std::int64_t j = order.first + order.step * n;
+    const std::uint8_t* s = job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
+    std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
+    if (s == previousSource) {
+      std::memcpy(d + run.dstOffset, previousRow + run.dstOffset, bytes);
     } else {
-      for (std::int64_t n = 0; n < rows; ++n) {
-        choice.kernel(s + n * srcStride, d + n * dstStride, count, context);
-      }
+      choice.kernel(s + run.srcOffset, d + run.dstOffset, run.count, context);
     }
+    previousSource = s;
+    previousRow = d;
+  }
+}
+
+void runKernel(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
+               const KernelContext& context) {
+  const RowOrder order =
+      rowOrder(job, run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
+  if (job.y.map.srcCount == job.y.map.dstCount) {
+    copyRowsOneForOne(choice, job, run, order, context);
   } else {
-    const std::uint8_t* previousSource = nullptr;
-    const std::uint8_t* previousRow = nullptr;
-    for (std::int64_t n = 0; n < rows; ++n) {
-      const std::int64_t j = firstRow + step * n;
-      const std::uint8_t* s = sourceRow(j);
-      std::uint8_t* d = destRow(j);
-      if (s == previousSource) {
-        std::memcpy(d + dstOffset, previousRow + dstOffset, bytes);
-      } else {
-        choice.kernel(s + srcLow / 8, d + dstOffset, count, context);
-      }
-      previousSource = s;
-      previousRow = d;
-    }
+    copyRowsMapped(choice, job, run, order, context);
+  }
+}
+
+// A kernel's context is 6 KiB of tables: the kernels that read none of it share this one.
+const KernelContext kNoContext{};
+
+// Equal counts on x: each row is one run of pixels on either side, from their lowest column.
+// Kernels write whole bytes a pixel.
+void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
+  const int srcBits = job.src.bitCount();
+  const std::int64_t srcBit = lowestSourceOneForOne(job.x) * srcBits;
+  const RowRun run{srcBit / 8, lowestDest(job.x) * (job.dst.bitCount() / 8),
+                   static_cast<std::size_t>(job.x.range.end - job.x.range.begin)};
+  if (choice.usesLut || choice.usesMap || srcBits < 8) {
+    KernelContext context;
+    context.srcPhase = static_cast<unsigned>(srcBit % 8 / srcBits);
+    if (choice.usesLut) BuildLut(job.src, context);
+    context.map = map;
+    runKernel(choice, job, run, context);
+  } else {
+    runKernel(choice, job, run, kNoContext);
   }
   if (choice.streams) EndStreaming();
 }
@@ -124,7 +182,7 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
 // pixels mean the same (for palettes: equal tables). Kernels take every destination row from one
 // source row, so they serve where nothing combines.
-KernelChoice kernelFor(const CopyJob& job) noexcept {
+KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   if (job.x.map.srcCount != job.x.map.dstCount || job.combine != Combine::kNone) return {};
   const PixelFormat from = FormatOf(job.src);
   const PixelFormat to = FormatOf(job.dst);
@@ -134,20 +192,20 @@ KernelChoice kernelFor(const CopyJob& job) noexcept {
   const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
                               static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
                               static_cast<std::size_t>(BytesPerPixel(to));
-  const CopyPaths paths = GetCopyPaths();
-  return FindRowKernel(from, to, direction, paths.vectors, written > paths.streamingAbove);
+  return RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
 }
 
-std::optional<Axis> clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) {
-  const AxisMap map = MapAxis(call, mirrored);
-  const IndexRange range = ClipAxis(map, dstSize, srcSize);
-  if (range.empty()) return std::nullopt;
-  return Axis{map, range};
+// Made in place, in the job's own Axis, field by field.
+Axis clippedAxis(const AxisCall& call, bool mirrored, int dstSize, int srcSize) noexcept {
+  Axis axis;
+  axis.map = MapAxis(call, mirrored);
+  axis.range = ClipAxis(axis.map, dstSize, srcSize);
+  return axis;
 }
 
 void copyFrom(const CopyJob& job) {
-  if (GetCopyPaths().fastPaths) {
-    if (const KernelChoice choice = kernelFor(job); choice.kernel != nullptr) {
+  if (const CopyPaths paths = GetCopyPaths(); paths.fastPaths) {
+    if (const KernelChoice choice = kernelFor(job, paths); choice.kernel != nullptr) {
       if (!choice.usesMap) {
         copyWithKernel(choice, job, nullptr);
         return;
@@ -163,25 +221,33 @@ void copyFrom(const CopyJob& job) {
   CopyGeneric(job);
 }
 
+bool overlapping(const CopyJob& job) noexcept {
+  return &job.src == &job.dst && intersect(destExtent(job.x), sourceExtent(job.x)) &&
+         intersect(destExtent(job.y), sourceExtent(job.y));
+}
+
 void Copy(const AxisCall& xCall, const AxisCall& yCall, const Dib& src, Dib& dst, int mode) {
-  const bool mirrored = MirrorsAnyAxis(xCall, yCall);
-  const auto x = clippedAxis(xCall, mirrored, dst.width(), src.width());
-  const auto y = clippedAxis(yCall, mirrored, dst.height(), src.height());
-  if (!x || !y) return;
-  const Combine combine = CombineFor(mode, *x, *y);
-  const bool overlapping = &src == &dst && intersect(destExtent(*x), sourceExtent(*x)) &&
-                           intersect(destExtent(*y), sourceExtent(*y));
-  if (!overlapping) {
-    copyFrom({*x, *y, combine, src, dst});
+  const CopyJob job(xCall, yCall, src, dst, mode);
+  if (job.empty()) return;
+  if (!overlapping(job)) {
+    copyFrom(job);
     return;
   }
   // An untouched copy of the source, so that the copy never reads what it has already written;
   // it lives for this call only.
   const Dib untouched = src;
-  copyFrom({*x, *y, combine, untouched, dst});
+  copyFrom(CopyJob(job, untouched));
 }
 
 }  // namespace
+
+CopyJob::CopyJob(const AxisCall& xCall, const AxisCall& yCall, const Dib& source, Dib& dest,
+                 int stretchMode) noexcept
+    : x(clippedAxis(xCall, MirrorsAnyAxis(xCall, yCall), dest.width(), source.width())),
+      y(clippedAxis(yCall, MirrorsAnyAxis(xCall, yCall), dest.height(), source.height())),
+      combine(CombineFor(stretchMode, x, y)),
+      src(source),
+      dst(dest) {}
 
 }  // namespace gdi
 
@@ -192,16 +258,13 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int ySrc, int wSrc, int hSrc, DWORD rop) {
   if (rop != SRCCOPY) return FALSE;
   gdi::HandleTable& table = gdi::HandleTable::instance();
-  const gdi::DcObject* context = table.dc(hdcDest);
-  if (context == nullptr) return FALSE;
-  gdi::BitmapObject* target = table.bitmap(context->bitmap);
-  const gdi::Dib* src = table.selectedDib(hdcSrc);
-  if (target == nullptr || src == nullptr) return FALSE;
-  gdi::Dib* dst = &target->dib;
+  const gdi::DcObject* target = table.dc(hdcDest);
+  const gdi::DcObject* source = table.dc(hdcSrc);
+  if (target == nullptr || source == nullptr) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
   try {
-    gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, *src, *dst,
-              context->stretchMode);
+    gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, source->selected->dib,
+              target->selected->dib, target->stretchMode);
   } catch (const std::exception&) {
     return FALSE;  // no memory for the scratch copy of an overlapping source
   }

@@ -13,12 +13,24 @@ namespace gdi {
 
 struct Axis {
   AxisMap map;
-  IndexRange range;  // clipped, never empty
+  IndexRange range;  // clipped; the paths below see only copies where neither is empty
 };
 
 Combine CombineFor(int stretchMode, const Axis& x, const Axis& y) noexcept;
 
+// Made in place by its constructor: as an aggregate of freshly made axes, GCC first clears the
+// whole of it (it has padding) with a slow string store, or copies each axis in wider pieces
+// than it stored them in, a load that waits for the stores to land.
 struct CopyJob {
+  // The call's axes, clipped to both bitmaps, and what `stretchMode` combines on them.
+  CopyJob(const AxisCall& xCall, const AxisCall& yCall, const Dib& source, Dib& dest,
+          int stretchMode) noexcept;
+  // The same copy from another source.
+  CopyJob(const CopyJob& job, const Dib& source) noexcept
+      : x(job.x), y(job.y), combine(job.combine), src(source), dst(job.dst) {}
+
+  bool empty() const noexcept { return x.range.empty() || y.range.empty(); }
+
   Axis x;
   Axis y;
   Combine combine;

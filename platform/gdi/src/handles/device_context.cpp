@@ -26,7 +26,7 @@ BOOL DeleteDC(HDC hdc) {
   HandleTable& table = HandleTable::instance();
   const gdi::DcObject* context = table.dc(hdc);
   if (context == nullptr) return FALSE;
-  if (gdi::BitmapObject* selected = table.bitmap(context->bitmap)) selected->selectedInto = nullptr;
+  context->selected->selectedInto = nullptr;
   table.removeDc(hdc);
   return TRUE;
 }
@@ -43,10 +43,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   const bool stock = bitmap == table.stockBitmap();
   if (!stock && incoming->selectedInto != nullptr) return nullptr;
   const HBITMAP previous = context->bitmap;
-  gdi::BitmapObject* outgoing = table.bitmap(previous);
-  if (outgoing != nullptr && previous != table.stockBitmap()) outgoing->selectedInto = nullptr;
+  if (previous != table.stockBitmap()) context->selected->selectedInto = nullptr;
   if (!stock) incoming->selectedInto = hdc;
-  context->bitmap = bitmap;
+  context->select(bitmap, *incoming);
   return previous;
 }
 

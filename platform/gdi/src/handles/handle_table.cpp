@@ -12,10 +12,6 @@ namespace {
 constexpr std::uintptr_t kFirstKey = 0x10000;
 constexpr std::uintptr_t kKeyStep = 4;
 
-std::uintptr_t keyOf(const void* handle) noexcept {
-  return reinterpret_cast<std::uintptr_t>(handle);
-}
-
 template <class Handle>
 Handle handleOf(std::uintptr_t key) noexcept {
   return reinterpret_cast<Handle>(key);
@@ -23,8 +19,10 @@ Handle handleOf(std::uintptr_t key) noexcept {
 
 }  // namespace
 
+// Never destroyed: objects that outlive it (the class library's application, destroyed at exit)
+// still select and delete through it, and a lookup then must not find a freed object.
 HandleTable& HandleTable::instance() {
-  static HandleTable table;
+  static HandleTable& table = *new HandleTable;
   return table;
 }
 
@@ -40,54 +38,37 @@ std::uintptr_t HandleTable::nextKey() noexcept {
 
 HBITMAP HandleTable::addBitmap(Dib dib, bool dibSection) {
   const std::uintptr_t key = nextKey();
-  bitmaps_.try_emplace(key, BitmapObject{std::move(dib), dibSection, nullptr});
+  bitmaps_.add(key, BitmapObject{std::move(dib), dibSection, nullptr});
   return handleOf<HBITMAP>(key);
 }
 
 HDC HandleTable::addDc() {
   const std::uintptr_t key = nextKey();
-  dcs_.try_emplace(key, DcObject{stock_, BLACKONWHITE});
+  dcs_.add(key, DcObject{stock_, bitmap(stock_), BLACKONWHITE});
   return handleOf<HDC>(key);
 }
 
 HBRUSH HandleTable::addBrush(COLORREF colour) {
   const std::uintptr_t key = nextKey();
-  brushes_.try_emplace(key, BrushObject{colour});
+  brushes_.add(key, BrushObject{colour});
   return handleOf<HBRUSH>(key);
-}
-
-BitmapObject* HandleTable::bitmap(const void* handle) noexcept {
-  const auto found = bitmaps_.find(keyOf(handle));
-  return found == bitmaps_.end() ? nullptr : &found->second;
-}
-
-DcObject* HandleTable::dc(const void* handle) noexcept {
-  const auto found = dcs_.find(keyOf(handle));
-  return found == dcs_.end() ? nullptr : &found->second;
-}
-
-BrushObject* HandleTable::brush(const void* handle) noexcept {
-  const auto found = brushes_.find(keyOf(handle));
-  return found == brushes_.end() ? nullptr : &found->second;
 }
 
 Dib* HandleTable::selectedDib(HDC dc) noexcept {
   const DcObject* context = this->dc(dc);
-  if (context == nullptr) return nullptr;
-  BitmapObject* selected = bitmap(context->bitmap);
-  return selected == nullptr ? nullptr : &selected->dib;
+  return context == nullptr ? nullptr : &context->selected->dib;
 }
 
 void HandleTable::removeBitmap(HBITMAP handle) noexcept {
-  if (handle != stock_) bitmaps_.erase(keyOf(handle));
+  if (handle != stock_) bitmaps_.remove(keyOf(handle));
 }
 
 void HandleTable::removeDc(HDC handle) noexcept {
-  dcs_.erase(keyOf(handle));
+  dcs_.remove(keyOf(handle));
 }
 
 void HandleTable::removeBrush(HBRUSH handle) noexcept {
-  brushes_.erase(keyOf(handle));
+  brushes_.remove(keyOf(handle));
 }
 
 }  // namespace gdi

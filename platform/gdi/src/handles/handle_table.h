@@ -1,15 +1,15 @@
 // The registry behind every GDI handle. A handle is a number handed out once and never reused,
 // not a pointer: a deleted or made-up handle finds nothing, so a call given one fails instead of
 // touching freed memory. Objects live in node-based maps and keep their address until they are
-// removed, which DibOf relies on.
+// removed, which DibOf and a DC's selected object rely on.
 #pragma once
 
 #include <cstdint>
 #include <exception>
-#include <unordered_map>
 
 #include "gdi/dib.h"
 #include "gdi/gdi.h"
+#include "handles/object_map.h"
 
 namespace gdi {
 
@@ -25,7 +25,15 @@ struct BrushObject {
 
 struct DcObject {
   HBITMAP bitmap;  // never nullptr: the stock bitmap while nothing else is selected
+  // That bitmap's object, so that a copy finds it without a lookup. It lives while selected:
+  // DeleteObject refuses a selected bitmap, and the stock one is never freed.
+  BitmapObject* selected;
   int stretchMode = BLACKONWHITE;
+
+  void select(HBITMAP handle, BitmapObject& object) noexcept {
+    bitmap = handle;
+    selected = &object;
+  }
 };
 
 class HandleTable {
@@ -37,9 +45,9 @@ class HandleTable {
   HBRUSH addBrush(COLORREF colour);
 
   // nullptr for a handle that names no live object of that kind.
-  BitmapObject* bitmap(const void* handle) noexcept;
-  DcObject* dc(const void* handle) noexcept;
-  BrushObject* brush(const void* handle) noexcept;
+  BitmapObject* bitmap(const void* handle) noexcept { return bitmaps_.find(keyOf(handle)); }
+  DcObject* dc(const void* handle) noexcept { return dcs_.find(keyOf(handle)); }
+  BrushObject* brush(const void* handle) noexcept { return brushes_.find(keyOf(handle)); }
   // What calls that take a DC to be compatible with accept: nullptr (the display) or a live DC.
   bool isDisplayOrDc(HDC handle) noexcept { return handle == nullptr || dc(handle) != nullptr; }
   Dib* selectedDib(HDC dc) noexcept;
@@ -55,10 +63,13 @@ class HandleTable {
  private:
   HandleTable();
   std::uintptr_t nextKey() noexcept;
+  static std::uintptr_t keyOf(const void* handle) noexcept {
+    return reinterpret_cast<std::uintptr_t>(handle);
+  }
 
-  std::unordered_map<std::uintptr_t, BitmapObject> bitmaps_;
-  std::unordered_map<std::uintptr_t, DcObject> dcs_;
-  std::unordered_map<std::uintptr_t, BrushObject> brushes_;
+  ObjectMap<BitmapObject> bitmaps_;
+  ObjectMap<DcObject> dcs_;
+  ObjectMap<BrushObject> brushes_;
   std::uintptr_t next_;
   HBITMAP stock_;
 };

@@ -271,16 +271,47 @@ std::size_t shortest24() noexcept {
   return (hn::Lanes(D8()) + 2) / 3 + hn::Lanes(D8()) / 4;
 }
 
+#if !HWY_HAVE_SCALABLE
+// The fewest pixels for the short rows' blocks below: a 16-byte load's reach.
+constexpr std::size_t kShortest24Blocks = 6;
+
+// Rows too short for the steps, 6 pixels or more: 16-byte blocks of four pixels, a row of 8 in
+// two, which a small copy's rows otherwise spend a word a pixel on. The first block's load
+// starts with the run (reversed: ends with it); each later one ends 4 bytes past its triples
+// (reversed: starts with them), so that none leaves the run, and the last ends with the run,
+// overlapping the one before.
+template <bool Reversed>
+void copy24To32Blocks(const std::uint8_t* src, std::uint8_t* dst, std::size_t count) noexcept {
+  const hn::Full128<std::uint8_t> d;
+  const auto first = hn::Load(d, Reversed ? kSpreadReversed : kSpread);
+  const auto later = hn::Load(d, (Reversed ? kSpreadReversedLast : kSpreadLast) + 16);
+  hn::StoreU(hn::TableLookupBytesOr0(hn::LoadU(d, Reversed ? src + 3 * count - 16 : src), first), d,
+             dst);
+  const auto block = [&](std::size_t k) {
+    const std::uint8_t* from = Reversed ? src + 3 * (count - k) - 12 : src + 3 * k - 4;
+    hn::StoreU(hn::TableLookupBytesOr0(hn::LoadU(d, from), later), d, dst + 4 * k);
+  };
+  for (std::size_t k = 4; k < count - 4; k += 4) block(k);
+  block(count - 4);
+}
+#endif
+
 void Copy24To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                         const KernelContext&) noexcept {
-  if (count < shortest24()) return Copy24To32Forward(src, dst, count);
-  copy24To32Forward<false>(src, dst, count, 0);
+  if (count >= shortest24()) return copy24To32Forward<false>(src, dst, count, 0);
+#if !HWY_HAVE_SCALABLE
+  if (count >= kShortest24Blocks) return copy24To32Blocks<false>(src, dst, count);
+#endif
+  Copy24To32Forward(src, dst, count);
 }
 
 void Copy24To32ReversedV(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                          const KernelContext&) noexcept {
-  if (count < shortest24()) return Copy24To32Reversed(src, dst, count);
-  copy24To32Reversed<false>(src, dst, count, 0);
+  if (count >= shortest24()) return copy24To32Reversed<false>(src, dst, count, 0);
+#if !HWY_HAVE_SCALABLE
+  if (count >= kShortest24Blocks) return copy24To32Blocks<true>(src, dst, count);
+#endif
+  Copy24To32Reversed(src, dst, count);
 }
 
 void Stream24To32Forward(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
