@@ -6,6 +6,7 @@ namespace check {
 struct PaneSize {
   int width = 0;
   int height = 0;
+  friend bool operator==(const PaneSize&, const PaneSize&) = default;
 };
 
 }  // namespace check

@@ -10,10 +10,6 @@ namespace check {
 
 namespace {
 
-std::uint32_t colourOf(const Bgrx& pixel) {
-  return std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]} << 16;
-}
-
 gdi::Dib as24Bit(const gdi::Dib& source) {
   gdi::Dib dib(source.width(), source.height(), 24, true);
   for (int y = 0; y < source.height(); ++y) {
@@ -55,7 +51,8 @@ ColourPicture pictureOf(PaneSize size, Expected&& expected) {
   ColourPicture picture{size.width, size.height, {}};
   picture.pixels.reserve(static_cast<std::size_t>(size.width) * size.height);
   for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) picture.pixels.push_back(colourOf(expected(x, y)));
+    for (int x = 0; x < size.width; ++x)
+      picture.pixels.push_back(PackedColour(expected(x, y).data()));
   }
   return picture;
 }

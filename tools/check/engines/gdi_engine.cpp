@@ -36,10 +36,6 @@ void* open(char* version, char* format, char*) {
   return new State;
 }
 
-bool operator==(PaneSize a, PaneSize b) {
-  return a.width == b.width && a.height == b.height;
-}
-
 void upload(State& s, const StretchbltPicture& picture) {
   gdi::Dib dib(picture.width, picture.height, 24, true);
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;

@@ -6,13 +6,9 @@
 
 namespace check {
 
-namespace {
-
-std::uint32_t colourAt(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+std::uint32_t PackedColour(const std::uint8_t* bgr) noexcept {
+  return std::uint32_t{bgr[0]} | std::uint32_t{bgr[1]} << 8 | std::uint32_t{bgr[2]} << 16;
 }
-
-}  // namespace
 
 ColourPicture PictureFromBgrx(int width, int height, std::span<const std::uint8_t> bytes) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -21,7 +17,7 @@ ColourPicture PictureFromBgrx(int width, int height, std::span<const std::uint8_
                                 " bytes, expected " + std::to_string(count * 4));
   }
   ColourPicture picture{width, height, std::vector<std::uint32_t>(count)};
-  for (std::size_t i = 0; i < count; ++i) picture.pixels[i] = colourAt(&bytes[4 * i]);
+  for (std::size_t i = 0; i < count; ++i) picture.pixels[i] = PackedColour(&bytes[4 * i]);
   return picture;
 }
 
@@ -34,7 +30,7 @@ ColourPicture PictureOf(const gdi::Dib& dib) {
   picture.pixels.reserve(static_cast<std::size_t>(dib.width()) * dib.height());
   for (int y = 0; y < dib.height(); ++y) {
     const std::uint8_t* row = dib.row(y);
-    for (int x = 0; x < dib.width(); ++x) picture.pixels.push_back(colourAt(row + bytes * x));
+    for (int x = 0; x < dib.width(); ++x) picture.pixels.push_back(PackedColour(row + bytes * x));
   }
   return picture;
 }

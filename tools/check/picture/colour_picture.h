@@ -24,6 +24,9 @@ struct ColourPicture {
 
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 
+// A pixel's blue, green and red bytes as 0xRRGGBB.
+std::uint32_t PackedColour(const std::uint8_t* bgr) noexcept;
+
 // From width * height pixels of 4 bytes, blue, green, red, any.
 ColourPicture PictureFromBgrx(int width, int height, std::span<const std::uint8_t> bytes);
 // A 24 or 32 bpp bitmap's colours, through its row accessor.
