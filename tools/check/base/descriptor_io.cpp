@@ -39,20 +39,6 @@ long long ReadFully(int fd, std::span<std::uint8_t> buffer) noexcept {
   return static_cast<long long>(got);
 }
 
-bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
-  std::uint8_t block[1 << 16];
-  for (;;) {
-    const long long got = ReadFully(fd, block);
-    if (got < 0) return false;
-    if (bytes.size() + static_cast<std::size_t>(got) > limit) {
-      errno = EFBIG;
-      return false;
-    }
-    bytes.insert(bytes.end(), block, block + got);
-    if (static_cast<std::size_t>(got) < sizeof block) return true;
-  }
-}
-
 namespace {
 
 // Whether `fd` became ready for `events` before `deadline`: kDone when it did.

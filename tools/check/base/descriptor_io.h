@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "check/base/clock.h"
 
@@ -19,10 +18,6 @@ bool WriteAll(int fd, std::string_view text) noexcept;
 // Reads until `buffer` is full or the descriptor ends: the number of bytes read (fewer than
 // asked at the end of the data), or -1 with errno saying why.
 long long ReadFully(int fd, std::span<std::uint8_t> buffer) noexcept;
-
-// Reads until the descriptor ends, at most `limit` bytes: false (errno set, or EFBIG when there
-// is more than `limit`) when it cannot.
-bool ReadToEnd(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
 // The same before a deadline, on a descriptor that may be non-blocking (a pipe to a child that
 // may hang): every byte moved, the other end closed or failed, or the deadline passed first.
