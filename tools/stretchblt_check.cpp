@@ -180,7 +180,6 @@ int main(int argc, char** argv) {
   // cleaned up as a full disk is, instead of killing the run with temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
-    check::HandleStopSignals();  // before Qt, or anything else, starts a thread
     const std::vector<std::string_view> commandLine(argv, argv + argc);
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     const check::Options options = check::ParseOptions(arguments);
@@ -193,6 +192,8 @@ int main(int argc, char** argv) {
       std::cout << kProgram << ' ' << vcl::ProgramVersionInfo().fileVersion << '\n';
       return flushOutput() ? 0 : 2;
     }
+    // Before Qt, an engine's child, or anything else, starts; --help and --version need none.
+    check::HandleStopSignals();
     if (options.listEngines) return listEngines(options);
     return run(options, commandLine);
   } catch (const check::UsageError& error) {
