@@ -32,7 +32,7 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char*, char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", cairo_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "CAIRO_FORMAT_RGB24 (no packed 24-bit format)");
   return new State;
@@ -122,6 +122,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

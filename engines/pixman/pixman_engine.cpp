@@ -36,7 +36,7 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char*, char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", pixman_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "PIXMAN_r8g8b8");
   return new State;
@@ -120,6 +120,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

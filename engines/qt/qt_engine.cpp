@@ -27,7 +27,7 @@ void release(void* state) {
   *static_cast<State*>(state) = State{};
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char*, char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Qt %s", qVersion());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "QImage::Format_BGR888");
   return new State;
@@ -117,6 +117,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

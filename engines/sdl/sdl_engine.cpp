@@ -37,7 +37,7 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char*, char* version, char* format, char*) {
   SDL_version linked;
   SDL_GetVersion(&linked);
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "SDL %d.%d.%d, software renderer", linked.major,
@@ -142,6 +142,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

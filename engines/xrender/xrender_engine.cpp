@@ -48,7 +48,7 @@ int recordError(Display* display, XErrorEvent* event) {
   return 0;
 }
 
-void* open(char* version, char* format, char* reason) {
+void* open(const char*, char* version, char* format, char* reason) {
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "depth-24 Picture (PictStandardRGB24)");
   const char* name = XDisplayName(nullptr);
   Display* display = XOpenDisplay(nullptr);
@@ -217,6 +217,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace

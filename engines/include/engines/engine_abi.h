@@ -13,7 +13,8 @@ extern "C" {
 #endif
 
 // 2: the table's flags, the copy's stretch mode. 3: the copy's steps (prepare, draw, read).
-enum { STRETCHBLT_ENGINE_ABI = 3 };
+// 4: devices, and the device to open.
+enum { STRETCHBLT_ENGINE_ABI = 4 };
 
 // Every text an engine hands back (version, format, reason, message, call) is written into a
 // buffer of this many bytes, ending with a zero byte.
@@ -67,9 +68,10 @@ typedef struct StretchbltEngine {
   // are alternatives that the checker tries only when looking for a recipe.
   uint32_t naturalCount;
   uint32_t flags;  // STRETCHBLT_ENGINE_* above
-  // Sets the engine up: its library's version and the source format it uses into `version`
-  // and `format`; returns its state, or null with why it cannot run here in `reason`.
-  void* (*open)(char* version, char* format, char* reason);
+  // Sets the engine up on `device` (one of the names `devices` gives; null: its default one):
+  // its library's version and the source format it uses into `version` and `format`; returns
+  // its state, or null with why it cannot run here in `reason`.
+  void* (*open)(const char* device, char* version, char* format, char* reason);
   // Makes the copy: returns 1 with destWidth * destHeight pixels of 4 bytes (blue, green, red,
   // any) in `out`, the top row first; or 0 with the engine's message in `message`.
   int (*copy)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
@@ -89,6 +91,10 @@ typedef struct StretchbltEngine {
   int (*draw)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
               uint8_t* out, char* message);
   int (*read)(void* state, const StretchbltCopy* copy, uint8_t* out, char* message);
+  // The devices the engine can run on here, each a short name (lower-case letters, digits and
+  // dashes), one a line into `names`; returns their count. Called in a process of its own,
+  // before any open. Null: one default device.
+  int (*devices)(char* names);
 } StretchbltEngine;
 
 typedef const StretchbltEngine* (*StretchbltEngineEntry)(void);

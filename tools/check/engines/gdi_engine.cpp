@@ -29,7 +29,7 @@ struct State {
   std::optional<WhiteTarget> target;
 };
 
-void* open(char* version, char* format, char*) {
+void* open(const char*, char* version, char* format, char*) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "stretchblt-test %s, our raster core",
                 STRETCHBLT_VERSION);
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "24 bpp BI_RGB DIB");
@@ -140,6 +140,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace
