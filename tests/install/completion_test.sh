@@ -54,7 +54,8 @@ from_help=$("$checker" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '-[
   LC_ALL=C sort -u)
 [[ "$from_help" == "$(complete_words stretchblt-check -)" ]] ||
   fail "options: --help has [$from_help], the completion [$(complete_words stretchblt-check -)]"
-engines=$("$checker" --engines --json | sed -n 's/^ *"name": "\(.*\)",$/\1/p')
+# --engines lists instances (gl@llvmpipe); the completion offers their engines.
+engines=$("$checker" --engines --json | sed -n 's/^ *"name": "\([^"@]*\).*",$/\1/p' | uniq)
 [[ "$(printf '%s\nall\n' "$engines" | LC_ALL=C sort)" == "$(complete_words stretchblt-check --engine '')" ]] ||
   fail "engines: the program has [$engines], the completion [$(complete_words stretchblt-check --engine '')]"
 echo "ok: the completion's options and engines are the program's"
