@@ -15,27 +15,40 @@
 
 namespace engines {
 
-inline constexpr std::size_t kMaxDeviceName = 32;
+inline constexpr std::size_t kMaxDeviceName = 40;
 
 // "llvmpipe (LLVM 15.0.6, 256 bits)" -> "llvmpipe", "AMD Radeon RX 580 (polaris10, ...)" ->
-// "amd-radeon-rx-580": the words before the first parenthesis (they carry versions that change
-// with every update), each run of other characters one dash; "device" when nothing is left.
+// "amd-radeon-rx-580": the words before the first group in parentheses set apart by a space
+// (they carry versions that change with every update), lower-case, a dash between two, as many
+// whole words as fit in kMaxDeviceName less room for UniqueDeviceName's "-NN"; "device" when
+// nothing is left.
 inline std::string ShortDeviceName(std::string_view description) {
-  const std::size_t open = description.find('(');
-  if (open != std::string_view::npos && open > 0) description = description.substr(0, open);
+  const std::size_t group = description.find(" (");
+  if (group != std::string_view::npos) description = description.substr(0, group);
+  constexpr std::size_t kRoom = kMaxDeviceName - 4;
   std::string name;
-  bool dash = false;
+  std::string word;
+  bool full = false;  // a word did not fit: none after it either
+  const auto take = [&] {
+    if (word.empty() || full) {
+    } else if (name.empty()) {
+      name = word.substr(0, kRoom);
+    } else if (name.size() + 1 + word.size() <= kRoom) {
+      name += "-" + word;
+    } else {
+      full = true;
+    }
+    word.clear();
+  };
   for (const char c : description) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x80 && std::isalnum(u) != 0) {
-      if (dash && !name.empty()) name += '-';
-      name += static_cast<char>(std::tolower(u));
-      dash = false;
+      word += static_cast<char>(std::tolower(u));
     } else {
-      dash = true;
+      take();
     }
-    if (name.size() >= kMaxDeviceName - 4) break;  // room for UniqueDeviceName's "-NN"
   }
+  take();
   return name.empty() ? "device" : name;
 }
 

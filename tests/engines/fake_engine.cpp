@@ -10,7 +10,8 @@
 // its timed steps; with STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on, so that a
 // later round fails. Its call names its process, to tell whether rounds share one.
 // STRETCHBLT_FAKE_DEVICES: the devices it names, split by spaces and handed on unchecked (the
-// checker checks them); its version names the device it was opened on.
+// checker checks them); its version names the device it was opened on, and one named "absent"
+// does not open.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,6 +56,10 @@ void* open(const char* device, char* version, char* format, char* reason) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s%s%s", hostile() ? kHostile : "fake 1",
                 device != nullptr ? " on " : "", device != nullptr ? device : "");
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "none");
+  if (device != nullptr && std::strcmp(device, "absent") == 0) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "the fake device absent is not here");
+    return nullptr;
+  }
   if (std::strcmp(behaviour(), "unavailable") == 0) {
     std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no fake device here");
     return nullptr;
