@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engines/common/device_names.h"
+#include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 #include "engines/gl/gl_display.h"
@@ -35,6 +36,7 @@ int devices(char* names) {
 }
 
 void* open(const char* device, char* version, char* format, char* reason) {
+  if (device != nullptr && *device == '\0') device = nullptr;  // the default, as null is
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "GL_RGB8 (red, green, blue: swapped on upload)");
   return gl_engine::OpenGl(device, version, reason);
 }
@@ -73,6 +75,7 @@ int failed(char* message, const char* what, GLenum error) {
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {

@@ -14,6 +14,7 @@
 
 #include "engines/common/clip.h"
 #include "engines/common/device_names.h"
+#include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 #include "engines/vulkan/vulkan_device.h"
@@ -258,6 +259,7 @@ std::unique_ptr<Copy> current;
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
@@ -324,6 +326,7 @@ int devices(char* names) {
 }
 
 void* open(const char* device, char* version, char* format, char* reason) {
+  if (device != nullptr && *device == '\0') device = nullptr;  // the default, as null is
   return OpenDevice(device, version, format, reason);
 }
 

@@ -53,6 +53,7 @@ int devices(char* names) {
 }
 
 void* open(const char* device, char* version, char* format, char* reason) {
+  if (device != nullptr && *device == '\0') device = nullptr;  // its default, as null is
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s%s%s", hostile() ? kHostile : "fake 1",
                 device != nullptr ? " on " : "", device != nullptr ? device : "");
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "none");
