@@ -191,6 +191,17 @@ fs::path EngineDir() {
   return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
 }
 
+// The names of the one frame a --devices child writes; none when it fails to (it fails again,
+// with its reason, on its default device).
+std::vector<std::string> readDevices(int fd, Clock::time_point deadline) {
+  try {
+    const std::vector<std::uint8_t> frame = receiveFrame(fd, deadline, STRETCHBLT_TEXT_BYTES);
+    return engines::DeviceLines({reinterpret_cast<const char*>(frame.data()), frame.size()});
+  } catch (...) {
+    return {};
+  }
+}
+
 std::vector<std::string> ModuleDevices(const fs::path& dir, const std::string& name,
                                        std::chrono::milliseconds limit,
                                        std::uint64_t addressSpace) {
@@ -202,22 +213,22 @@ std::vector<std::string> ModuleDevices(const fs::path& dir, const std::string& n
       ::pipe2(responses, O_CLOEXEC) != 0) {
     return {};
   }
-  const pid_t pid = spawnHost(host, {"--devices", module.string(), std::to_string(addressSpace)},
-                              -1, responses[1], -1);
+  // A stop signal ends it as it ends an engine's child.
+  std::atomic<pid_t> pid{-1};
+  AddSignalCleanup(
+      [](void* child) noexcept {
+        if (const pid_t p = *static_cast<std::atomic<pid_t>*>(child); p > 0) ::kill(-p, SIGKILL);
+      },
+      &pid);
+  pid = spawnHost(host, {"--devices", module.string(), std::to_string(addressSpace)}, -1,
+                  responses[1], -1);
   ::close(responses[1]);
-  std::vector<std::string> names;
   const Clock::time_point deadline = Clock::now() + limit;
-  try {
-    if (pid >= 0) {
-      const std::vector<std::uint8_t> frame =
-          receiveFrame(responses[0], deadline, STRETCHBLT_TEXT_BYTES);
-      names = engines::DeviceLines({reinterpret_cast<const char*>(frame.data()), frame.size()});
-    }
-  } catch (...) {  // a child that fails here fails again, with its reason, on its device
-    names.clear();
-  }
+  std::vector<std::string> names;
+  if (pid >= 0) names = readDevices(responses[0], deadline);
   ::close(responses[0]);
   if (pid >= 0 && !await(pid, deadline)) names.clear();
+  RemoveSignalCleanup(&pid);
   return names;
 }
 
