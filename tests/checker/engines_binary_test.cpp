@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                "sdl: unavailable: not installed"},
         Status{"ListsEveryEngine", "--engines", kNoEngines, 0, "sdl     unavailable"},
         Status{"UnknownEngine", "--engine directx", "", 2, "--engine directx: expected one of"},
+        Status{"UnknownEngineOfADevice", "--engine directx@x", "", 2,
+               "--engine directx@x: expected one of"},
+        Status{"DeviceInOtherLetters", "--engine gl@Zink", "", 2,
+               "--engine gl@Zink: a device's name is lower-case letters, digits and dashes"},
+        Status{"NoDeviceAfterTheAt", "--engine gl@", "", 2, "--engine gl@: a device's name is"},
         Status{"TimeNeedsAnEngine", "--time", "", 2, "--time needs --engine NAME"},
         Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"},
         // What an engine's copies hold counts against the run's memory budget.
