@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "check/report/json_report.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 #include "support/stored_form.h"
@@ -279,6 +280,24 @@ TEST_F(Binary, JsonReportsEveryCopy) {
   EXPECT_EQ(report["sourceUnchanged"], true);
   EXPECT_EQ(report["secondRoundUnchanged"], true);
   EXPECT_EQ(report["verdict"], "right");
+}
+
+// Every JSON the checker prints opens with the version of its fields: one picture, many
+// (written a picture at a time), and the list of engines.
+TEST_F(Binary, EveryJsonStartsWithItsSchema) {
+  const std::vector<std::string> runs[] = {
+      {"--json", picture.string()},
+      {"--json", picture.string(), picture.string()},
+      {"--json", "--engines"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    const Outcome outcome = run(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(outcome.out);
+    ASSERT_TRUE(report.is_object()) << outcome.out;
+    EXPECT_EQ(report.begin().key(), "schema") << arguments.size();
+    EXPECT_EQ(report.begin().value(), check::kJsonSchema) << arguments.size();
+  }
 }
 
 // The source line names the rows' compression, which the decoded bitmap no longer shows.
