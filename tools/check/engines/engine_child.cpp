@@ -249,7 +249,8 @@ bool ChildChannel::start() {
   const fs::path module = dir_ / (name_ + ".so");
   std::error_code error;
   if (!fs::exists(module, error)) failure_ = "not installed: no " + module.string();
-  if (failure_.empty() && !fs::exists(host_, error)) failure_ = "not installed: no " + host_.string();
+  if (failure_.empty() && !fs::exists(host_, error))
+    failure_ = "not installed: no " + host_.string();
   if (!failure_.empty()) return false;
   int requests[2] = {-1, -1};
   int responses[2] = {-1, -1};
