@@ -173,7 +173,7 @@ TEST(EngineChild, DevicesAreListedCheckedAndOpened) {
     ::unsetenv("STRETCHBLT_FAKE_DEVICES");
   }
   for (const std::string device : {"", "two"}) {
-    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s, 0, device);
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s, 0, {}, device);
     EXPECT_EQ(channel.Ask(oneCopy()).version, device.empty() ? "fake 1" : "fake 1 on two");
   }
 }

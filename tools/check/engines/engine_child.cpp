@@ -175,12 +175,14 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-}  // namespace
+// $STRETCHBLT_ENGINE_DIR, or empty.
+fs::path namedEngineDir() {
+  const char* dir = ::secure_getenv("STRETCHBLT_ENGINE_DIR");
+  return dir != nullptr ? fs::path(dir) : fs::path();
+}
 
-fs::path EngineDir() {
-  if (const char* dir = ::secure_getenv("STRETCHBLT_ENGINE_DIR"); dir != nullptr && *dir != '\0') {
-    return dir;
-  }
+// The prefix the checker runs from: the folder above its own bin/.
+fs::path checkerPrefix() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error || !self.is_absolute()) {
@@ -188,7 +190,19 @@ fs::path EngineDir() {
         "the engines' folder cannot be found: /proc/self/exe cannot be read (" +
         (error ? error.message() : self.string()) + "); set STRETCHBLT_ENGINE_DIR");
   }
-  return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
+  return self.parent_path().parent_path();
+}
+
+}  // namespace
+
+fs::path EngineDir() {
+  if (fs::path dir = namedEngineDir(); !dir.empty()) return dir;
+  return checkerPrefix() / STRETCHBLT_ENGINE_SUBDIR;
+}
+
+fs::path EngineHost() {
+  const fs::path dir = namedEngineDir();
+  return (dir.empty() ? checkerPrefix() / STRETCHBLT_HOST_SUBDIR : dir) / "stretchblt-engine-host";
 }
 
 // The names of the one frame a --devices child writes; none when it fails to (it fails again,
@@ -203,10 +217,10 @@ std::vector<std::string> readDevices(int fd, Clock::time_point deadline) {
 }
 
 std::vector<std::string> ModuleDevices(const fs::path& dir, const std::string& name,
-                                       std::chrono::milliseconds limit,
-                                       std::uint64_t addressSpace) {
+                                       std::chrono::milliseconds limit, std::uint64_t addressSpace,
+                                       const fs::path& hostGiven) {
   const fs::path module = dir / (name + ".so");
-  const fs::path host = dir / "stretchblt-engine-host";
+  const fs::path host = hostGiven.empty() ? dir / "stretchblt-engine-host" : hostGiven;
   std::error_code error;
   int responses[2] = {-1, -1};
   if (!fs::exists(module, error) || !fs::exists(host, error) ||
@@ -235,8 +249,9 @@ std::vector<std::string> ModuleDevices(const fs::path& dir, const std::string& n
 // A run ended by a stop signal ends the child's group too: it is in a group of its own, where
 // the terminal's signal does not reach it.
 ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit,
-                           std::uint64_t addressSpace, std::string device)
+                           std::uint64_t addressSpace, fs::path host, std::string device)
     : dir_(std::move(dir)),
+      host_(host.empty() ? dir_ / "stretchblt-engine-host" : std::move(host)),
       name_(std::move(name)),
       device_(std::move(device)),
       limit_(limit),
@@ -295,10 +310,10 @@ std::string ChildChannel::lastLine() {
 
 bool ChildChannel::start() {
   const fs::path module = dir_ / (name_ + ".so");
-  const fs::path host = dir_ / "stretchblt-engine-host";
   std::error_code error;
   if (!fs::exists(module, error)) failure_ = "not installed: no " + module.string();
-  if (failure_.empty() && !fs::exists(host, error)) failure_ = "not installed: no " + host.string();
+  if (failure_.empty() && !fs::exists(host_, error))
+    failure_ = "not installed: no " + host_.string();
   if (!failure_.empty()) return false;
   int requests[2] = {-1, -1};
   int responses[2] = {-1, -1};
@@ -309,8 +324,8 @@ bool ChildChannel::start() {
   } else {
     std::vector<std::string> arguments{module.string(), std::to_string(addressSpace_)};
     if (!device_.empty()) arguments.push_back(device_);
-    pid_ = spawnHost(host, arguments, requests[0], responses[1], errors[1]);
-    if (pid_ < 0) failure_ = host.string() + " could not be started";
+    pid_ = spawnHost(host_, arguments, requests[0], responses[1], errors[1]);
+    if (pid_ < 0) failure_ = host_.string() + " could not be started";
   }
   for (const int fd : {requests[0], responses[1], errors[1]}) {
     if (fd >= 0) ::close(fd);

@@ -28,8 +28,8 @@ std::vector<std::string> askModule(const std::string& engine) {
   std::vector<std::string> instances;
   if (!builtIn(engine)) {
     try {
-      for (const std::string& device :
-           ModuleDevices(EngineDir(), engine, kEngineTimeLimit, kEngineAddressFloor)) {
+      for (const std::string& device : ModuleDevices(EngineDir(), engine, kEngineTimeLimit,
+                                                     kEngineAddressFloor, EngineHost())) {
         instances.push_back(InstanceOf(engine, device));
       }
     } catch (const std::runtime_error&) {  // no engines' folder: the engine's row says so
