@@ -79,21 +79,22 @@ TEST(HtmlPage, NamesAndReasonsFromOutsideAreText) {
   row.handler = "Button3Click";
   row.target = "Image4";
   row.idiom = "recipe";
-  row.result = {"shifted", "shifted -1, 0"};
+  row.result = {.key = "shifted", .words = "shifted", .detail = "1 px too far left"};
   row.call = "f(a < b && c)";
   used.rows.push_back(row);
   check::PageSection failed;
   failed.title = "two.bmp";
   failed.error = "two.bmp: not a BMP <script>alert(2)";
   const std::vector<check::PageSection> sections{used, failed};
-  const std::string page = check::HtmlPage({{{"command line", "x '<y>'"}}, {}}, sections);
+  const std::string page = check::HtmlPage({{{"command line", "x '<y>'"}}, {}, {}}, sections);
   for (const char* raw : {"<b>one", "<script>alert", "a < b", "'<y>'"}) {
     EXPECT_EQ(page.find(raw), std::string::npos) << raw;
   }
   for (const char* shown :
        {"&lt;b&gt;one&lt;/b&gt;.bmp", "not a BMP &lt;script&gt;alert(2)",
-        "f(a &lt; b &amp;&amp; c)", "<th scope=\"col\">class</th>", "<th scope=\"row\">pixman</th>",
-        "class=\"badge b-shifted\">shifted -1, 0</span>", "data-idiom=\"recipe\""}) {
+        "f(a &lt; b &amp;&amp; c)", "<th scope=\"col\">Image4<small>",
+        "<th scope=\"row\">pixman</th>", "class=\"badge b-shifted\">shifted</span>",
+        "1 px too far left", "data-idiom=\"recipe\""}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   }
 }

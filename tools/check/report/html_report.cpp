@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -12,9 +13,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/engines/engine_pictures.h"
+#include "check/picture/png_file.h"
 #include "check/report/engine_report.h"
+#include "check/report/pictures_report.h"
 #include "check/report/pixel_runs.h"
 #include "check/window/diff_picture.h"
 
@@ -28,19 +32,61 @@ void put(std::FILE* file, std::string_view text) {
   }
 }
 
-// The script that hands the page a picture's pixels (as PixelRunWriter's runs), written a row
-// at a time.
-void writePixelScript(std::FILE* file, const std::string& picture, const RgbRows& rows) {
-  put(file, "stretchbltPixels(\"" + picture + "\", \"");
+// The script that hands the page a picture's pixels: the PNG file's own bytes, which the page
+// decodes from a data: URL (a page opened from disk may read those, not its files').
+std::string pixelScript(const std::string& picture, std::span<const std::uint8_t> png) {
+  return "stretchbltPixels(\"" + picture + "\", \"" + Base64(png) + "\");\n";
+}
+
+// `rows` as a PNG file in memory.
+std::vector<std::uint8_t> pngBytes(const RgbRows& rows) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = ::open_memstream(&data, &size);
+  if (memory == nullptr) throw std::runtime_error(std::strerror(errno));
+  try {
+    WritePng(memory, rows);
+  } catch (...) {
+    std::fclose(memory);
+    std::free(data);
+    throw;
+  }
+  std::fclose(memory);
+  std::vector<std::uint8_t> bytes(data, data + size);
+  std::free(data);
+  return bytes;
+}
+
+// FNV-1a of the picture's size and pixels: the same picture is written once a section.
+std::uint64_t fingerprint(const RgbRows& rows) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+  for (const int side : {rows.width, rows.height}) {
+    for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(side >> shift));
+  }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
-  PixelRunWriter runs(file);
   for (int y = 0; y < rows.height; ++y) {
     rows.fill(y, row);
-    runs.Add(row);
+    for (const std::uint8_t byte : row) add(byte);
   }
-  runs.End();
-  put(file, "\");\n");
+  return hash;
 }
+
+// The first pixel, in reading order, where two pictures of one size differ.
+std::optional<PagePoint> firstDifference(const RgbRows& a, const RgbRows& b) {
+  if (a.width != b.width || a.height != b.height) return std::nullopt;
+  std::vector<std::uint8_t> rowA(static_cast<std::size_t>(a.width) * 3), rowB(rowA.size());
+  for (int y = 0; y < a.height; ++y) {
+    a.fill(y, rowA);
+    b.fill(y, rowB);
+    const auto [at, other] = std::mismatch(rowA.begin(), rowA.end(), rowB.begin());
+    if (at != rowA.end()) return PagePoint{static_cast<int>(at - rowA.begin()) / 3, y};
+  }
+  return std::nullopt;
+}
+
+// The copy that goes to `target`, in words: "mirrored top to bottom", "stretched, straight".
+std::string copyWords(std::string_view target);
 
 std::string mirrorWords(Mirror mirror) {
   switch (mirror) {
@@ -56,18 +102,29 @@ std::string mirrorWords(Mirror mirror) {
   return "";
 }
 
+std::string copyWords(std::string_view target) {
+  for (const CopyCase& copy : Copies()) {
+    if (copy.target == target) {
+      return (copy.stretched ? "stretched, " : "") + mirrorWords(copy.mirror);
+    }
+  }
+  return "";
+}
+
 PageClass verdictOf(const PaneResult& pane) {
-  if (pane.right()) return {"right", "right"};
-  return {"wrong", pane.problem.empty() ? "wrong" : "wrong: " + pane.problem};
+  if (pane.right()) return {.key = "right", .words = "right", .detail = ""};
+  return {.key = "wrong", .words = "wrong", .detail = pane.problem};
 }
 
 PageClass classOf(const EngineRow& row) {
   const Classification& r = row.result;
-  PageClass result{CopyClassName(r.copyClass), CopyClassName(r.copyClass)};
+  PageClass result{
+      .key = CopyClassName(r.copyClass), .words = CopyClassName(r.copyClass), .detail = ""};
   if (r.copyClass == CopyClass::Shifted) {
-    result.words += " " + std::to_string(r.dx) + ", " + std::to_string(r.dy);
+    result.detail = ShiftWords(r.dx, r.dy);
   } else if (r.copyClass == CopyClass::WrongMirror) {
-    result.words = "wrong mirror (= " + r.equals + ")";
+    result.words = "wrong mirror";
+    result.detail = "= " + r.equals;
   }
   return result;
 }
@@ -77,6 +134,7 @@ PageRow windowRow(const PaneResult& pane, std::string call) {
   row.engine = "window";
   row.handler = pane.handler;
   row.target = pane.target;
+  row.what = copyWords(pane.target);
   row.result = verdictOf(pane);
   row.call = std::move(call);
   row.compared = pane.compared;
@@ -128,6 +186,19 @@ bool plainShellByte(unsigned char c) {
 
 }  // namespace
 
+std::string ShiftWords(int dx, int dy) {
+  const auto part = [](int by, const char* less, const char* more) {
+    if (by == 0) return std::string();
+    return std::to_string(by < 0 ? -by : by) + " px too " + (by < 0 ? less : more);
+  };
+  const std::string up = part(dy, "high", "low"), across = part(dx, "far left", "far right");
+  return up.empty() || across.empty() ? up + across : up + ", " + across;
+}
+
+PageVerdict PageVerdictOf(int status) {
+  return {.word = VerdictOfStatus(status), .status = status};
+}
+
 std::string ShellWord(std::string_view text) {
   if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return plainShellByte(static_cast<unsigned char>(c));
@@ -160,6 +231,7 @@ PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
            {"date", utcNow()},
            {"machine", uname()},
            {"processor", processor()}},
+          {},
           {}};
 }
 
@@ -167,15 +239,23 @@ std::string HtmlReport::prefix() const {
   return "p" + std::to_string(tally_.sections + 1) + "-";
 }
 
-PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
+PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
+  const std::uint64_t key = fingerprint(rows);
+  if (const auto known = written_.find(key); known != written_.end()) {
+    if (readOut || known->second.pixels.empty()) return known->second;
+  }
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
-  folder_->Add({picture.file, rows});
-  if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
+  const std::vector<std::uint8_t> png = pngBytes(rows);
+  folder_->Add(picture.file, [&png](std::FILE* file) {
+    put(file, {reinterpret_cast<const char*>(png.data()), png.size()});
+  });
+  if (readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
-                 [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
+                 [&](std::FILE* file) { put(file, pixelScript(picture.file, png)); });
   }
+  written_.insert_or_assign(key, picture);
   return picture;
 }
 
@@ -206,11 +286,13 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
       const auto expected = [source, mirror = operation.mirror, size = result.pane](int x, int y) {
         return ExpectedPixel(*source, 32, mirror, x, y, size.width, size.height);
       };
-      row.expected = write(stem + "-expected.png",
-                           ExpectedPicture(target->width(), target->height(), expected));
+      // The actual first: when it is right the expected is the same file, under its name.
+      const RgbRows made = ExpectedPicture(target->width(), target->height(), expected);
       row.actual = write(stem + ".png", RgbRowsOf(*target));
+      row.expected = write(stem + "-expected.png", made);
       if (pane.wrong != 0) {
-        row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect));
+        row.firstWrong = firstDifference(made, RgbRowsOf(*target));
+        row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect), false);
       }
     }
     section.rows.push_back(std::move(row));
@@ -237,6 +319,7 @@ void HtmlReport::EndPicture(std::string title, std::string problem) {
   }
   tally_.Add(*section_);
   section_.reset();
+  written_.clear();
 }
 
 void HtmlReport::AddStretched(const StretchedCopy& copy) {
@@ -245,10 +328,13 @@ void HtmlReport::AddStretched(const StretchedCopy& copy) {
       pane, "StretchBlt onto " + std::to_string(pane.width) + " x " + std::to_string(pane.height));
   const StretchReference& reference = copy.reference;
   const auto expected = [&reference](int x, int y) { return reference.Expected(x, y); };
-  row.expected =
-      write(pane.target + "-expected.png", ExpectedPicture(pane.width, pane.height, expected));
+  const RgbRows made = ExpectedPicture(pane.width, pane.height, expected);
   row.actual = write(pane.target + ".png", RgbRowsOf(copy.target));
-  if (pane.wrong != 0) row.diff = write(pane.target + "-diff.png", copy.Diff());
+  row.expected = write(pane.target + "-expected.png", made);
+  if (pane.wrong != 0) {
+    row.firstWrong = firstDifference(made, RgbRowsOf(copy.target));
+    row.diff = write(pane.target + "-diff.png", copy.Diff(), false);
+  }
   section_->rows.push_back(std::move(row));
 }
 
@@ -269,7 +355,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       PageRow& row = section.rows.emplace_back();
       row.engine = engine.name;
       row.handler = "all copies";
-      row.result = {"unavailable", "unavailable"};
+      row.result = {.key = "unavailable", .words = "unavailable", .detail = ""};
       row.message = engine.reason;
       continue;
     }
@@ -278,6 +364,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.engine = engine.name;
       row.handler = r.handler;
       row.target = r.target;
+      row.what = copyWords(r.target);
       row.idiom = r.recipe ? "recipe" : "natural";
       row.idiomName = r.idiom;
       row.result = classOf(r);
@@ -294,8 +381,9 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
         const std::string stem = EnginePictureStem(engine, r);
         row.actual = write(stem + ".png", ColourRows(r.pixels));
         if (r.result.wrong != 0) {
-          row.diff =
-              write(stem + "-diff.png", ColourDifference(r.pixels, matrix.expected[r.expected]));
+          const ColourPicture& want = matrix.expected[r.expected];
+          row.firstWrong = firstDifference(ColourRows(want), ColourRows(r.pixels));
+          row.diff = write(stem + "-diff.png", ColourDifference(r.pixels, want), false);
         }
       }
       section.rows.push_back(std::move(row));
