@@ -1,6 +1,8 @@
 #include "check/report/html_page.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "check/base/printable.h"
 #include "check/report/page_copies.h"
@@ -112,16 +114,32 @@ std::string matrix(const PageSection& section, std::size_t s) {
 }
 
 std::string countText(const PageRow& row) {
-  if (row.compared == 0) return "";
+  if (row.compared == 0 || row.wrong == 0) return "";
   return " \u00b7 " + std::to_string(row.wrong) + " of " + std::to_string(row.compared) +
          " pixels differ";
 }
 
+// The pictures of a section's wrong rows shown so far, by their expected and actual files: a
+// row whose copy is the same picture as one shown (engines that agree) links to it instead.
+struct ShownLooks {
+  std::size_t section = 0;
+  std::map<std::string, std::pair<std::string, std::string>> first;  // files -> id, whose
+
+  std::string Of(const PageRow& row) {
+    if (!row.expected || !row.actual) return RowPictures(row);
+    const std::string key = row.expected->file + "\n" + row.actual->file;
+    const std::string id =
+        "l" + std::to_string(section + 1) + "-" + std::to_string(first.size() + 1);
+    const auto [at, added] = first.try_emplace(key, id, row.engine + " " + row.idiom);
+    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row) + "</div>";
+    return "<p>The same picture as <a href=\"#" + at->second.first + "\">" +
+           HtmlEscaped(at->second.second) + "</a>'s.</p>";
+  }
+};
+
 // One row of a copy: its idiom, class and call, and its pictures when it is wrong.
-std::string copyRow(const PageRow& row) {
-  std::string html = "<div class=\"row\"" + attr("data-engine", row.engine) +
-                     attr("data-handler", row.handler) + attr("data-target", row.target) +
-                     attr("data-idiom", row.idiom) + "><p>";
+std::string copyRow(const PageRow& row, ShownLooks& looks) {
+  std::string html = "<div class=\"row\"" + attr("data-idiom", row.idiom) + "><p>";
   if (!row.idiom.empty()) {
     html +=
         HtmlEscaped(row.idiom + (row.idiomName.empty() ? "" : " (" + row.idiomName + ")")) + " ";
@@ -131,18 +149,20 @@ std::string copyRow(const PageRow& row) {
           HtmlEscaped(countText(row)) + "</p>";
   if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
-  if (row.result.key != "right") html += RowPictures(row);
+  if (row.result.key != "right") html += looks.Of(row);
   return html + "</div>";
 }
 
 // A copy folded when it is right, open when anything in it is not.
-std::string copyDetails(const PageSection& section, const PageCopy& copy, const std::string& id) {
+std::string copyDetails(const PageSection& section, const PageCopy& copy, const std::string& id,
+                        ShownLooks& looks) {
   const PageRow& lead = section.rows[copy.lead];
-  std::string html = "<details class=\"copy\"" + attr("id", id) +
+  std::string html = "<details class=\"copy\"" + attr("id", id) + attr("data-engine", copy.engine) +
+                     attr("data-handler", lead.handler) + attr("data-target", lead.target) +
                      (copy.verdict == "right" ? "" : " open") + "><summary>" +
                      badge(copy.verdict, copy.verdict) + " " +
                      HtmlEscaped(copy.engine + " \u00b7 " + copyName(lead)) + "</summary>";
-  for (const std::size_t r : copy.rows) html += copyRow(section.rows[r]);
+  for (const std::size_t r : copy.rows) html += copyRow(section.rows[r], looks);
   return html + "</details>\n";
 }
 
@@ -217,9 +237,10 @@ std::string matrixPart(const PageSection& section, std::size_t s) {
 std::string copiesPart(const PageSection& section, std::size_t s) {
   if (section.rows.empty()) return "";
   const PageCopies copies = CopiesOf(section);
+  ShownLooks looks{.section = s, .first = {}};
   std::string html = "<h3>" + HtmlEscaped(section.title) + "</h3>\n";
   for (std::size_t c = 0; c < copies.copies.size(); ++c) {
-    html += copyDetails(section, copies.copies[c], copyId(s, c));
+    html += copyDetails(section, copies.copies[c], copyId(s, c), looks);
   }
   return html;
 }
@@ -294,7 +315,10 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
     put("</tbody></table>\n");
   }
   parts(PagePart::Matrix);
-  put("</section>\n<h2>Copies</h2>\n");
+  put("</section>\n<h2>Copies</h2>\n<p>Where a copy is wrong: its pictures at 1:1, and a "
+      "close-up of where it first differs, 8 times as large: expected directly above actual, "
+      "then both at once, the expected in magenta and the actual in green, grey where they "
+      "agree.</p>\n");
   parts(PagePart::Copies);
   put("<h2>Pictures</h2>\n");
   parts(PagePart::Pictures);

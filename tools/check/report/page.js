@@ -18,7 +18,7 @@
     image.src = 'data:image/png;base64,' + png;
   };
   function load(img) {
-    var file = img.getAttribute('data-pixels');
+    var file = img.hasAttribute('data-read') && img.getAttribute('src') + '.js';
     if (!file || asked[file]) return;
     asked[file] = true;
     var script = document.createElement('script');

@@ -40,15 +40,11 @@ Window closeWindow(const PageRow& row) {
           windowStart(at.y, height, picture.height, height / 3), width, height};
 }
 
-// `inner` (pictures at 8x, moved by shifted()) in a box that shows `window` of them.
-std::string cropped(const Window& window, const std::string& inner, std::string_view extraClass) {
-  return "<span class=\"crop" + std::string(extraClass) +
-         "\" style=\"width:" + px(window.width * kZoom) + ";height:" + px(window.height * kZoom) +
-         "\">" + inner + "</span>";
-}
-
-std::string shifted(const Window& window) {
-  return " style=\"margin:" + px(-window.y * kZoom) + " 0 0 " + px(-window.x * kZoom) + "\"";
+// The close-up's window as the style of its box, which its crops and pictures read
+// (page.css): the crops' size, and how far the pictures move up and left.
+std::string windowStyle(const Window& window) {
+  return " style=\"--w:" + px(window.width * kZoom) + ";--h:" + px(window.height * kZoom) +
+         ";--x:" + px(-window.x * kZoom) + ";--y:" + px(-window.y * kZoom) + "\"";
 }
 
 std::string flatPictures(const PageRow& row, const std::string& about) {
@@ -65,25 +61,23 @@ std::string flatPictures(const PageRow& row, const std::string& about) {
 
 std::string closeUp(const PageRow& row, const std::string& about) {
   const Window w = closeWindow(row);
-  const auto zoomed = [&](const PagePicture& picture, std::string_view label, bool pick) {
-    // The overlay's pair repeats the two above: no read-out, no text of its own.
-    const std::string img =
-        pick ? PictureImage(picture, std::string(label) + " " + about, kZoom, false)
-             : "<img" + attr("src", picture.file) +
-                   attr("width", std::to_string(picture.width * kZoom)) +
-                   attr("height", std::to_string(picture.height * kZoom)) + " alt=\"\">";
-    return img.substr(0, img.size() - 1) + shifted(w) + ">";
+  const auto zoomed = [&](const PagePicture& picture, std::string_view label) {
+    return PictureImage(picture, std::string(label) + " " + about, kZoom, false);
+  };
+  // The overlay's pair repeats the two above: no read-out, no text of its own.
+  const auto twin = [](const PagePicture& picture) {
+    return "<img" + attr("src", picture.file) +
+           attr("width", std::to_string(picture.width * kZoom)) +
+           attr("height", std::to_string(picture.height * kZoom)) + " alt=\"\">";
   };
   const std::string label = "x " + std::to_string(w.x) + "\u2013" +
                             std::to_string(w.x + w.width - 1) + ", y " + std::to_string(w.y) +
                             "\u2013" + std::to_string(w.y + w.height - 1) + ", 8x";
-  return "<div class=\"box\"><div class=\"close\"><p>" + HtmlEscaped(label) +
-         "</p><span>expected</span>" + cropped(w, zoomed(*row.expected, "expected", true), "") +
-         "<span>actual</span>" + cropped(w, zoomed(*row.actual, "actual", true), "") +
-         "<span>both: expected magenta, actual green, grey where equal</span>" +
-         cropped(w, zoomed(*row.expected, "expected", false) + zoomed(*row.actual, "actual", false),
-                 " both") +
-         "</div></div>";
+  return "<div class=\"box\"><div class=\"close\"" + windowStyle(w) + "><p>" + HtmlEscaped(label) +
+         "</p><span>expected</span><span class=\"crop\">" + zoomed(*row.expected, "expected") +
+         "</span><span>actual</span><span class=\"crop\">" + zoomed(*row.actual, "actual") +
+         "</span><span>both</span><span class=\"crop both\">" + twin(*row.expected) +
+         twin(*row.actual) + "</span></div></div>";
 }
 
 }  // namespace
@@ -94,14 +88,15 @@ std::string PictureImage(const PagePicture& picture, std::string_view what, int 
   std::string html = "<img class=\"pick\"" + attr("src", picture.file) +
                      attr("width", std::to_string(picture.width * zoom)) +
                      attr("height", std::to_string(picture.height * zoom)) + attr("alt", what);
-  if (!picture.pixels.empty()) html += attr("data-pixels", picture.pixels);
+  // Its pixels' script is the file's name and ".js" (HtmlReport).
+  if (!picture.pixels.empty()) html += " data-read";
   if (focusable) html += " tabindex=\"0\"";
   return html + ">";
 }
 
 std::string RowPictures(const PageRow& row) {
   if (!row.expected && !row.actual && !row.diff) return "";
-  const std::string about = row.target + " (" + row.engine + " " + row.handler + ")";
+  const std::string about = row.engine + " " + row.target;
   std::string html =
       "<div class=\"look\"><div class=\"box\">" + flatPictures(row, about) + "</div>";
   const bool close = row.expected && row.actual && row.wrong != 0 &&
