@@ -85,7 +85,8 @@ std::optional<PagePoint> firstDifference(const RgbRows& a, const RgbRows& b) {
   return std::nullopt;
 }
 
-// The copy that goes to `target`, in words: "mirrored top to bottom", "stretched, straight".
+// The copy that goes to `target`, in words: "mirrored top to bottom" (a stretched copy's
+// handler says that it is stretched).
 std::string copyWords(std::string_view target);
 
 std::string mirrorWords(Mirror mirror) {
@@ -104,9 +105,7 @@ std::string mirrorWords(Mirror mirror) {
 
 std::string copyWords(std::string_view target) {
   for (const CopyCase& copy : Copies()) {
-    if (copy.target == target) {
-      return (copy.stretched ? "stretched, " : "") + mirrorWords(copy.mirror);
-    }
+    if (copy.target == target) return mirrorWords(copy.mirror);
   }
   return "";
 }
