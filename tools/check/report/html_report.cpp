@@ -239,17 +239,20 @@ std::string HtmlReport::prefix() const {
 }
 
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
+  const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
   const std::uint64_t key = fingerprint(rows);
-  if (const auto known = written_.find(key); known != written_.end()) {
-    if (readOut || known->second.pixels.empty()) return known->second;
-  }
+  const auto known = written_.find(key);
+  if (known != written_.end() && (!read || !known->second.pixels.empty())) return known->second;
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
-  const std::vector<std::uint8_t> png = pngBytes(rows);
-  folder_->Add(picture.file, [&png](std::FILE* file) {
-    put(file, {reinterpret_cast<const char*>(png.data()), png.size()});
-  });
-  if (readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
+  if (!read) {
+    folder_->Add({picture.file, rows});
+  } else {
+    // The script holds the file's bytes: made once, in memory, as the picture is small.
+    const std::vector<std::uint8_t> png = pngBytes(rows);
+    folder_->Add(picture.file, [&png](std::FILE* file) {
+      put(file, {reinterpret_cast<const char*>(png.data()), png.size()});
+    });
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
                  [&](std::FILE* file) { put(file, pixelScript(picture.file, png)); });
