@@ -56,10 +56,11 @@ def main():
         assert peak < PEAK_LIMIT_KB, "peak %d kB" % peak
         with open(os.path.join(report, "index.html"), encoding="utf-8") as page:
             html = page.read()
-        assert html.count('<table class="summary stack"') == COUNT
+        assert html.count('<table class="matrix stack"') == COUNT
         assert "p%d-Image5.png" % COUNT in html and "p%04d.bmp" % (COUNT - 1) in html
         pngs, scripts = folder_bytes(report, ".png"), folder_bytes(report, ".js")
-        assert scripts < pngs, (scripts, pngs)  # each pane's read-out sized to what it shows
+        # Each pane's read-out holds its PNG's bytes, sized to what it shows.
+        assert scripts < 2 * pngs, (scripts, pngs)
         assert not [n for n in os.listdir(report) if n.startswith(".")]  # no temporary left
     print("batch memory: %d pictures, peak %d kB" % (COUNT, peak))
     return 0

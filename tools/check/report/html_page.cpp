@@ -137,8 +137,9 @@ struct ShownLooks {
   }
 };
 
-// One row of a copy: its idiom, class and call, and its pictures when it is wrong.
-std::string copyRow(const PageRow& row, ShownLooks& looks) {
+// One row of a copy: its idiom, class and call, and its pictures when it is wrong; in a copy
+// that is right (folded), the picture it made, which is the expected one.
+std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
   std::string html = "<div class=\"row\"" + attr("data-idiom", row.idiom) + "><p>";
   if (!row.idiom.empty()) {
     html +=
@@ -149,7 +150,13 @@ std::string copyRow(const PageRow& row, ShownLooks& looks) {
           HtmlEscaped(countText(row)) + "</p>";
   if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
-  if (row.result.key != "right") html += looks.Of(row);
+  if (row.result.key != "right") {
+    html += looks.Of(row);
+  } else if (folded && row.actual) {
+    html += "<figure>" +
+            PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
+            "<figcaption>actual, as expected, 1:1</figcaption></figure>";
+  }
   return html + "</div>";
 }
 
@@ -162,7 +169,9 @@ std::string copyDetails(const PageSection& section, const PageCopy& copy, const 
                      (copy.verdict == "right" ? "" : " open") + "><summary>" +
                      badge(copy.verdict, copy.verdict) + " " +
                      HtmlEscaped(copy.engine + " \u00b7 " + copyName(lead)) + "</summary>";
-  for (const std::size_t r : copy.rows) html += copyRow(section.rows[r], looks);
+  for (const std::size_t r : copy.rows) {
+    html += copyRow(section.rows[r], looks, copy.verdict == "right");
+  }
   return html + "</details>\n";
 }
 

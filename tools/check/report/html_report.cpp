@@ -34,8 +34,15 @@ void put(std::FILE* file, std::string_view text) {
 
 // The script that hands the page a picture's pixels: the PNG file's own bytes, which the page
 // decodes from a data: URL (a page opened from disk may read those, not its files').
-std::string pixelScript(const std::string& picture, std::span<const std::uint8_t> png) {
-  return "stretchbltPixels(\"" + picture + "\", \"" + Base64(png) + "\");\n";
+// Written a piece at a time, so that no second copy of the file's bytes is held.
+void writePixelScript(std::FILE* file, const std::string& picture,
+                      std::span<const std::uint8_t> png) {
+  constexpr std::size_t kPiece = 3 * 4096;  // whole threes: no padding but at the end
+  put(file, "stretchbltPixels(\"" + picture + "\", \"");
+  for (std::size_t at = 0; at < png.size(); at += kPiece) {
+    put(file, Base64(png.subspan(at, std::min(kPiece, png.size() - at))));
+  }
+  put(file, "\");\n");
 }
 
 // `rows` as a PNG file in memory.
@@ -255,7 +262,7 @@ PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool
     });
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
-                 [&](std::FILE* file) { put(file, pixelScript(picture.file, png)); });
+                 [&](std::FILE* file) { writePixelScript(file, picture.file, png); });
   }
   written_.insert_or_assign(key, picture);
   return picture;
