@@ -16,6 +16,7 @@
 #include "check/report/html_page.h"
 #include "check/report/html_report.h"
 #include "check/report/page_copies.h"
+#include "check/report/page_picture_bytes.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 
@@ -179,6 +180,28 @@ TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {
       {2, 3, "3 px too low, 2 px too far right"},
   };
   for (const auto& c : cases) EXPECT_EQ(check::ShiftWords(c.dx, c.dy), c.words) << c.words;
+}
+
+// Rows of grey pixels, but for pixel `at`.
+check::RgbRows greyRows(int width, int height, std::optional<check::PagePoint> at) {
+  return {width, height, [width, at](int y, std::span<std::uint8_t> rgb) {
+            std::fill(rgb.begin(), rgb.end(), std::uint8_t{128});
+            if (at && at->y == y) rgb[static_cast<std::size_t>(at->x) * 3 + 2] = 0;
+          }};
+}
+
+// Where the close-up looks first: the first pixel that differs, in reading order.
+TEST(FirstDifference, FindsThePixelOrNone) {
+  const check::RgbRows plain = greyRows(3, 2, std::nullopt);
+  EXPECT_FALSE(check::FirstDifference(plain, greyRows(3, 2, std::nullopt)));
+  EXPECT_FALSE(check::FirstDifference(plain, greyRows(2, 3, std::nullopt)));  // other sizes
+  const auto at = check::FirstDifference(plain, greyRows(3, 2, check::PagePoint{2, 1}));
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, 2);
+  EXPECT_EQ(at->y, 1);
+  // The same bytes in another shape are another picture.
+  EXPECT_NE(check::PictureFingerprint(plain),
+            check::PictureFingerprint(greyRows(2, 3, std::nullopt)));
 }
 
 TEST(SameFolder, SeesThroughSpellingsAndLinks) {

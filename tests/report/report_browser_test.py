@@ -291,6 +291,16 @@ def check_close_up(driver):
         check(expected[0] == actual[0] and expected[2] == actual[1] and
               expected[3] == actual[3], f"expected {expected} is not right above actual {actual}")
         check(both[1] > actual[2], f"the two at once {both} are not below actual {actual}")
+    # The script's flip: a click shows the expected alone, then the actual alone, in turn.
+    both = driver.find_element(By.CSS_SELECTOR, ".crop.both")
+    driver.execute_script("arguments[0].scrollIntoView()", both)
+    both.click()
+    shown = driver.execute_script(
+        "const [e, a] = arguments[0].querySelectorAll('img'); return (async () => {"
+        " const seen = new Set(); for (let i = 0; i < 16; ++i) { seen.add(["
+        " getComputedStyle(e).filter, getComputedStyle(a).visibility].join());"
+        " await new Promise(r => setTimeout(r, 100)); } return [...seen].sort(); })()", both)
+    check(shown == ["none,hidden", "none,visible"], f"the flip shows {shown}")
 
 
 def check_desktop_layout(driver, work):

@@ -130,10 +130,11 @@ struct ShownLooks {
     const std::string key = row.expected->file + "\n" + row.actual->file;
     const std::string id =
         "l" + std::to_string(section + 1) + "-" + std::to_string(first.size() + 1);
-    const auto [at, added] = first.try_emplace(key, id, row.engine + " " + row.idiom);
+    const auto [at, added] = first.try_emplace(
+        key, id, row.engine + "'s " + (row.idiom.empty() ? "" : row.idiom + " ") + "row");
     if (added) return "<div" + attr("id", id) + ">" + RowPictures(row) + "</div>";
     return "<p>The same picture as <a href=\"#" + at->second.first + "\">" +
-           HtmlEscaped(at->second.second) + "</a>'s.</p>";
+           HtmlEscaped(at->second.second) + "</a>.</p>";
   }
 };
 

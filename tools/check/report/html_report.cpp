@@ -16,10 +16,9 @@
 #include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/engines/engine_pictures.h"
-#include "check/picture/png_file.h"
 #include "check/report/engine_report.h"
+#include "check/report/page_picture_bytes.h"
 #include "check/report/pictures_report.h"
-#include "check/report/pixel_runs.h"
 #include "check/window/diff_picture.h"
 
 namespace check {
@@ -30,66 +29,6 @@ void put(std::FILE* file, std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
     throw std::runtime_error(std::strerror(errno));
   }
-}
-
-// The script that hands the page a picture's pixels: the PNG file's own bytes, which the page
-// decodes from a data: URL (a page opened from disk may read those, not its files').
-// Written a piece at a time, so that no second copy of the file's bytes is held.
-void writePixelScript(std::FILE* file, const std::string& picture,
-                      std::span<const std::uint8_t> png) {
-  constexpr std::size_t kPiece = 3 * 4096;  // whole threes: no padding but at the end
-  put(file, "stretchbltPixels(\"" + picture + "\", \"");
-  for (std::size_t at = 0; at < png.size(); at += kPiece) {
-    put(file, Base64(png.subspan(at, std::min(kPiece, png.size() - at))));
-  }
-  put(file, "\");\n");
-}
-
-// `rows` as a PNG file in memory.
-std::vector<std::uint8_t> pngBytes(const RgbRows& rows) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) throw std::runtime_error(std::strerror(errno));
-  try {
-    WritePng(memory, rows);
-  } catch (...) {
-    std::fclose(memory);
-    std::free(data);
-    throw;
-  }
-  std::fclose(memory);
-  std::vector<std::uint8_t> bytes(data, data + size);
-  std::free(data);
-  return bytes;
-}
-
-// FNV-1a of the picture's size and pixels: the same picture is written once a section.
-std::uint64_t fingerprint(const RgbRows& rows) {
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
-  for (const int side : {rows.width, rows.height}) {
-    for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(side >> shift));
-  }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
-  for (int y = 0; y < rows.height; ++y) {
-    rows.fill(y, row);
-    for (const std::uint8_t byte : row) add(byte);
-  }
-  return hash;
-}
-
-// The first pixel, in reading order, where two pictures of one size differ.
-std::optional<PagePoint> firstDifference(const RgbRows& a, const RgbRows& b) {
-  if (a.width != b.width || a.height != b.height) return std::nullopt;
-  std::vector<std::uint8_t> rowA(static_cast<std::size_t>(a.width) * 3), rowB(rowA.size());
-  for (int y = 0; y < a.height; ++y) {
-    a.fill(y, rowA);
-    b.fill(y, rowB);
-    const auto [at, other] = std::mismatch(rowA.begin(), rowA.end(), rowB.begin());
-    if (at != rowA.end()) return PagePoint{static_cast<int>(at - rowA.begin()) / 3, y};
-  }
-  return std::nullopt;
 }
 
 // The copy that goes to `target`, in words: "mirrored top to bottom" (a stretched copy's
@@ -247,7 +186,7 @@ std::string HtmlReport::prefix() const {
 
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
   const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
-  const std::uint64_t key = fingerprint(rows);
+  const std::uint64_t key = PictureFingerprint(rows);
   const auto known = written_.find(key);
   if (known != written_.end() && (!read || !known->second.pixels.empty())) return known->second;
   PagePicture picture{
@@ -256,13 +195,13 @@ PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool
     folder_->Add({picture.file, rows});
   } else {
     // The script holds the file's bytes: made once, in memory, as the picture is small.
-    const std::vector<std::uint8_t> png = pngBytes(rows);
+    const std::vector<std::uint8_t> png = PngBytes(rows);
     folder_->Add(picture.file, [&png](std::FILE* file) {
       put(file, {reinterpret_cast<const char*>(png.data()), png.size()});
     });
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
-                 [&](std::FILE* file) { writePixelScript(file, picture.file, png); });
+                 [&](std::FILE* file) { WritePixelScript(file, picture.file, png); });
   }
   written_.insert_or_assign(key, picture);
   return picture;
@@ -300,7 +239,7 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
       row.actual = write(stem + ".png", RgbRowsOf(*target));
       row.expected = write(stem + "-expected.png", made);
       if (pane.wrong != 0) {
-        row.firstWrong = firstDifference(made, RgbRowsOf(*target));
+        row.firstWrong = FirstDifference(made, RgbRowsOf(*target));
         row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect), false);
       }
     }
@@ -341,7 +280,7 @@ void HtmlReport::AddStretched(const StretchedCopy& copy) {
   row.actual = write(pane.target + ".png", RgbRowsOf(copy.target));
   row.expected = write(pane.target + "-expected.png", made);
   if (pane.wrong != 0) {
-    row.firstWrong = firstDifference(made, RgbRowsOf(copy.target));
+    row.firstWrong = FirstDifference(made, RgbRowsOf(copy.target));
     row.diff = write(pane.target + "-diff.png", copy.Diff(), false);
   }
   section_->rows.push_back(std::move(row));
@@ -391,7 +330,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
         row.actual = write(stem + ".png", ColourRows(r.pixels));
         if (r.result.wrong != 0) {
           const ColourPicture& want = matrix.expected[r.expected];
-          row.firstWrong = firstDifference(ColourRows(want), ColourRows(r.pixels));
+          row.firstWrong = FirstDifference(ColourRows(want), ColourRows(r.pixels));
           row.diff = write(stem + "-diff.png", ColourDifference(r.pixels, want), false);
         }
       }

@@ -56,6 +56,27 @@
     load(img);
     show(img, last && last.img === img ? last.x : 0, last && last.img === img ? last.y : 0);
   });
+  // A close-up's "both" flips between the expected and the actual picture while clicked on.
+  function flip(both) {
+    if (both.flipping) {
+      clearInterval(both.flipping);
+      both.flipping = null;
+      both.classList.remove('flip', 'second');
+      return;
+    }
+    both.classList.add('flip');
+    both.flipping = setInterval(function () { both.classList.toggle('second'); }, 600);
+  }
+  [].forEach.call(document.querySelectorAll('.both'), function (both) {
+    both.tabIndex = 0;
+    both.setAttribute('role', 'button');
+    both.setAttribute('aria-label', 'flip between expected and actual');
+    both.previousElementSibling.textContent += ' (click: flip)';
+  });
+  document.addEventListener('click', function (event) {
+    var both = event.target.closest && event.target.closest('.both');
+    if (both) flip(both);
+  });
   // A link to a folded copy opens it.
   function openTarget() {
     var target = location.hash && document.getElementById(location.hash.slice(1));
@@ -65,7 +86,13 @@
   openTarget();
   var steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
   document.addEventListener('keydown', function (event) {
-    var img = picked(document.activeElement), step = steps[event.key];
+    var active = document.activeElement;
+    if (active && active.classList.contains('both') && (event.key === 'Enter' || event.key === ' ')) {
+      flip(active);
+      event.preventDefault();
+      return;
+    }
+    var img = picked(active), step = steps[event.key];
     if (!img || !step || !last || last.img !== img) return;
     var by = event.shiftKey ? 10 : 1;
     show(img, last.x + step[0] * by, last.y + step[1] * by);
