@@ -194,11 +194,8 @@ PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool
   if (!read) {
     folder_->Add({picture.file, rows});
   } else {
-    // The script holds the file's bytes: made once, in memory, as the picture is small.
-    const std::vector<std::uint8_t> png = PngBytes(rows);
-    folder_->Add(picture.file, [&png](std::FILE* file) {
-      put(file, {reinterpret_cast<const char*>(png.data()), png.size()});
-    });
+    // The script holds the file's bytes: kept once, in memory, as the picture is small.
+    const std::vector<std::uint8_t> png = folder_->AddKept({picture.file, rows});
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
                  [&](std::FILE* file) { WritePixelScript(file, picture.file, png); });

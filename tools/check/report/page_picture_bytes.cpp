@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include "check/picture/png_file.h"
 #include "check/report/pixel_runs.h"
 
 namespace check {
@@ -29,24 +27,6 @@ void WritePixelScript(std::FILE* file, const std::string& picture,
     put(file, Base64(png.subspan(at, std::min(kPiece, png.size() - at))));
   }
   put(file, "\");\n");
-}
-
-std::vector<std::uint8_t> PngBytes(const RgbRows& rows) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) throw std::runtime_error(std::strerror(errno));
-  try {
-    WritePng(memory, rows);
-  } catch (...) {
-    std::fclose(memory);
-    std::free(data);
-    throw;
-  }
-  std::fclose(memory);
-  std::vector<std::uint8_t> bytes(data, data + size);
-  std::free(data);
-  return bytes;
 }
 
 std::uint64_t PictureFingerprint(const RgbRows& rows) {

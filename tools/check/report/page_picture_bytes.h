@@ -1,5 +1,5 @@
-// The bytes the page keeps of a picture: its PNG file, the script of its pixels for the
-// read-out, a fingerprint that finds it again, and where it first differs from another.
+// What the page makes of a picture's bytes: the script of its pixels for the read-out, a
+// fingerprint that finds it again, and where it first differs from another.
 #pragma once
 
 #include <cstdint>
@@ -7,15 +7,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "check/picture/rgb_rows.h"
 #include "check/report/html_page.h"
 
 namespace check {
-
-// `rows` as a PNG file in memory. Throws std::runtime_error as WritePng does.
-std::vector<std::uint8_t> PngBytes(const RgbRows& rows);
 
 // The script that hands the page a picture's pixels: the PNG file's own bytes, which the page
 // decodes from a data: URL (a page opened from disk may read those, not its files). Written a
