@@ -273,7 +273,7 @@ def check_copies(driver, report):
         " if (a) cells[a.hash.slice(1)] = [r.dataset.engine,"
         " t.tHead.rows[0].cells[i].firstChild.textContent]; }"
         "return [...document.querySelectorAll('details.copy .row')].map(r =>"
-        " (cells[r.closest('details').id] || [r.closest('details').id, '']).concat([r.dataset.idiom]))")
+        " (cells[r.closest('details').id] || [r.closest('details').id, '']).concat([r.dataset.idiom || '']))")
     want = [(engine, target, idiom) for p in report["pictures"]
             for engine, _, target, idiom in expected_rows(p) if target]
     check([tuple(row) for row in rows if row[1]] == want,

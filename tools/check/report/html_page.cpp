@@ -141,7 +141,8 @@ struct ShownLooks {
 // One row of a copy: its idiom, class and call, and its pictures when it is wrong; in a copy
 // that is right (folded), the picture it made, which is the expected one.
 std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
-  std::string html = "<div class=\"row\"" + attr("data-idiom", row.idiom) + "><p>";
+  std::string html =
+      "<div class=\"row\"" + (row.idiom.empty() ? "" : attr("data-idiom", row.idiom)) + "><p>";
   if (!row.idiom.empty()) {
     html +=
         HtmlEscaped(row.idiom + (row.idiomName.empty() ? "" : " (" + row.idiomName + ")")) + " ";
@@ -165,8 +166,7 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
 std::string copyDetails(const PageSection& section, const PageCopy& copy, const std::string& id,
                         ShownLooks& looks) {
   const PageRow& lead = section.rows[copy.lead];
-  std::string html = "<details class=\"copy\"" + attr("id", id) + attr("data-engine", copy.engine) +
-                     attr("data-handler", lead.handler) + attr("data-target", lead.target) +
+  std::string html = "<details class=\"copy\"" + attr("id", id) +
                      (copy.verdict == "right" ? "" : " open") + "><summary>" +
                      badge(copy.verdict, copy.verdict) + " " +
                      HtmlEscaped(copy.engine + " \u00b7 " + copyName(lead)) + "</summary>";
