@@ -62,6 +62,7 @@ std::vector<Wide> nearestFirst(Wide low, Wide high, Wide wanted) {
 
 struct Search {
   const std::vector<Pixel>& run;
+  const std::vector<SampleBound>& bounds;  // the written run's and the untouched indices
   const RectModel& model;
   const RectCall& natural;
   int sourceSize;
@@ -70,11 +71,14 @@ struct Search {
 // The source origin for scale x / d and destination origin d0, or none.
 std::optional<Wide> sourceOrigin(const Search& s, Wide x, Wide d, Wide d0) {
   Wide low = -(Wide{1} << 62), high = Wide{1} << 62;
-  for (const Pixel& p : s.run) {
-    // 2d * s <= x (2i + 1 - 2 d0) + 2d * src0 <= 2d * s + 2d - 1
-    const Wide moved = x * (2 * p.i + 1 - 2 * d0);
-    low = std::max(low, CeilDiv(2 * d * p.s - moved, 2 * d));
-    high = std::min(high, FloorDiv(2 * d * p.s + 2 * d - 1 - moved, 2 * d));
+  // Every index the rectangle covers: a written one takes its source, an untouched one samples
+  // outside the picture (which the blit then leaves alone).
+  for (const SampleBound& b : s.bounds) {
+    if (b.index < d0 || b.index >= d0 + d) continue;
+    // 2d * low <= x (2i + 1 - 2 d0) + 2d * src0 <= 2d * high + 2d - 1
+    const Wide moved = x * (2 * Wide{b.index} + 1 - 2 * d0);
+    if (b.low) low = std::max(low, CeilDiv(2 * d * *b.low - moved, 2 * d));
+    if (b.high) high = std::min(high, FloorDiv(2 * d * *b.high + 2 * d - 1 - moved, 2 * d));
   }
   if (s.model.sourceInside) {
     low = std::max({low, Wide{0}, -x});
@@ -146,8 +150,13 @@ RectAnswer SolveRect(const AxisTarget& target, const RectModel& model, RectCall 
     const auto run = writtenRun(target.map, first, last);
     if (!run) return std::nullopt;
     if (run->empty()) return RectCall{.scissor0 = first, .scissor1 = first};  // draws nothing
-    return solveRun(
-        {.run = *run, .model = model, .natural = natural, .sourceSize = target.sourceSize});
+    const bool ascending = (natural.src1 - natural.src0) * (natural.dst1 - natural.dst0) >= 0;
+    const std::vector<SampleBound> bounds = SampleBounds(target, first, last, ascending);
+    return solveRun({.run = *run,
+                     .bounds = bounds,
+                     .model = model,
+                     .natural = natural,
+                     .sourceSize = target.sourceSize});
   };
   RectAnswer answer;
   if (const auto call = solve(0, n)) {
