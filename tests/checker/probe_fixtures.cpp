@@ -28,6 +28,8 @@ StretchbltCopy NearestCopy(int x, int y, int w, int h, int dw, int dh) {
   copy.height = h;
   copy.destWidth = dw;
   copy.destHeight = dh;
+  copy.destExtentX = dw;
+  copy.destExtentY = dh;
   copy.stretchMode = 3;  // COLORONCOLOR
   return copy;
 }
@@ -37,7 +39,7 @@ check::ProbeMaps PlatformMaps(const StretchbltEngine& engine, int w, int h,
   const std::vector<std::uint8_t> bgr = check::ProbeBgr(w, h);
   const StretchbltPicture picture{.width = w, .height = h, .bgr = bgr.data()};
   char version[STRETCHBLT_TEXT_BYTES], format[STRETCHBLT_TEXT_BYTES], text[STRETCHBLT_TEXT_BYTES];
-  void* state = engine.open(version, format, text);
+  void* state = engine.open(nullptr, version, format, text);
   if (state == nullptr) throw std::runtime_error(text);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(copy.destWidth) * copy.destHeight * 4);
   const int made = engine.copy(state, &picture, &copy, out.data(), text);

@@ -11,7 +11,7 @@ namespace probe_test {
 // kNoSource.
 check::ColourPicture Result(const check::IndexMap& columns, const check::IndexMap& rows);
 
-// The source rectangle (x, y, w, h: signed extents) onto a whole dw x dh destination, nearest
+// The source rectangle (x, y, w, h: signed extents) onto the whole of a dw x dh pane, nearest
 // pixel; every other field zero.
 StretchbltCopy NearestCopy(int x, int y, int w, int h, int dw, int dh);
 

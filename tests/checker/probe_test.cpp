@@ -79,9 +79,9 @@ TEST(Diagnosis, EachKindFromTheEnginesMapsAgainstThePlatforms) {
        "sampling (ties to the earlier pixel); 1 column: 6 -> 3 (platform 4)"},
       {"the last column", with(12, 6, c), r,
        "sampling (the last column); 1 column: 12 -> 6 (platform 7)"},
-      {"the top row clamped", c, with(0, 3, r),
-       "edge; 1 row: 0 -> 3 (platform none); outside the picture: clamped; writes past the "
-       "platform's pixels"},
+      {"the edge row once more", c, with(0, 3, r),
+       "sampling (one source pixel off at the picture's edge); 1 row: 0 -> 3 (platform none); "
+       "writes past the platform's pixels"},
       {"the last column untouched", with(12, kNoSource, c), r,
        "coverage; 1 column: 12 -> none (platform 7); writes short of the platform's pixels"},
       {"mirrored the other way",
@@ -96,6 +96,19 @@ TEST(Diagnosis, EachKindFromTheEnginesMapsAgainstThePlatforms) {
   check::ProbeMaps shifted =
       check::ReadMaps(probe_test::Result({kNoSource, 0, 0, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7}, r), 8, 4);
   EXPECT_EQ(check::DiagnosisLine(check::Diagnose(shifted, platform, x, y)), "shifted 1,0");
+  // Eight rows from 8 up of a picture of 4: the first five lie outside it, and an engine that
+  // clamps reads the edge row on all of them.
+  const check::ProbeMaps tall = probe_test::PlatformMaps(
+      check::GdiEngine(), 8, 4, probe_test::NearestCopy(0, 8, 8, -8, 13, 8));
+  ASSERT_EQ(tall.rows,
+            (check::IndexMap{kNoSource, kNoSource, kNoSource, kNoSource, kNoSource, 3, 2, 1}));
+  const check::ProbeMaps clamped =
+      check::ReadMaps(probe_test::Result(c, {3, 3, 3, 3, 3, 3, 2, 1}), 8, 4);
+  EXPECT_EQ(
+      check::DiagnosisLine(check::Diagnose(clamped, tall, x,
+                                           {.sourceExtent = -8, .destExtent = 8, .sourceSize = 4})),
+      "edge; 5 rows: 0 -> 3 (platform none) 1 -> 3 (platform none) 2 -> 3 (platform none) ...; "
+      "outside the picture: clamped; writes past the platform's pixels");
   check::ColourPicture blended = probe_test::Result(c, r);
   blended.pixels[20] = 0x7F7F7F;
   EXPECT_EQ(check::Diagnose(check::ReadMaps(blended, 8, 4), platform, x, y).kind,

@@ -12,6 +12,7 @@
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
 #include "check/engines/engine_classify.h"
+#include "check/probe/diagnosis.h"
 #include "engines/engine_abi.h"
 
 namespace check {
@@ -38,6 +39,11 @@ struct EngineRow {
   std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  // The copy on the probe against the platform's (none where the picture is past the probe).
+  std::optional<Diagnosis> diagnosis;
+  // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
+  std::string solved;
+  std::string solvedReason;
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
 };

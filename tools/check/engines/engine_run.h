@@ -43,6 +43,9 @@ class EngineRun {
   void takeRecipes(std::size_t from);
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();
+  void solveRecipes();
+  void diagnose();
+  std::size_t caseOf(const std::string& handler) const;
   void time();
   bool byMode() const { return (flags_ & STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE) != 0; }
   SearchState searchState() const;
@@ -58,7 +61,7 @@ class EngineRun {
   std::uint32_t natural_ = 1;
   std::uint32_t flags_ = 0;
   std::vector<Outcome> outcomes_;
-  std::set<std::tuple<std::size_t, std::uint32_t, int, int, int, int>> tried_;
+  std::set<decltype(Attempt{}.key())> tried_;
   std::vector<bool> solved_;
   std::vector<EngineRow> recipes_;
 };

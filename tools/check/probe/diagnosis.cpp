@@ -53,41 +53,66 @@ bool tie(const AxisCall& a, int i) {
   return a.destExtent > 0 && (2LL * i + 1) * std::llabs(a.sourceExtent) % (2LL * a.destExtent) == 0;
 }
 
-std::string samplingPattern(const std::vector<Mismatch>& m, const IndexMap& platform,
+// Reads of the picture's edge pixel where the platform reads nothing, few enough to be the
+// neighbour of a source position just outside the picture (at most the destination pixels one
+// source pixel covers, and one more): a map one source pixel off, not a clamp.
+bool edgeNeighbours(const IndexMap& e, const IndexMap& p, const AxisCall& a) {
+  const long long limit = a.sourceExtent == 0 ? 1 : a.destExtent / std::llabs(a.sourceExtent) + 2;
+  long long reads = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (p[i] != kNoSource || e[i] == kNoSource) continue;
+    if (e[i] != 0 && e[i] != a.sourceSize - 1) return false;
+    ++reads;
+  }
+  return reads <= limit;
+}
+
+std::string samplingPattern(const std::vector<Mismatch>& all, const IndexMap& platform,
                             const AxisCall& a, const char* last) {
-  if (m.empty()) return "";
+  std::vector<Mismatch> m;
+  for (const Mismatch& x : all)
+    if (x.platform != kNoSource && x.engine != kNoSource) m.push_back(x);
+  if (m.empty()) return all.empty() ? "" : "one source pixel off at the picture's edge";
   const int step = a.sourceExtent < 0 ? -1 : 1;
-  const bool ties = std::all_of(m.begin(), m.end(), [&](const Mismatch& x) {
-    return tie(a, x.dest) && x.engine == x.platform - step;
-  });
+  const bool ties =
+      m.size() == all.size() && std::all_of(m.begin(), m.end(), [&](const Mismatch& x) {
+        return tie(a, x.dest) && x.engine == x.platform - step;
+      });
   if (ties) return "ties to the earlier pixel";
+  std::size_t written = 0;
   int lastWritten = -1;
-  for (std::size_t i = 0; i < platform.size(); ++i)
-    if (platform[i] != kNoSource) lastWritten = static_cast<int>(i);
-  if (m.size() == 1 && m[0].dest == lastWritten) return last;
+  for (std::size_t i = 0; i < platform.size(); ++i) {
+    if (platform[i] == kNoSource) continue;
+    ++written;
+    lastWritten = static_cast<int>(i);
+  }
+  if (all.size() == 1 && m[0].dest == lastWritten) return last;
   const int sign = m[0].engine - m[0].platform;
-  const bool drift = std::all_of(m.begin(), m.end(),
-                                 [&](const Mismatch& x) { return x.engine - x.platform == sign; });
-  return drift ? "scale drift" : "";
+  const bool oneWay = std::all_of(m.begin(), m.end(),
+                                  [&](const Mismatch& x) { return x.engine - x.platform == sign; });
+  if (!oneWay) return "";
+  return 10 * m.size() >= 9 * written ? "one source pixel off throughout" : "scale drift";
 }
 
 std::string edgeOf(const ProbeMaps& engine, const ProbeMaps& platform, const AxisCall& x,
                    const AxisCall& y) {
   bool clamped = false, wrapped = false, untouched = false;
-  const auto scan = [&](const IndexMap& e, const IndexMap& p, int size) {
+  const auto scan = [&](const IndexMap& e, const IndexMap& p, const AxisCall& a) {
+    const int size = a.sourceSize;
+    const bool neighbours = edgeNeighbours(e, p, a);
     for (std::size_t i = 0; i < p.size(); ++i) {
       if (p[i] != kNoSource) continue;
       if (e[i] == kNoSource) {
         untouched = true;
       } else if (e[i] == 0 || e[i] == size - 1) {
-        clamped = true;
+        clamped = clamped || !neighbours;
       } else {
         wrapped = true;
       }
     }
   };
-  scan(engine.columns, platform.columns, x.sourceSize);
-  scan(engine.rows, platform.rows, y.sourceSize);
+  scan(engine.columns, platform.columns, x);
+  scan(engine.rows, platform.rows, y);
   return clamped ? "clamped" : wrapped ? "wrapped" : untouched ? "untouched" : "";
 }
 
@@ -102,7 +127,8 @@ std::string coverageOf(const std::vector<Mismatch>& all) {
 }
 
 // The kind of a copy that is separable, not right and not shifted.
-DiagnosisKind kindOf(const Diagnosis& d, const ProbeMaps& engine, const ProbeMaps& platform) {
+DiagnosisKind kindOf(const Diagnosis& d, const ProbeMaps& engine, const ProbeMaps& platform,
+                     const AxisCall& x, const AxisCall& y) {
   const auto opposite = [](const IndexMap& e, const IndexMap& p) {
     return direction(e) * direction(p) < 0;
   };
@@ -110,10 +136,17 @@ DiagnosisKind kindOf(const Diagnosis& d, const ProbeMaps& engine, const ProbeMap
     return DiagnosisKind::WrongMirror;
   std::vector<Mismatch> all = d.columns;
   all.insert(all.end(), d.rows.begin(), d.rows.end());
-  const bool neighbours = std::all_of(all.begin(), all.end(), [](const Mismatch& m) {
-    return m.engine != kNoSource && m.platform != kNoSource && std::abs(m.engine - m.platform) == 1;
-  });
-  if (neighbours) return DiagnosisKind::Sampling;
+  // Every mismatch a neighbouring source pixel, or the edge pixel next to a position just
+  // outside the picture.
+  const auto neighbours = [](const std::vector<Mismatch>& m, bool edgeReads) {
+    return std::all_of(m.begin(), m.end(), [&](const Mismatch& k) {
+      if (k.platform == kNoSource) return edgeReads && k.engine != kNoSource;
+      return k.engine != kNoSource && std::abs(k.engine - k.platform) == 1;
+    });
+  };
+  if (neighbours(d.columns, edgeNeighbours(engine.columns, platform.columns, x)) &&
+      neighbours(d.rows, edgeNeighbours(engine.rows, platform.rows, y)))
+    return DiagnosisKind::Sampling;
   const bool uncovered = std::all_of(all.begin(), all.end(), [](const Mismatch& m) {
     return m.engine == kNoSource || m.platform == kNoSource;
   });
@@ -154,10 +187,10 @@ std::string DiagnosisKindName(DiagnosisKind kind) {
 Diagnosis Diagnose(const ProbeMaps& engine, const ProbeMaps& platform, const AxisCall& x,
                    const AxisCall& y) {
   Diagnosis d;
-  if (engine.foreign > 0) return {.kind = DiagnosisKind::Filtered};
+  if (engine.foreign > 0) return {.kind = DiagnosisKind::Filtered, .foreign = engine.foreign};
   if (engine.crossings > 0 || engine.columns.size() != platform.columns.size() ||
       engine.rows.size() != platform.rows.size())
-    return {.kind = DiagnosisKind::Wrong};
+    return {.kind = DiagnosisKind::Wrong, .crossings = engine.crossings};
   d.columns = mismatches(engine.columns, platform.columns);
   d.rows = mismatches(engine.rows, platform.rows);
   std::vector<Mismatch> all = d.columns;
@@ -173,7 +206,7 @@ Diagnosis Diagnose(const ProbeMaps& engine, const ProbeMaps& platform, const Axi
     d.dy = *sy;
     return d;
   }
-  d.kind = kindOf(d, engine, platform);
+  d.kind = kindOf(d, engine, platform, x, y);
   if (d.kind == DiagnosisKind::Sampling) {
     d.pattern = samplingPattern(d.columns, platform.columns, x, "the last column");
     const std::string rows = samplingPattern(d.rows, platform.rows, y, "the last row");
@@ -210,6 +243,11 @@ std::string DiagnosisLine(const Diagnosis& d) {
   if (d.kind == DiagnosisKind::Shifted)
     line += " " + std::to_string(d.dx) + "," + std::to_string(d.dy);
   if (d.kind == DiagnosisKind::Shifted || d.kind == DiagnosisKind::Right) return line;
+  if (d.foreign > 0)
+    return line + ": " + std::to_string(d.foreign) + " pixels of colours the probe lacks";
+  if (d.crossings > 0)
+    return line + ": not separable, " + std::to_string(d.crossings) +
+           " pixels take another source column or row than the rest of theirs";
   if (!d.pattern.empty()) line += " (" + d.pattern + ")";
   line += firstFew(d.columns, "column") + firstFew(d.rows, "row");
   if (!d.edge.empty() && d.edge != "untouched") line += "; outside the picture: " + d.edge;

@@ -44,12 +44,17 @@ struct Diagnosis {
   int dy = 0;
   std::vector<Mismatch> columns = {};  // every mismatching column, then row
   std::vector<Mismatch> rows = {};
-  std::string pattern =
-      {};                 // Sampling: "ties to the earlier pixel", "scale drift", "the last column"
-  std::string edge = {};  // where a sample falls outside the picture: "clamped", "wrapped",
-                          // "untouched"; empty when none does
-  std::string coverage =
-      {};  // "short", "past" or "short and past" of the platform's written pixels
+  // Sampling: "ties to the earlier pixel", "scale drift", "the last column", ...
+  std::string pattern = {};
+  // Where a sample falls outside the picture: "clamped", "wrapped", "untouched"; empty when
+  // none does.
+  std::string edge = {};
+  // Filtered, Wrong: the pixels of a colour the probe lacks, and those that disagree with
+  // their column's or row's map (a copy that is not separable).
+  int foreign = 0;
+  int crossings = 0;
+  // "short", "past" or "short and past" of the platform's written pixels.
+  std::string coverage = {};
 };
 
 std::string DiagnosisKindName(DiagnosisKind kind);

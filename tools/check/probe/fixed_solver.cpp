@@ -91,8 +91,13 @@ std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const 
   const Wide high = r.high ? r.high->floor() : limit;
   if (low > high) return std::nullopt;
   const Wide a = nearestIn(low, high, natural.step);
-  const auto [tLow, tHigh] = originRange(values, m, a);
+  auto [tLow, tHigh] = originRange(values, m, a);
   if (tLow > tHigh) return std::nullopt;
+  if (m.keepOffEnds) {
+    const Wide quarter = (tHigh - tLow) / 4;
+    tLow += quarter;
+    tHigh -= quarter;
+  }
   const Wide t = nearestIn(tLow, tHigh, natural.origin);
   if (!fits(m, a) || !fits(m, t)) return std::nullopt;
   return FixedCall{.step = static_cast<std::int64_t>(a), .origin = static_cast<std::int64_t>(t)};

@@ -24,6 +24,10 @@ struct FixedModel {
   std::int64_t halfDivisor;
   std::int64_t bias;
   bool int32Entries;  // a and t are 32-bit matrix entries
+  // The origin is taken from the middle half of the ones that reproduce the map, not from its
+  // ends: for an engine whose path is modelled less than exactly (Qt's draws only the pixels of
+  // the picture's rounded outline, and from doubles), an origin at an end may tip a pixel.
+  bool keepOffEnds = false;
 };
 
 // pixman (and RENDER, which the X server draws with pixman): the pixel centre i + 1/2 through
@@ -43,7 +47,8 @@ inline constexpr FixedModel kQtColumns{.unit = 65536,
                                        .halfAdd = 0,
                                        .halfDivisor = 1,
                                        .bias = 0,
-                                       .int32Entries = true};
+                                       .int32Entries = true,
+                                       .keepOffEnds = true};
 // Qt's raster engine down the rows: each row's centre j + 1/2 mapped in doubles, which for a
 // scale a / 65536 and an origin t / 131072 is exact: floor((2aj + a + t) / 131072).
 inline constexpr FixedModel kQtRows{.unit = 131072,
@@ -52,7 +57,8 @@ inline constexpr FixedModel kQtRows{.unit = 131072,
                                     .halfAdd = 0,
                                     .halfDivisor = 1,
                                     .bias = 0,
-                                    .int32Entries = false};
+                                    .int32Entries = false,
+                                    .keepOffEnds = true};
 
 struct FixedCall {
   std::int64_t step = 0;

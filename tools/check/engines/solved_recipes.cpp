@@ -1,0 +1,147 @@
+#include "check/engines/solved_recipes.h"
+
+#include "check/engines/gdi_engine.h"
+#include "check/probe/probe_picture.h"
+#include "check/probe/rect_solver.h"
+
+namespace check {
+
+namespace {
+
+std::string_view apiOf(std::string_view engine) {
+  return engine.substr(0, engine.find('@'));
+}
+
+}  // namespace
+
+ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k) {
+  const int w = cases.source.width(), h = cases.source.height();
+  if (w > kProbeLimit || h > kProbeLimit) return {};
+  const std::vector<std::uint8_t> bgr = ProbeBgr(w, h);
+  const StretchbltPicture picture{.width = w, .height = h, .bgr = bgr.data()};
+  StretchbltCopy copy = cases.copyFor(k, 0);
+  char version[STRETCHBLT_TEXT_BYTES], format[STRETCHBLT_TEXT_BYTES], text[STRETCHBLT_TEXT_BYTES];
+  const StretchbltEngine& gdi = GdiEngine();
+  void* state = gdi.open(nullptr, version, format, text);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(copy.destWidth) * copy.destHeight * 4);
+  const int made = state != nullptr ? gdi.copy(state, &picture, &copy, out.data(), text) : 0;
+  if (state != nullptr) gdi.close(state);
+  if (made == 0) return {};
+  return ReadMaps(PictureFromBgrx(copy.destWidth, copy.destHeight, out), w, h);
+}
+
+namespace {
+
+struct Axes {
+  AxisTarget x;
+  AxisTarget y;
+};
+
+// 16.16 for pixman_double_to_fixed and XDoubleToFixed: truncated towards 0.
+std::int64_t truncatedStep(int extent, int dest) {
+  return static_cast<std::int64_t>(static_cast<double>(extent) / dest * 65536);
+}
+
+void putFixed(SolvedRecipe& r, const FixedAnswer& x, const FixedAnswer& y, std::uint32_t kind) {
+  r.kind = kind;
+  r.values = {static_cast<double>(x.call.step), static_cast<double>(x.call.origin),
+              static_cast<double>(y.call.step), static_cast<double>(y.call.origin)};
+}
+
+Solved worst(Solved a, Solved b) {
+  return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
+// The answer's reason, with its strips where it splits: "...; 3 strips, each exact: 0-199,
+// 200-411, 412-599".
+template <class Answer>
+std::string withStrips(const Answer& a) {
+  if (a.solved != Solved::Split) return a.reason;
+  std::string text = a.reason + "; " + std::to_string(a.strips.size()) + " strips, each exact:";
+  for (std::size_t k = 0; k < a.strips.size(); ++k) {
+    if (k == 8) return text + " ...";
+    const auto& strip = a.strips[k];
+    text += (k == 0 ? " " : ", ") + std::to_string(strip.first) + "-" +
+            std::to_string(strip.first + strip.count - 1);
+  }
+  return text;
+}
+
+std::string reasonOf(const std::string& x, const std::string& y) {
+  if (x.empty() && y.empty()) return "";
+  if (x.empty()) return "rows: " + y;
+  if (y.empty()) return "columns: " + x;
+  return "columns: " + x + "; rows: " + y;
+}
+
+// pixman, RENDER and cairo: the 16.16 matrix, pixel centres, pixman_fixed_e subtracted.
+SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c, const FixedModel& mx,
+                        const FixedModel& my, bool qt) {
+  const FixedCall nx{
+      .step = truncatedStep(c.width, c.destWidth),
+      .origin = qt ? static_cast<std::int64_t>(
+                         (static_cast<double>(c.width) / c.destWidth / 2 + c.x) * 65536)
+                   : std::int64_t{c.x} * 65536};
+  const FixedCall ny{.step = truncatedStep(c.height, c.destHeight),
+                     .origin = std::int64_t{c.y} * (qt ? 131072 : 65536)};
+  const FixedAnswer x = SolveFixed(a.x, mx, nx);
+  const FixedAnswer y = SolveFixed(a.y, my, ny);
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
+  return r;
+}
+
+SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
+  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
+    const RectModel model{.paneSize = dest, .scissor = !vulkan, .sourceInside = vulkan};
+    return SolveRect(t, model, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
+  };
+  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
+  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  r.kind = STRETCHBLT_RECIPE_RECTANGLES;
+  r.values = {static_cast<double>(x.call.src0), static_cast<double>(x.call.src1),
+              static_cast<double>(x.call.dst0), static_cast<double>(x.call.dst1),
+              static_cast<double>(y.call.src0), static_cast<double>(y.call.src1),
+              static_cast<double>(y.call.dst0), static_cast<double>(y.call.dst1)};
+  return r;
+}
+
+SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy& c) {
+  if (api == "qt") return fixedPoint(a, c, kQtColumns, kQtRows, true);
+  if (api == "gl" || api == "vulkan") return blit(a, c, api == "vulkan");
+  return fixedPoint(a, c, kPixmanAxis, kPixmanAxis, false);
+}
+
+}  // namespace
+
+bool SolverKnows(std::string_view engine) {
+  const std::string_view api = apiOf(engine);
+  return api == "pixman" || api == "xrender" || api == "cairo" || api == "qt" || api == "gl" ||
+         api == "vulkan";
+}
+
+std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCases& cases,
+                                       const std::vector<bool>& solved) {
+  std::vector<SolvedRecipe> recipes;
+  if (!SolverKnows(engine) || cases.source.width() > kProbeLimit ||
+      cases.source.height() > kProbeLimit)
+    return recipes;
+  for (std::size_t k = 0; k < cases.cases.size(); ++k) {
+    if (solved[k]) continue;
+    const ProbeMaps maps = PlatformProbeMaps(cases, k);
+    if (maps.columns.empty()) continue;
+    const Axes axes{.x = {.map = maps.columns, .sourceSize = cases.source.width()},
+                    .y = {.map = maps.rows, .sourceSize = cases.source.height()}};
+    SolvedRecipe r = solveCase(apiOf(engine), axes, cases.cases[k].copy);
+    r.caseIndex = k;
+    recipes.push_back(std::move(r));
+  }
+  return recipes;
+}
+
+}  // namespace check
