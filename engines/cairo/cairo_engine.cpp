@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/known_fields.h"
@@ -120,13 +121,18 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    // Whole pixels as they are, other 16.16 values as the fraction they are.
+    const auto value = [&](int k) {
+      const auto v = static_cast<long long>(c->recipe[k]);
+      return v % 65536 == 0 ? std::to_string(v / 65536) : std::to_string(v) + " / 65536.0";
+    };
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                  "cairo_matrix_init(&m, %.0f / 65536.0, 0, 0, %.0f / 65536.0, %.0f / 65536.0, "
-                  "%.0f / 65536.0); cairo_set_source_surface(cr, src, 0, 0); "
+                  "cairo_matrix_init(&m, %s, 0, 0, %s, %s, %s); "
+                  "cairo_set_source_surface(cr, src, 0, 0); "
                   "cairo_pattern_set_matrix(cairo_get_source(cr), &m); "
                   "cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
                   "cairo_paint(cr)",
-                  c->recipe[0], c->recipe[2], c->recipe[1], c->recipe[3]);
+                  value(0).c_str(), value(2).c_str(), value(1).c_str(), value(3).c_str());
     return;
   }
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,

@@ -142,8 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "stretched-xy natural wrong",
                   "stretched-xy recipe right"}},
         Measured{"xrender", join(kOneShort, kStretchedMended)},
-        // A blit takes whole pixels: nothing mends the edge case.
-        Measured{"gl", join(kOneShort, kStretchedUnsolved)},
+        // llvmpipe's blit is not separable where a centre falls on a source pixel's edge
+        // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
+        // right, the solved rectangles are right.
+        Measured{"gl", join(kOneShort, {"stretched natural wrong", "stretched-y natural wrong",
+                                        "stretched-x natural wrong", "stretched-x recipe right",
+                                        "stretched-xy natural wrong", "stretched-xy recipe right",
+                                        "stretched unsolved", "stretched-y unsolved"})},
         // Clipped to the picture first (the blit must stay inside it), the same mapping.
         Measured{"vulkan", join(kOneShort, kStretchedUnsolved)},
         // SDL clips the source rectangle to the picture and stretches what is left over the
