@@ -80,6 +80,7 @@ struct EngineRequest {
   std::vector<std::string> named;  // those given by name
   bool time = false;
   bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
+  bool probe = false;       // each natural row's copy diagnosed on the coordinate probe
 };
 
 // The names of --engine (repeatable, "all" for every one; checked by ParseOptions) in order.

@@ -29,6 +29,7 @@ EngineRun::EngineRun(const EngineCases& cases, EngineChannel& channel, std::stri
       channel_(channel),
       keepPixels_(request.keepPixels),
       timed_(request.time),
+      probe_(request.probe),
       budget_(budget),
       kept_(kept) {
   report_.name = std::move(name);
@@ -40,7 +41,7 @@ EngineReport EngineRun::run() {
   if (report_.available) {
     round(FirstAttempts(searchState()));
     naturalRows();
-    diagnose();
+    if (probe_) diagnose();
     findRecipes();
     if (timed_ && report_.stopped.empty()) time();
   }

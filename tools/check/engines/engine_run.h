@@ -54,6 +54,7 @@ class EngineRun {
   EngineChannel& channel_;
   bool keepPixels_;
   bool timed_;
+  bool probe_;
   MemoryBudget* budget_;
   std::vector<MemoryBudget::Claim>& kept_;
   EngineReport report_;
