@@ -243,6 +243,7 @@ void EngineRun::diagnose() {
   if (request.jobs.empty()) return;
   const MemoryBudget::Claim held = ClaimIn(
       budget_, "the " + report_.name + " engine's copies of the probe", roundBytes(request));
+  const MemoryBudget::Claim platform = claimPlatformProbe();
   engines::Response response = channel_.Ask(request);
   if (!response.available) {
     report_.stopped = response.reason;
@@ -265,6 +266,17 @@ void EngineRun::diagnose() {
   }
 }
 
+// The platform's copy of the probe, one case at a time: the probe, our core's target and the
+// result read back, for the largest case.
+MemoryBudget::Claim EngineRun::claimPlatformProbe() const {
+  std::uint64_t largest = 0;
+  for (std::size_t k = 0; k < s_.cases.size(); ++k)
+    largest = std::max(largest, pixelBytes(s_.cases[k].copy));
+  const std::uint64_t probe = std::uint64_t{3} * static_cast<std::uint64_t>(s_.source.width()) *
+                              static_cast<std::uint64_t>(s_.source.height());
+  return ClaimIn(budget_, "the platform's copy of the coordinate probe", probe + 3 * largest);
+}
+
 std::size_t EngineRun::caseOf(const std::string& handler) const {
   for (std::size_t k = 0; k < s_.cases.size(); ++k) {
     if (s_.cases[k].handler == handler) return k;
@@ -276,6 +288,8 @@ std::size_t EngineRun::caseOf(const std::string& handler) const {
 // the search that follows tries what is still not right. Every row of a solved copy says what
 // the solver found.
 void EngineRun::solveRecipes() {
+  if (!SolverKnows(report_.name) || !report_.stopped.empty()) return;
+  const MemoryBudget::Claim platform = claimPlatformProbe();
   const std::vector<SolvedRecipe> solved = SolveRecipes(report_.name, s_, solved_);
   std::vector<Attempt> attempts;
   for (const SolvedRecipe& r : solved) {

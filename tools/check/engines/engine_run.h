@@ -46,6 +46,7 @@ class EngineRun {
   void solveRecipes();
   void diagnose();
   std::size_t caseOf(const std::string& handler) const;
+  MemoryBudget::Claim claimPlatformProbe() const;
   void time();
   bool byMode() const { return (flags_ & STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE) != 0; }
   SearchState searchState() const;
