@@ -3,7 +3,9 @@
 // platform's own copy of the probe, made by the gdi engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "check/base/errors.h"
 #include "check/engines/gdi_engine.h"
@@ -39,6 +41,27 @@ TEST(ProbePicture, EveryColourReadsBackAsWhatItIs) {
   }
   EXPECT_NO_THROW(check::ProbeBgr(check::kProbeLimit, 1));
   EXPECT_THROW(check::ProbeBgr(check::kProbeLimit + 1, 1), check::InputError);
+}
+
+// The gdi engine keeps its picture between copies; a later picture in the same buffer (a
+// request's buffer reused, as a probe's after the picture's) must be copied, not the kept one.
+TEST(ProbePicture, TheGdiEngineCopiesALaterPictureInTheSameBuffer) {
+  std::vector<std::uint8_t> bgr(4 * 2 * 3, 0x10);
+  const StretchbltPicture picture{.width = 4, .height = 2, .bgr = bgr.data()};
+  const StretchbltCopy copy = probe_test::NearestCopy(0, 0, 4, 2, 4, 2);
+  const StretchbltEngine& gdi = check::GdiEngine();
+  char text[STRETCHBLT_TEXT_BYTES], version[STRETCHBLT_TEXT_BYTES], format[STRETCHBLT_TEXT_BYTES];
+  void* state = gdi.open(nullptr, version, format, text);
+  ASSERT_NE(state, nullptr) << text;
+  std::vector<std::uint8_t> out(4 * 2 * 4);
+  ASSERT_EQ(gdi.copy(state, &picture, &copy, out.data(), text), 1) << text;
+  const auto probe = check::ProbeBgr(4, 2);
+  std::copy(probe.begin(), probe.end(), bgr.begin());
+  ASSERT_EQ(gdi.copy(state, &picture, &copy, out.data(), text), 1) << text;
+  gdi.close(state);
+  const check::ProbeMaps maps = check::ReadMaps(check::PictureFromBgrx(4, 2, out), 4, 2);
+  EXPECT_EQ(maps.columns, (check::IndexMap{0, 1, 2, 3}));
+  EXPECT_EQ(maps.rows, (check::IndexMap{0, 1}));
 }
 
 TEST(ProbeMaps, ASeparableResultReadsAsItsMapsAndACrossingIsCaught) {
