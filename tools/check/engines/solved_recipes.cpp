@@ -74,7 +74,9 @@ std::string reasonOf(const std::string& x, const std::string& y) {
   return "columns: " + x + "; rows: " + y;
 }
 
-// pixman, RENDER and cairo: the 16.16 matrix, pixel centres, pixman_fixed_e subtracted.
+// A step and an origin per axis in `mx`'s and `my`'s arithmetic, from the natural call's:
+// pixman_double_to_fixed's truncated scale, and the origin as the engine takes it (Qt's: the
+// first column's centre mapped, the first row's origin in 1/131072).
 SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c, const FixedModel& mx,
                         const FixedModel& my, bool qt) {
   const FixedCall nx{

@@ -51,6 +51,9 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed) {
   out << "  " << row.call;
   if (!row.message.empty()) out << "  (" << row.note() << ')';
   out << '\n';
+  // With --probe, what the probe says of a row that is not right there.
+  if (row.diagnosis && row.diagnosis->kind != DiagnosisKind::Right)
+    out << "    probe: " << DiagnosisLine(*row.diagnosis) << '\n';
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
