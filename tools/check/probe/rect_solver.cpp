@@ -114,9 +114,9 @@ std::optional<RectCall> solveRun(const Search& s) {
   const Wide highestD = s.model.scissor ? s.model.paneSize : written;
   for (const Wide d : nearestFirst(written, highestD, naturalD)) {
     const Wide wanted = naturalX * d / naturalD;
-    // One written pixel bounds no scale: a few steps either way (one of them not 0).
-    const Wide low = r.low ? r.low->num * d / r.low->den - 1 : wanted - 2;
-    const Wide high = r.high ? r.high->num * d / r.high->den + 1 : wanted + 2;
+    // One written pixel bounds no scale: from the natural one to a single pixel's either way.
+    const Wide low = r.low ? r.low->num * d / r.low->den - 1 : std::min(wanted, Wide{-1});
+    const Wide high = r.high ? r.high->num * d / r.high->den + 1 : std::max(wanted, Wide{1});
     for (const Wide x : nearestFirst(low, high, wanted)) {
       if (x == 0) continue;
       if (auto call = withScale(s, x, d)) return call;
