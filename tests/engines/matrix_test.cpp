@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
         // right, the solved rectangles are right. zink's blit is lavapipe's.
         Measured{"gl@llvmpipe", join(kOneShort, kStretchedXMended)},
-        Measured{"gl@zink", join(kOneShort, kStretchedUnsolved)},
+        Measured{"gl@zink", join(kOneShort, kStretchedXMended)},
         // softpipe takes the later pixel on an edge, as the platform does: straight right, and
         // mirrored stretched one short, mended as the buttons' mirrors are.
         Measured{"gl@softpipe",
