@@ -164,6 +164,21 @@ TEST(RectSolver, TheTieMirrorsAndOverscan) {
     EXPECT_EQ(a.call, c.solved) << c.what;
     expectReproduced(c.target, a, check::RectSample);
   }
+  // SDL: the same mirror as a flipped source rectangle within the picture onto the written
+  // pixels. 8 -> 13 with its tie takes SDL four strips: its step, inc / 2 then inc, lands
+  // centres on other pixels than the platform's whatever the source width.
+  const check::AxisTarget mirror = platformAxis(true, 271, 273, -273, 273);
+  const check::RectAnswer sdl = check::SolveSdl(mirror, {.src0 = 273, .src1 = 0, .dst1 = 273});
+  ASSERT_EQ(sdl.solved, Solved::Exact) << sdl.reason;
+  EXPECT_EQ(sdl.call,
+            (check::RectCall{
+                .src0 = 271, .src1 = 1, .dst0 = 3, .dst1 = 273, .scissor0 = 3, .scissor1 = 273}));
+  expectReproduced(mirror, sdl, check::SdlSample);
+  const check::AxisTarget tie = platformAxis(true, 8, 0, 8, 13);
+  const check::RectAnswer sdlTie = check::SolveSdl(tie, {.src1 = 8, .dst1 = 13});
+  EXPECT_EQ(sdlTie.solved, Solved::Split);
+  EXPECT_EQ(sdlTie.strips.size(), 4u);
+  expectReproduced(tie, sdlTie, check::SdlSample);
   // Two source pixels onto three destination pixels each, then one: no rectangle; two strips.
   const check::AxisTarget uneven{.map = {0, 0, 0, 1, 1, 1, 2}, .sourceSize = 3};
   const check::RectAnswer a = check::SolveRect(

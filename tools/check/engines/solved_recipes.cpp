@@ -95,6 +95,14 @@ SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c, const FixedModel
   return r;
 }
 
+// The axes' rectangles as the recipe's values: {srcX0, srcX1, dstX0, dstX1, srcY0, ...}.
+void putRectangles(SolvedRecipe& r, const RectCall& x, const RectCall& y) {
+  r.kind = STRETCHBLT_RECIPE_RECTANGLES;
+  r.values = {static_cast<double>(x.src0), static_cast<double>(x.src1), static_cast<double>(x.dst0),
+              static_cast<double>(x.dst1), static_cast<double>(y.src0), static_cast<double>(y.src1),
+              static_cast<double>(y.dst0), static_cast<double>(y.dst1)};
+}
+
 SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
   const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
     const RectModel model{.paneSize = dest, .scissor = !vulkan, .sourceInside = vulkan};
@@ -105,15 +113,26 @@ SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
   r.reason = reasonOf(withStrips(x), withStrips(y));
-  r.kind = STRETCHBLT_RECIPE_RECTANGLES;
-  r.values = {static_cast<double>(x.call.src0), static_cast<double>(x.call.src1),
-              static_cast<double>(x.call.dst0), static_cast<double>(x.call.dst1),
-              static_cast<double>(y.call.src0), static_cast<double>(y.call.src1),
-              static_cast<double>(y.call.dst0), static_cast<double>(y.call.dst1)};
+  putRectangles(r, x.call, y.call);
+  return r;
+}
+
+// SDL: a source rectangle with a flip flag per axis (src1 < src0 flips) onto the written run.
+SolvedRecipe sdl(const Axes& a, const StretchbltCopy& c) {
+  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
+    return SolveSdl(t, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
+  };
+  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
+  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putRectangles(r, x.call, y.call);
   return r;
 }
 
 SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy& c) {
+  if (api == "sdl") return sdl(a, c);
   if (api == "qt") return fixedPoint(a, c, kQtColumns, kQtRows, true);
   if (api == "gl" || api == "vulkan") return blit(a, c, api == "vulkan");
   return fixedPoint(a, c, kPixmanAxis, kPixmanAxis, false);
@@ -124,7 +143,7 @@ SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy
 bool SolverKnows(std::string_view engine) {
   const std::string_view api = apiOf(engine);
   return api == "pixman" || api == "xrender" || api == "cairo" || api == "qt" || api == "gl" ||
-         api == "vulkan";
+         api == "vulkan" || api == "sdl";
 }
 
 std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCases& cases,

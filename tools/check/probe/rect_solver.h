@@ -44,4 +44,14 @@ std::int64_t RectSample(const RectCall& call, std::int64_t i);
 // `natural`: the call as the engine's users write it (its src and dst rectangles).
 RectAnswer SolveRect(const AxisTarget& target, const RectModel& model, RectCall natural);
 
+// SDL's software renderer: integer source and destination rectangles and a flip flag per axis.
+// It steps through the source in 16.16, inc = (sw << 16) / dw, destination pixel k of the
+// rectangle (counted from its far end when flipped) taking source pixel sx + ((inc / 2 + k *
+// inc) >> 16), and writes every pixel of the destination rectangle: so that is exactly the
+// platform's written run, and the source lies within the picture. The call comes back as a
+// RectCall whose src1 < src0 when it flips.
+RectAnswer SolveSdl(const AxisTarget& target, RectCall natural);
+
+std::int64_t SdlSample(const RectCall& call, std::int64_t i);
+
 }  // namespace check
