@@ -1,7 +1,6 @@
 #include "check/engines/engine_run.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "check/engines/engine_timing.h"
 #include "check/engines/solved_recipes.h"
@@ -304,25 +303,29 @@ void EngineRun::solveRecipes() {
   const std::size_t from = outcomes_.size();
   round(attempts);
   takeRecipes(from);
-  for (const SolvedRecipe& r : solved) {
-    std::string state = r.solved == Solved::Exact   ? "exact"
-                        : r.solved == Solved::Split ? "split"
-                                                    : "none";
-    std::string reason = r.reason;
-    if (r.solved == Solved::Exact && !solved_[r.caseIndex]) {
-      state = "none";
-      reason =
-          "the solved call was not right when run: the engine's arithmetic is not the "
-          "solver's model of it";
-    }
-    const auto mark = [&](EngineRow& row) {
-      if (row.handler != s_.cases[r.caseIndex].handler) return;
-      row.solved = state;
-      row.solvedReason = reason;
-    };
-    for (EngineRow& row : report_.rows) mark(row);
-    for (EngineRow& row : recipes_) mark(row);
+  for (const SolvedRecipe& r : solved) markSolved(r);
+}
+
+// Every row of r's copy, natural or recipe: what the solver found, and an exact call that was
+// not right when run said as such.
+void EngineRun::markSolved(const SolvedRecipe& r) {
+  std::string state = r.solved == Solved::Exact   ? "exact"
+                      : r.solved == Solved::Split ? "split"
+                                                  : "none";
+  std::string reason = r.reason;
+  if (r.solved == Solved::Exact && !solved_[r.caseIndex]) {
+    state = "none";
+    reason =
+        "the solved call was not right when run: the engine's arithmetic is not the solver's "
+        "model of it";
   }
+  const auto mark = [&](EngineRow& row) {
+    if (row.handler != s_.cases[r.caseIndex].handler) return;
+    row.solved = state;
+    row.solvedReason = reason;
+  };
+  std::for_each(report_.rows.begin(), report_.rows.end(), mark);
+  std::for_each(recipes_.begin(), recipes_.end(), mark);
 }
 
 // The rows' copies timed in a round of their own.

@@ -13,6 +13,7 @@
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
 #include "check/engines/recipe_search.h"
+#include "check/engines/solved_recipes.h"
 
 namespace check {
 
@@ -44,6 +45,7 @@ class EngineRun {
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();
   void solveRecipes();
+  void markSolved(const SolvedRecipe& r);
   void diagnose();
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
