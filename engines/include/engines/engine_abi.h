@@ -64,9 +64,9 @@ typedef struct StretchbltCopy {
 enum {
   // Per axis a step and an origin, recipe = {stepX, originX, stepY, originY}, whole numbers in
   // the engine's fixed-point units. pixman, RENDER and cairo: the 16.16 matrix entries of the
-  // destination-to-source transform (cairo's pattern matrix, each divided by 65536). Qt: its
-  // inverse matrix as the raster engine takes it, the scale in 16.16 and the first column's
-  // centre mapped (1/65536), the first row's in 1/131072 of a pixel.
+  // destination-to-source transform (cairo's pattern matrix, each divided by 65536). Qt: the
+  // inverse of the painter's transform, its scales in 16.16, its origins in 1/65536 (columns)
+  // and 1/131072 (rows) of a pixel, which may be halves of those units.
   STRETCHBLT_RECIPE_AXIS_MAP = 1,
   // Blit rectangles in whole pixels, recipe = {srcX0, srcX1, dstX0, dstX1, srcY0, srcY1, dstY0,
   // dstY1}; destination pixels whose sample falls outside the picture are left alone (the

@@ -1,6 +1,9 @@
 #include "check/engines/solved_recipes.h"
 
+#include <utility>
+
 #include "check/engines/gdi_engine.h"
+#include "check/probe/exact_math.h"
 #include "check/probe/probe_picture.h"
 #include "check/probe/rect_solver.h"
 
@@ -74,11 +77,12 @@ std::string reasonOf(const std::string& x, const std::string& y) {
   return "columns: " + x + "; rows: " + y;
 }
 
-// A step and an origin per axis in `mx`'s and `my`'s arithmetic, from the natural call's:
+// Both axes' answers in `mx`'s and `my`'s arithmetic, from the natural call's:
 // pixman_double_to_fixed's truncated scale, and the origin as the engine takes it (Qt's: the
 // first column's centre mapped, the first row's origin in 1/131072).
-SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c, const FixedModel& mx,
-                        const FixedModel& my, bool qt) {
+std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const StretchbltCopy& c,
+                                                   const FixedModel& mx, const FixedModel& my,
+                                                   bool qt) {
   const FixedCall nx{
       .step = truncatedStep(c.width, c.destWidth),
       .origin = qt ? static_cast<std::int64_t>(
@@ -86,13 +90,21 @@ SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c, const FixedModel
                    : std::int64_t{c.x} * 65536};
   const FixedCall ny{.step = truncatedStep(c.height, c.destHeight),
                      .origin = std::int64_t{c.y} * (qt ? 131072 : 65536)};
-  const FixedAnswer x = SolveFixed(a.x, mx, nx);
-  const FixedAnswer y = SolveFixed(a.y, my, ny);
+  return {SolveFixed(a.x, mx, nx), SolveFixed(a.y, my, ny)};
+}
+
+SolvedRecipe fixedRecipe(const FixedAnswer& x, const FixedAnswer& y) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
   r.reason = reasonOf(withStrips(x), withStrips(y));
   putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
   return r;
+}
+
+// pixman, RENDER and cairo: the 16.16 matrix entries as they are.
+SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c) {
+  const auto [x, y] = solveFixedAxes(a, c, kPixmanAxis, kPixmanAxis, false);
+  return fixedRecipe(x, y);
 }
 
 // The axes' rectangles as the recipe's values: {srcX0, srcX1, dstX0, dstX1, srcY0, ...}.
@@ -131,11 +143,38 @@ SolvedRecipe sdl(const Axes& a, const StretchbltCopy& c) {
   return r;
 }
 
+// Qt's origins as a porter writes them: of the origins that keep the truncations on the
+// solved positions, the one on the coarsest grid (whole pixels first), in half units. Columns:
+// the first centre's position X0 = trunc(step / 2 + origin) must stay in [low, high], with half
+// a unit to spare each way; rows: floor(... + origin) with origin in [low, high + 1).
+double qtColumnOrigin(const FixedCall& call, int wanted) {
+  const Wide f = call.step, low = call.originLow, high = call.originHigh;
+  const Wide from = low >= 0 ? 2 * low + 1 : high <= 0 ? 2 * low - 1 : 1;
+  const Wide to = low >= 0 ? 2 * high + 1 : high <= 0 ? 2 * high - 1 : 2 * high + 1;
+  return static_cast<double>(RoundestIn(from - f, to - f, Wide{wanted} * 131072, 131072)) / 2;
+}
+
+double qtRowOrigin(const FixedCall& call, int wanted) {
+  return static_cast<double>(RoundestIn(2 * Wide{call.originLow} + 1, 2 * Wide{call.originHigh} + 1,
+                                        Wide{wanted} * 262144, 262144)) /
+         2;
+}
+
+// Qt: the steps as solved, the origins as a porter writes them (in 1/65536 and 1/131072).
+SolvedRecipe qt(const Axes& a, const StretchbltCopy& c) {
+  const auto [x, y] = solveFixedAxes(a, c, kQtColumns, kQtRows, true);
+  SolvedRecipe r = fixedRecipe(x, y);
+  if (r.solved != Solved::Exact) return r;
+  r.values[1] = qtColumnOrigin(x.call, c.x);
+  r.values[3] = qtRowOrigin(y.call, c.y);
+  return r;
+}
+
 SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy& c) {
   if (api == "sdl") return sdl(a, c);
-  if (api == "qt") return fixedPoint(a, c, kQtColumns, kQtRows, true);
+  if (api == "qt") return qt(a, c);
   if (api == "gl" || api == "vulkan") return blit(a, c, api == "vulkan");
-  return fixedPoint(a, c, kPixmanAxis, kPixmanAxis, false);
+  return fixedPoint(a, c);
 }
 
 }  // namespace

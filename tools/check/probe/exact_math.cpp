@@ -1,6 +1,19 @@
 #include "check/probe/exact_math.h"
 
+#include <algorithm>
+
 namespace check {
+
+Wide RoundestIn(Wide low, Wide high, Wide wanted, Wide unit) {
+  if (wanted >= low && wanted <= high) return wanted;
+  for (Wide step = unit; step > 1; step /= 2) {
+    const Wide first = CeilDiv(low, step) * step;
+    if (first > high) continue;
+    const Wide last = FloorDiv(high, step) * step;
+    return wanted < first ? first : last;
+  }
+  return std::clamp(wanted, low, high);
+}
 
 std::string DecimalText(const Fraction& f, int digits) {
   Wide scale = 1;

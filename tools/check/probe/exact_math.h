@@ -29,6 +29,10 @@ struct Fraction {
   Wide ceil() const noexcept { return CeilDiv(num, den); }
 };
 
+// Of [low, high], the value nearest to `wanted` on the coarsest grid that has one there: steps
+// of `unit` first, then halves, quarters, ... down to 1, as a porter would write it.
+Wide RoundestIn(Wide low, Wide high, Wide wanted, Wide unit);
+
 // The fraction in decimal, `digits` after the point (rounded down).
 std::string DecimalText(const Fraction& f, int digits);
 

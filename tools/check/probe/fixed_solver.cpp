@@ -83,19 +83,6 @@ Wide nearestIn(Wide low, Wide high, Wide wanted) {
   return std::clamp(wanted, low, high);
 }
 
-// Of [low, high], the value nearest to `wanted` on the coarsest grid that has one there: whole
-// pixels first, then halves, quarters, ... down to the unit, as a porter would write it.
-Wide roundestIn(Wide low, Wide high, Wide wanted, Wide unit) {
-  if (wanted >= low && wanted <= high) return wanted;
-  for (Wide step = unit; step > 1; step /= 2) {
-    const Wide first = CeilDiv(low, step) * step;
-    if (first > high) continue;
-    const Wide last = FloorDiv(high, step) * step;
-    return wanted < first ? first : last;
-  }
-  return nearestIn(low, high, wanted);
-}
-
 std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const FixedModel& m,
                                    FixedCall natural) {
   const StepRange r = stepRange(values, m);
@@ -112,9 +99,12 @@ std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const 
     tHigh -= quarter;
   }
   const Wide t = m.keepOffEnds ? nearestIn(tLow, tHigh, natural.origin)
-                               : roundestIn(tLow, tHigh, natural.origin, m.unit);
+                               : RoundestIn(tLow, tHigh, natural.origin, m.unit);
   if (!fits(m, a) || !fits(m, t)) return std::nullopt;
-  return FixedCall{.step = static_cast<std::int64_t>(a), .origin = static_cast<std::int64_t>(t)};
+  return FixedCall{.step = static_cast<std::int64_t>(a),
+                   .origin = static_cast<std::int64_t>(t),
+                   .originLow = static_cast<std::int64_t>(tLow),
+                   .originHigh = static_cast<std::int64_t>(tHigh)};
 }
 
 // With step a, the origin meeting the most bounds (an interval sweep), and how many it misses.
@@ -155,7 +145,10 @@ FixedCall bestCall(const std::vector<ValueBound>& values, const FixedModel& m, F
     const auto [t, missed] = bestOrigin(values, m, a);
     if (missed < mismatches && fits(m, t)) {
       mismatches = missed;
-      best = {.step = static_cast<std::int64_t>(a), .origin = static_cast<std::int64_t>(t)};
+      best = {.step = static_cast<std::int64_t>(a),
+              .origin = static_cast<std::int64_t>(t),
+              .originLow = static_cast<std::int64_t>(t),
+              .originHigh = static_cast<std::int64_t>(t)};
     }
   }
   return best;

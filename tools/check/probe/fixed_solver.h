@@ -63,6 +63,10 @@ inline constexpr FixedModel kQtRows{.unit = 131072,
 struct FixedCall {
   std::int64_t step = 0;
   std::int64_t origin = 0;
+  // A solved call: with this step, every origin of [originLow, originHigh] reproduces the map
+  // (the middle half of them for a model that keeps off the ends).
+  std::int64_t originLow = 0;
+  std::int64_t originHigh = 0;
   bool operator==(const FixedCall&) const = default;
 };
 
