@@ -25,8 +25,8 @@ for option in $options; do
 done
 
 # The JSON's member names, at every depth, of a run of one picture with the engine that runs
-# in the checker itself, timed, probed, stretched, saved and on a page; of two pictures, one missing;
-# and of the engines' list.
+# in the checker itself, timed, probed, stretched, saved and on a page; of two pictures, one
+# missing; and of the engines' list.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
