@@ -30,6 +30,7 @@
 #include "check/report/junit_report.h"
 #include "check/report/pictures_report.h"
 #include "check/run/picture_run.h"
+#include "check/run/run_verdict.h"
 #include "check/window/stretch_check.h"
 #include "vcl/version_info.h"
 
@@ -143,11 +144,11 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     note(runs.front().problem);
     return runs.front().status();
   }
-  int status = 0;
   for (const check::PictureRun& picture : runs) {
     if (!picture.problem.empty()) note(picture.problem);
-    status = std::max(status, picture.status());
   }
+  // The one verdict every output writes.
+  const int status = check::VerdictOf(runs).status();
   // A page of pictures none of which could be used still tells why.
   if (page) {
     page->Open();

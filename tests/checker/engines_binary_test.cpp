@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineStatus,
     testing::Values(
         // pixman's natural mirrors are one pixel off, its recipes right: the run passes.
-        Status{"RecipesPass", "--engine pixman", "", 0, "Button3Click  recipe  right"},
+        Status{"RecipesPass", "--engine pixman", "", 0,
+               "Button3Click -> Image4, mirrored left to right: mended"},
         Status{"NamedUnavailableFails", "--engine gdi --engine vulkan", kNoEngines, 1,
                "vulkan: unavailable: not installed: no /nonexistent/vulkan.so"},
         Status{"UnavailableUnderAllPasses", "--engine all", kNoEngines, 0,
@@ -170,7 +171,7 @@ TEST(EngineFailure, ReachesEveryOutput) {
           out, std::string("STRETCHBLT_FAKE_ENGINE=crash STRETCHBLT_FAKE_AFTER=") + after, o, 1);
       EXPECT_NE(text.find("died of signal 6"), std::string::npos) << text;
       if (std::string(o.output) == "json") {
-        EXPECT_EQ(nlohmann::json::parse(text)["verdict"], "wrong");
+        EXPECT_EQ(nlohmann::json::parse(text)["verdict"], "failed");
       }
     }
   }

@@ -107,6 +107,10 @@ constexpr Rule kRules[] = {
      .help = "the median time of each engine's copies alone, and of their upload and "
              "read-back, as ratios to gdi's copy alone in the same run",
      .apply = [](Options& options, std::string_view) { options.time = true; }},
+    {.name = "--verbose",
+     .help = "the engines' tables with every row's call (the natural idioms' too), each "
+             "wrapped within 100 columns; without it only a recipe's call is shown",
+     .apply = [](Options& options, std::string_view) { options.verbose = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",
      .apply = [](Options& options, std::string_view) { options.json = true; }},

@@ -9,8 +9,8 @@ namespace check {
 
 // {"source": {"file", "format", "bitCount", "compression", "colourTable", "masks", "rowOrder",
 //  "width", "height"}, "pane": {"width", "height"}, "operations": [{"handler", "target",
-//  "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",
-//  "secondRoundUnchanged", "verdict"}. A verdict is "right" or "wrong"; "file" is null for the
+//  "does", "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",
+//  "secondRoundUnchanged", "verdict"}. A verdict is "right" or "failed"; "file" is null for the
 // stored picture, and a name's bytes that are not UTF-8 are written as \xHH (ValidUtf8).
 nlohmann::ordered_json JsonReport(const RunResult& result);
 

@@ -27,7 +27,4 @@ void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
                        const Options& options, const std::filesystem::path* saveDir, bool many,
                        const nlohmann::ordered_json& after);
 
-// "right", "wrong" or "unusable", for status 0, 1 or 2.
-const char* VerdictOfStatus(int status) noexcept;
-
 }  // namespace check
