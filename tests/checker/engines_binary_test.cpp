@@ -3,12 +3,15 @@
 // --save, and the libraries the checker itself links (none of the engines').
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "checker/fixtures.h"
+#include "gdi/bmp.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ using checker_test::Ran;
 Ran check(const std::string& arguments, const std::string& before = "") {
   return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments,
                                 checker_test::ScratchFolder());
+}
+
+// The same in `dir`, a scratch folder the test has filled already.
+Ran checkIn(const fs::path& dir, const std::string& arguments, const std::string& before = "") {
+  return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments, dir);
 }
 
 constexpr const char* kNoEngines = "STRETCHBLT_ENGINE_DIR=/nonexistent";
@@ -206,6 +214,159 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
         EXPECT_TRUE(nlohmann::json::accept(text)) << text;
       }
     }
+  }
+}
+
+// Every exit status the manual lists, and what each output says of it: the text's last line,
+// the JSON's verdict and status, and every JUnit testsuite's run verdict and exit status, all
+// from the one verdict; a failing run's last lines name the engine and the copy.
+struct Verdicts {
+  const char* name;
+  std::string arguments;
+  std::string before;  // shell words before the checker: its environment
+  int status;
+  std::string verdict;  // as the JSON writes it; empty when nothing is written
+  std::string names;    // a line of the text that names what failed
+};
+
+std::string lastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+// The values of every JUnit property called `name`.
+std::vector<std::string> properties(const std::string& xml, const std::string& name) {
+  std::vector<std::string> values;
+  const std::string key = "<property name=\"" + name + "\" value=\"";
+  for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    values.push_back(xml.substr(from, xml.find('"', from) - from));
+  }
+  return values;
+}
+
+TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
+  const fs::path out = checker_test::ScratchFolder();
+  fakePixman(out);
+  const fs::path bad = out / "bad";
+  fs::create_directories(bad);
+  checker_test::WriteFile(bad / "x.bmp", std::vector<std::uint8_t>{'P', '6'});
+  const std::string fake = "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'";
+  const Verdicts cases[] = {
+      {"Right", "", "", 0, "right", ""},
+      {"Mended", "--engine pixman", "", 0, "mended", ""},
+      {"NamedEngineUnavailable", "--engine sdl", kNoEngines, 1, "failed",
+       "FAILED sdl: unavailable, and named on its own: not installed"},
+      {"EngineChildCrashes", "--engine pixman", fake + " STRETCHBLT_FAKE_ENGINE=crash", 1, "failed",
+       "FAILED pixman: Button1Click -> Image2, straight: failed"},
+      {"AFolderOfUnusablePictures", "'" + bad.string() + "'", "", 2, "unusable",
+       "FAILED " + (bad / "x.bmp").string() + ": "},
+      {"BadCommandLine", "--pane 0x0", "", 2, "", ""},
+  };
+  for (const Verdicts& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path junit = out / (std::string(c.name) + ".xml");
+    const Ran text = checkIn(out, c.arguments + " --junit '" + junit.string() + "'", c.before);
+    const Ran json = checkIn(out, c.arguments + " --json", c.before);
+    EXPECT_EQ(text.status, c.status) << text.out << text.err;
+    EXPECT_EQ(json.status, c.status) << json.err;
+    if (c.verdict.empty()) {  // refused before the run: nothing written
+      EXPECT_EQ(text.out, "");
+      EXPECT_EQ(json.out, "");
+      EXPECT_FALSE(fs::exists(junit));
+      continue;
+    }
+    const std::string shout = c.status == 0 ? c.verdict : c.status == 1 ? "FAILED" : "UNUSABLE";
+    EXPECT_EQ(lastLine(text.out),
+              "verdict: " + shout + " (exit status " + std::to_string(c.status) + ")");
+    EXPECT_NE(text.out.find(c.names), std::string::npos) << text.out;
+    const auto report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["verdict"], c.verdict);
+    EXPECT_EQ(report["status"], c.status);
+    const std::string xml = checker_test::Contents(junit);
+    const std::vector<std::string> verdicts = properties(xml, "run verdict");
+    const std::vector<std::string> statuses = properties(xml, "exit status");
+    ASSERT_FALSE(verdicts.empty()) << xml;
+    for (const std::string& v : verdicts) EXPECT_EQ(v, c.verdict);
+    for (const std::string& s : statuses) EXPECT_EQ(s, std::to_string(c.status));
+  }
+}
+
+// The issue's photograph: a picture that fills the pane, every column unlike the next. The
+// mirrors are pixman's one-pixel shifts, said in words, with what it put in the strip.
+TEST(EngineJson, ShiftsOnAPhotographInWords) {
+  const fs::path out = checker_test::ScratchFolder();
+  gdi::Dib photo(300, 200, 24, false);
+  std::uint32_t noise = 99;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      std::uint8_t* p = photo.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(noise >> 24);
+      p[1] = static_cast<std::uint8_t>(y + (noise >> 20 & 15));
+      p[2] = static_cast<std::uint8_t>(x * 255 / 300 + (noise >> 16 & 15));
+    }
+  }
+  checker_test::WriteFile(out / "photo.bmp", gdi::WriteBmp(photo));
+  const Ran ran = checkIn(out, "--engine pixman --json '" + (out / "photo.bmp").string() + "'");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const auto json = nlohmann::json::parse(ran.out);
+  EXPECT_EQ(json["verdict"], "mended");
+  const auto& pixman = json["engines"][0];
+  EXPECT_EQ(pixman["verdict"], "mended");
+  const struct {
+    const char* handler;
+    int dx, dy;
+    const char* shift;
+  } mirrors[] = {{"Button2Click", 0, -1, "1 px too high"},
+                 {"Button3Click", -1, 0, "1 px too far left"},
+                 {"Button4Click", -1, -1, "1 px too high, 1 px too far left"}};
+  for (const auto& m : mirrors) {
+    SCOPED_TRACE(m.handler);
+    const auto row = std::find_if(pixman["rows"].begin(), pixman["rows"].end(), [&](auto& r) {
+      return r["handler"] == m.handler && r["idiom"] == "natural";
+    });
+    ASSERT_NE(row, pixman["rows"].end());
+    EXPECT_EQ((*row)["class"], "shifted");
+    EXPECT_EQ((*row)["dx"], m.dx);
+    EXPECT_EQ((*row)["dy"], m.dy);
+    EXPECT_EQ((*row)["shift"], m.shift);
+    EXPECT_NE((*row)["strip"], "white");  // the picture goes on past the rectangle
+  }
+  for (const auto& copy : pixman["copies"]) {
+    EXPECT_EQ(copy["verdict"], copy["handler"] == "Button1Click" ? "right" : "mended");
+  }
+}
+
+// --engine all on the terminal: every line within 100 columns but those that quote what an
+// engine said (a reason, a message: one line each, to be searched for), the calls wrapped,
+// ending with the matrix of engines and copies.
+TEST(Terminal, EngineAllFitsAHundredColumnsAndEndsWithTheMatrix) {
+  for (const char* extra : {"", " --time --verbose"}) {
+    SCOPED_TRACE(extra);
+    const Ran ran = check(std::string("--engine all --stretch 500x100") + extra);
+    std::istringstream lines(ran.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const bool quotes = line.find("unavailable: ") != std::string::npos ||
+                          line.find("stopped: ") != std::string::npos ||
+                          line.find("refused: ") != std::string::npos ||
+                          line.find("failed: ") != std::string::npos;
+      if (!quotes) {
+        EXPECT_LE(line.size(), 100u) << line;
+      }
+    }
+    EXPECT_NE(
+        ran.out.find("\n        Image2 straight      Image3 top-bottom    Image4 left-right  "),
+        std::string::npos)
+        << ran.out;
+    EXPECT_NE(
+        ran.out.find("\npixman  right                shifted 0,-1 mended  shifted -1,0 mended"),
+        std::string::npos);
+    EXPECT_NE(ran.out.find("\n        Stretch1 straight    Stretch2 top-bottom"),
+              std::string::npos);
   }
 }
 

@@ -46,8 +46,7 @@ std::string CopyDoes(const CopyCase& copy) {
                                              "mirrored left to right", "mirrored both ways"};
   const char* mirror = kMirrors[static_cast<int>(copy.mirror)];
   if (!copy.stretched) return mirror;
-  return copy.mirror == Mirror::None ? std::string("stretched")
-                                     : std::string("stretched, ") + mirror;
+  return std::string(copy.mirror == Mirror::None ? "stretched " : "stretched, ") + mirror;
 }
 
 const CopyCase* CopyOf(std::string_view handler) noexcept {

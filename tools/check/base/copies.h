@@ -24,7 +24,7 @@ std::span<const CopyCase> ButtonCopies() noexcept;
 std::span<const CopyCase> StretchedCopies() noexcept;
 
 // What a copy does, in words: "straight", "mirrored top to bottom", "mirrored left to right",
-// "mirrored both ways"; stretched: "stretched", "stretched, mirrored top to bottom", ...
+// "mirrored both ways"; stretched: "stretched straight", "stretched, mirrored top to bottom", ...
 std::string CopyDoes(const CopyCase& copy);
 
 // The copy of `handler` (a CopyCase's handler), or null for a handler that is none of them.

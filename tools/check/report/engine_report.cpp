@@ -60,9 +60,10 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose)
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
-  out << engine.name << ": " << (engine.version.empty() ? "version unknown" : engine.version);
-  if (!engine.format.empty()) out << "; source " << engine.format;
-  out << ": " << VerdictShout(engine.verdict()) << '\n';
+  std::string line = engine.name + ": " + VerdictShout(engine.verdict()) + "; " +
+                     (engine.version.empty() ? "version unknown" : engine.version);
+  if (!engine.format.empty()) line += "; source " + engine.format;
+  out << Wrapped(line, 4);
 }
 
 // A copy's heading and its rows.

@@ -9,6 +9,7 @@
 #include "check/report/json_report.h"
 #include "check/report/text_report.h"
 #include "check/report/verdict_matrix.h"
+#include "check/report/wrapped_text.h"
 #include "check/run/run_verdict.h"
 #include "check/window/stretch_check.h"
 
@@ -70,6 +71,16 @@ void printSummary(std::ostream& out, const std::vector<PictureRun>& runs) {
   }
 }
 
+// The lines that end the text of a run: one per failed part, then the verdict and the status.
+std::string verdictLines(const RunVerdict& verdict, bool withPictures) {
+  std::string text;
+  for (const FailedPart& part : verdict.failed) {
+    text += Wrapped("FAILED " + part.line(withPictures), 7);
+  }
+  return text + "verdict: " + VerdictShout(verdict.verdict) + " (exit status " +
+         std::to_string(verdict.status()) + ")\n";
+}
+
 json stretchJson(const Options& options) {
   return {{"width", options.stretch->width},
           {"height", options.stretch->height},
@@ -107,7 +118,7 @@ void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const
     printOne(out, runs[i], options, saveDir);
   }
   if (many) printSummary(out, runs);
-  out << VerdictLines(VerdictOf(runs), many);
+  out << verdictLines(VerdictOf(runs), many);
 }
 
 void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,

@@ -33,8 +33,8 @@ void windowParts(const PictureRun& run, std::vector<FailedPart>& failed) {
 std::string whyCopy(const EngineReport& engine, const std::string& handler) {
   const EngineRow* row = engine.naturalRow(handler);
   std::string why = row != nullptr ? ClassSentence(row->result) : std::string("no row");
-  if (row != nullptr && !row->message.empty()) why += ": " + row->note();
-  return why + "; " + engine.unsolvedNote();
+  if (row != nullptr && !row->message.empty()) return why + ": " + row->note();
+  return why + (engine.stopped.empty() ? "; no right call" : "; stopped before a right call");
 }
 
 void engineParts(const PictureRun& run, const EngineReport& engine,
@@ -96,15 +96,6 @@ RunVerdict VerdictOf(const std::vector<PictureRun>& runs) {
   // No picture at all is no pass; the list of pictures always holds one.
   if (runs.empty()) verdict.verdict = Verdict::Unusable;
   return verdict;
-}
-
-std::string VerdictLines(const RunVerdict& verdict, bool withPictures) {
-  std::string text;
-  for (const FailedPart& part : verdict.failed) {
-    text += "FAILED " + part.line(withPictures) + '\n';
-  }
-  return text + "verdict: " + VerdictShout(verdict.verdict) + " (exit status " +
-         std::to_string(verdict.status()) + ")\n";
 }
 
 }  // namespace check

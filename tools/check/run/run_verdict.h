@@ -42,7 +42,4 @@ struct RunVerdict {
 
 RunVerdict VerdictOf(const std::vector<PictureRun>& runs);
 
-// The lines that end the text of a run: one per failed part, then "verdict: V (exit status N)".
-std::string VerdictLines(const RunVerdict& verdict, bool withPictures);
-
 }  // namespace check
