@@ -74,8 +74,12 @@ class ReportPage : public check::PicturePage {
 
 // The run's facts for --report's page: its command line, date and machine, and what it asked.
 check::PageRun pageFacts(const check::Options& options,
-                         const std::vector<std::string_view>& commandLine) {
+                         const std::vector<std::string_view>& commandLine,
+                         const check::RunVerdict& verdict) {
   check::PageRun run = check::RunFactsOf(commandLine);
+  run.facts.insert(run.facts.begin(),
+                   {"verdict", std::string(check::VerdictName(verdict.verdict)) + " (exit status " +
+                                   std::to_string(verdict.status()) + ")"});
   if (options.stretch) {
     run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }
@@ -148,11 +152,12 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     if (!picture.problem.empty()) note(picture.problem);
   }
   // The one verdict every output writes.
-  const int status = check::VerdictOf(runs).status();
+  const check::RunVerdict verdict = check::VerdictOf(runs);
+  const int status = verdict.status();
   // A page of pictures none of which could be used still tells why.
   if (page) {
     page->Open();
-    page->page.Finish(pageFacts(options, commandLine));
+    page->page.Finish(pageFacts(options, commandLine, verdict));
   }
   std::optional<check::StagedFile> junit;
   if (options.junit) junit.emplace(*options.junit, check::JunitXml(runs));

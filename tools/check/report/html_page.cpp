@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/report/page_files.h"
 
@@ -52,9 +53,11 @@ std::string badge(const PageClass& result) {
          "</span>";
 }
 
+// "Button2Click → Image3, mirrored top to bottom", as every output names a copy.
 std::string copyName(const PageRow& row) {
   if (row.target.empty()) return row.handler;
-  return row.handler + " \u2192 " + row.target;
+  const CopyCase* copy = CopyOf(row.handler);
+  return row.handler + " \u2192 " + row.target + (copy != nullptr ? ", " + CopyDoes(*copy) : "");
 }
 
 std::string rowTitle(const PageRow& row) {
@@ -169,6 +172,7 @@ std::string summary(const PageSection& section, std::size_t index) {
 std::string copyDetails(const PageRow& row, const std::string& id) {
   std::string html = "<section class=\"copy\"" + attr("id", id) + "><h4>" + badge(row.result) +
                      " " + HtmlEscaped(rowTitle(row)) + "</h4>";
+  if (!row.result.detail.empty()) html += "<p>" + HtmlEscaped(row.result.detail) + "</p>";
   if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
   if (row.compared > 0) {

@@ -28,6 +28,7 @@ struct PagePicture {
 struct PageClass {
   std::string key;
   std::string words;
+  std::string detail = {};  // after the badge, free to wrap: a shift in words
 };
 
 // One row of the summary, with its pictures shown below it.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "check/base/printable.h"
+#include "check/engines/class_words.h"
 #include "check/engines/engine_pictures.h"
 #include "check/report/engine_report.h"
 #include "check/report/pixel_runs.h"
@@ -66,6 +67,7 @@ PageClass classOf(const EngineRow& row) {
   PageClass result{CopyClassName(r.copyClass), CopyClassName(r.copyClass)};
   if (r.copyClass == CopyClass::Shifted) {
     result.words += " " + std::to_string(r.dx) + ", " + std::to_string(r.dy);
+    result.detail = ShiftWords(r.dx, r.dy);
   } else if (r.copyClass == CopyClass::WrongMirror) {
     result.words = "wrong mirror (= " + r.equals + ")";
   }
