@@ -95,12 +95,14 @@ constexpr Rule kRules[] = {
                  std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
     {.name = "--engine",
      .value = "NAME",
-     .help = "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
-             "all; may be given more than once. Each is asked in its own idioms (the engines other "
-             "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy, "
-             "wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
-             "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
-             "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
+     .help =
+         "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
+         "all; may be given more than once. Each is asked in its own idioms (the engines other "
+         "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy: the "
+         "engine's picture dx pixels right and dy down of the platform's, negative left and "
+         "up; wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
+         "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
+         "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
      .apply = addEngine},
     {.name = "--time",
      .needs = "--engine",
