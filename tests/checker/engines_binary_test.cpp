@@ -92,6 +92,8 @@ TEST(EngineJson, RowsCarryClassShiftAndRecipe) {
   EXPECT_EQ(rows[3]["class"], "shifted");
   EXPECT_EQ(rows[3]["dx"], -1);
   EXPECT_EQ(rows[3]["dy"], 0);
+  EXPECT_EQ(rows[3]["shift"], "1 px too far left");
+  EXPECT_EQ(rows[3]["strip"], "white");  // the stored picture's white margin left as it was
   EXPECT_EQ(rows[3]["compared"], 273 * 57);
   EXPECT_GT(rows[3]["wrong"], 0);
   EXPECT_EQ(rows[4]["idiom"], "recipe");

@@ -36,25 +36,35 @@ std::optional<Box> contentBox(const ColourPicture& picture) {
   return box;
 }
 
-// The moves to try: the near ones, then those that line up a corner of the content (an edge of
-// it may have been cut off), each once.
-std::vector<Shift> candidates(const ColourPicture& result, const ColourPicture& expected) {
-  std::vector<Shift> shifts;
-  const auto add = [&shifts](Shift s) {
-    if ((s.dx != 0 || s.dy != 0) && std::find(shifts.begin(), shifts.end(), s) == shifts.end()) {
-      shifts.push_back(s);
+struct Shifts {
+  std::vector<Shift> moves;
+  void add(Shift s) {
+    if ((s.dx != 0 || s.dy != 0) && std::find(moves.begin(), moves.end(), s) == moves.end()) {
+      moves.push_back(s);
     }
-  };
-  for (int dy = -kNearShift; dy <= kNearShift; ++dy) {
-    for (int dx = -kNearShift; dx <= kNearShift; ++dx) add({dx, dy});
   }
+};
+
+// Every move of up to kNearShift pixels a way.
+std::vector<Shift> nearMoves() {
+  Shifts shifts;
+  for (int dy = -kNearShift; dy <= kNearShift; ++dy) {
+    for (int dx = -kNearShift; dx <= kNearShift; ++dx) shifts.add({dx, dy});
+  }
+  return shifts.moves;
+}
+
+// The moves that line up a corner of the content (an edge of it may have been cut off), for a
+// picture smaller than its pane that is further off.
+std::vector<Shift> contentMoves(const ColourPicture& result, const ColourPicture& expected) {
+  Shifts shifts;
   const auto r = contentBox(result);
   const auto e = contentBox(expected);
-  if (!r || !e) return shifts;
+  if (!r || !e) return {};
   for (const int dx : {r->left - e->left, r->right - e->right}) {
-    for (const int dy : {r->top - e->top, r->bottom - e->bottom}) add({dx, dy});
+    for (const int dy : {r->top - e->top, r->bottom - e->bottom}) shifts.add({dx, dy});
   }
-  return shifts;
+  return shifts.moves;
 }
 
 // The expectation's pixels that a move keeps in the picture: x0 <= x < x1, y0 <= y < y1.
@@ -107,19 +117,26 @@ bool fits(const ColourPicture& result, const ColourPicture& expected, Shift s,
   return true;
 }
 
-// What the strip the move uncovers holds in the result: the pixels outside the moved overlap.
+// What the strip the move uncovers holds in the result: its pixels outside the moved overlap,
+// whole rows above and below it and the columns beside it.
 StripFill stripOf(const ColourPicture& result, const ColourPicture& expected, Shift s) {
   const Overlap o = overlapOf(expected, s);
+  const int left = o.x0 + s.dx;  // the overlap in the result's coordinates
+  const int right = o.x1 - 1 + s.dx;
+  const int top = o.y0 + s.dy;
+  const int bottom = o.y1 - 1 + s.dy;
   bool white = true, edge = true, platform = true;
+  const auto visit = [&](int x, int y) {
+    const std::uint32_t colour = result.at(x, y);
+    white = white && colour == kWhite;
+    edge = edge && colour == result.at(std::clamp(x, left, right), std::clamp(y, top, bottom));
+    platform = platform && colour == expected.at(x, y);
+  };
   for (int y = 0; y < result.height; ++y) {
+    const bool wholeRow = y < top || y > bottom;
     for (int x = 0; x < result.width; ++x) {
-      if (o.holds(x - s.dx, y - s.dy)) continue;
-      const std::uint32_t colour = result.at(x, y);
-      const int nearX = std::clamp(x, o.x0 + s.dx, o.x1 - 1 + s.dx);
-      const int nearY = std::clamp(y, o.y0 + s.dy, o.y1 - 1 + s.dy);
-      white = white && colour == kWhite;
-      edge = edge && colour == result.at(nearX, nearY);
-      platform = platform && colour == expected.at(x, y);
+      if (!wholeRow && x == left) x = right + 1;  // past the overlap's columns
+      if (x < result.width) visit(x, y);
     }
   }
   if (white) return StripFill::White;
@@ -137,19 +154,27 @@ struct ShiftFound {
   std::string why;
 };
 
+// The moves of `moves` that fit, up to two.
+std::vector<Shift> fitting(const ColourPicture& result, const ColourPicture& expected,
+                           const std::vector<Shift>& moves,
+                           const std::vector<std::array<int, 2>>& differences) {
+  std::vector<Shift> found;
+  for (const Shift s : moves) {
+    if (found.size() < 2 && fits(result, expected, s, differences)) found.push_back(s);
+  }
+  return found;
+}
+
 ShiftFound findShift(const ColourPicture& result, const ColourPicture& expected) {
   const auto differences = someDifferences(result, expected);
-  std::vector<Shift> fitting;
-  for (const Shift s : candidates(result, expected)) {
-    if (!fits(result, expected, s, differences)) continue;
-    fitting.push_back(s);
-    if (fitting.size() == 2) {
-      return {std::nullopt, "no shift can be told: the picture looks the same moved by " +
-                                shiftText(fitting[0]) + " and by " + shiftText(fitting[1])};
-    }
+  std::vector<Shift> found = fitting(result, expected, nearMoves(), differences);
+  if (found.empty()) found = fitting(result, expected, contentMoves(result, expected), differences);
+  if (found.size() == 2) {
+    return {std::nullopt, "no shift can be told: the picture looks the same moved by " +
+                              shiftText(found[0]) + " and by " + shiftText(found[1])};
   }
-  if (fitting.empty()) return {};
-  return {fitting.front(), {}};
+  if (found.empty()) return {};
+  return {found.front(), {}};
 }
 
 }  // namespace

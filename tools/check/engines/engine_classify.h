@@ -67,10 +67,10 @@ class ColourSet {
 
 // A shift is found by comparing the two pictures where they overlap once moved, leaving out
 // the strip the move uncovers, whatever the engine put there. Tried: every move of up to
-// kNearShift pixels on each axis, and those that line up the edges of what is not white (a
-// picture smaller than its pane). The overlap must hold at least half of the pixels, and one
-// move alone must fit: a picture that looks the same moved two ways (flat, striped) tells no
-// shift and is Wrong, with why.
+// kNearShift pixels on each axis, and when none fits those that line up the edges of what is
+// not white (a picture smaller than its pane, further off). The overlap must hold at least half
+// of the pixels, and one move alone must fit: a picture that looks the same moved two ways
+// (flat, striped) tells no shift and is Wrong, with why.
 inline constexpr int kNearShift = 3;
 Classification Classify(const ColourPicture& result, const ColourPicture& expected,
                         std::span<const OtherCopy> others, const ColourSet& colours);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/engines/class_words.h"
 #include "check/engines/engine_pictures.h"
@@ -41,20 +42,6 @@ void writePixelScript(std::FILE* file, const std::string& picture, const RgbRows
   }
   runs.End();
   put(file, "\");\n");
-}
-
-std::string mirrorWords(Mirror mirror) {
-  switch (mirror) {
-    case Mirror::None:
-      return "straight";
-    case Mirror::Vertical:
-      return "mirrored top to bottom";
-    case Mirror::Horizontal:
-      return "mirrored left to right";
-    case Mirror::Both:
-      return "mirrored both ways";
-  }
-  return "";
 }
 
 PageClass verdictOf(const PaneResult& pane) {
@@ -201,7 +188,8 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
   for (std::size_t i = 0; i < operations.size() && i < result.report.panes.size(); ++i) {
     const Operation& operation = operations[i];
     const PaneResult& pane = result.report.panes[i];
-    PageRow row = windowRow(pane, "StretchBlt, " + mirrorWords(operation.mirror));
+    const CopyCase* copy = CopyOf(operation.handler);
+    PageRow row = windowRow(pane, "StretchBlt, " + (copy != nullptr ? CopyDoes(*copy) : ""));
     const gdi::Dib* target = PixelsOf(*(form.*operation.pane));
     if (target != nullptr) {
       const std::string stem = operation.target;
