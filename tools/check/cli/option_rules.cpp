@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "check/base/engine_instance.h"
 #include "check/base/engine_names.h"
 #include "check/base/printable.h"
 #include "check/base/stretch_modes.h"
+#include "engines/common/device_names.h"
 
 namespace check {
 
@@ -27,21 +30,38 @@ void setJunit(Options& options, std::string_view file) {
   options.junit = std::filesystem::path(file);
 }
 
+// A mode's name, or as much of it as tells it from the others ("h" for HALFTONE).
 void setStretchMode(Options& options, std::string_view value) {
-  options.stretchMode = StretchModeNamed(value);
-  if (!options.stretchMode) {
+  const std::vector<std::string_view> names = StretchModesBeginning(value);
+  if (names.empty()) {
     throw UsageError("--mode " + OneLine(value) +
                      ": expected BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE");
   }
+  if (names.size() > 1) {
+    std::string candidates;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      candidates += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    }
+    throw UsageError("--mode " + OneLine(value) + ": ambiguous: " + candidates);
+  }
+  options.stretchMode = StretchModeNamed(names.front());
 }
 
+// ENGINE, ENGINE@DEVICE or all; whether DEVICE is one of the engine's here is known only once
+// its module is asked (CheckEngineNames).
 void addEngine(Options& options, std::string_view value) {
   const std::string name(value);
+  const InstanceName instance = SplitInstance(name);
   const auto& names = EngineNames();
-  if (name != "all" && std::find(names.begin(), names.end(), name) == names.end()) {
+  if (name != "all" && std::find(names.begin(), names.end(), instance.engine) == names.end()) {
     std::string known;
     for (const std::string& n : names) known += n + ", ";
-    throw UsageError("--engine " + OneLine(name) + ": expected one of " + known + "or all");
+    throw UsageError("--engine " + OneLine(name) + ": expected one of " + known +
+                     "ENGINE@DEVICE or all");
+  }
+  if (name.find('@') != std::string::npos && !engines::IsDeviceName(instance.device)) {
+    throw UsageError("--engine " + OneLine(name) +
+                     ": a device's name is lower-case letters, digits and dashes");
   }
   options.engines.push_back(name);
 }
@@ -66,7 +86,8 @@ constexpr Rule kRules[] = {
     {.name = "--mode",
      .value = "NAME",
      .needs = "--stretch",
-     .help = "the targets' stretch mode for --stretch, in any letter case: BLACKONWHITE (the "
+     .help = "the targets' stretch mode for --stretch, in any letter case and as short as it "
+             "stays unambiguous (h: HALFTONE): BLACKONWHITE (the "
              "default; AND of the source pixels that fall on one target pixel), WHITEONBLACK "
              "(OR), COLORONCOLOR (one of them) or HALFTONE (their mean)",
      .apply = setStretchMode},
@@ -97,7 +118,9 @@ constexpr Rule kRules[] = {
      .value = "NAME",
      .help =
          "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
-         "all; may be given more than once. Each is asked in its own idioms (the engines other "
+         "all; may be given more than once. An engine of more than one device (gl, vulkan) "
+         "means each of its devices here, ENGINE@DEVICE one of them (gl@softpipe; --engines "
+         "lists them). Each is asked in its own idioms (the engines other "
          "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy: the "
          "engine's picture dx pixels right and dy down of the platform's, negative left and "
          "up; wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "check/base/engine_instance.h"
 #include "check/engines/engine_child.h"
 #include "check/engines/engine_texts.h"
 #include "check/engines/gdi_engine.h"
@@ -70,13 +71,17 @@ std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t
                                   [&](const StretchbltEngine* e) { return e->name == name; });
   if (found != builtIn.end()) return OpenBuiltIn(**found);
   std::filesystem::path dir;
+  std::filesystem::path host;
   try {
     dir = EngineDir();
+    host = EngineHost();
   } catch (const std::runtime_error& problem) {
     return std::make_unique<Unreachable>(problem.what());
   }
+  InstanceName instance = SplitInstance(name);
   return PrintableChannel(
-      std::make_unique<ChildChannel>(std::move(dir), name, kEngineTimeLimit, addressSpace));
+      std::make_unique<ChildChannel>(std::move(dir), std::move(instance.engine), kEngineTimeLimit,
+                                     addressSpace, std::move(host), std::move(instance.device)));
 }
 
 }  // namespace check

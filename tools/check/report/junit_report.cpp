@@ -1,14 +1,16 @@
 #include "check/report/junit_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/engines/class_words.h"
 #include "check/report/engine_report.h"
-#include "check/run/run_verdict.h"
 
 namespace check {
 
@@ -138,21 +140,29 @@ std::vector<Suite> suitesOf(const PictureRun& run) {
   return suites;
 }
 
-std::string totals(const std::vector<Suite>& suites, bool withTime) {
-  int tests = 0, failures = 0, errors = 0, skipped = 0;
-  double time = 0;
-  for (const Suite& suite : suites) {
-    tests += static_cast<int>(suite.cases.size());
-    failures += suite.count(Case::Kind::kFailure);
-    errors += suite.count(Case::Kind::kError);
-    skipped += suite.count(Case::Kind::kSkipped);
-    time += suite.seconds;
-  }
-  std::string text = " tests=\"" + std::to_string(tests) + "\" failures=\"" +
-                     std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
-                     "\" skipped=\"" + std::to_string(skipped) + "\"";
-  if (withTime) text += " time=\"" + seconds(time) + "\"";
-  return text;
+using Totals = JunitReport::Totals;
+
+Totals totalsOf(const Suite& suite) {
+  return {.tests = static_cast<int>(suite.cases.size()),
+          .failures = suite.count(Case::Kind::kFailure),
+          .errors = suite.count(Case::Kind::kError),
+          .skipped = suite.count(Case::Kind::kSkipped),
+          .seconds = suite.seconds};
+}
+
+void add(Totals& sum, const Totals& part) {
+  sum.tests += part.tests;
+  sum.failures += part.failures;
+  sum.errors += part.errors;
+  sum.skipped += part.skipped;
+  sum.seconds += part.seconds;
+}
+
+std::string attributes(const Totals& totals) {
+  return " tests=\"" + std::to_string(totals.tests) + "\" failures=\"" +
+         std::to_string(totals.failures) + "\" errors=\"" + std::to_string(totals.errors) +
+         "\" skipped=\"" + std::to_string(totals.skipped) + "\" time=\"" + seconds(totals.seconds) +
+         "\"";
 }
 
 void writeCase(std::string& xml, const Suite& suite, const Case& c) {
@@ -182,45 +192,47 @@ void writeCase(std::string& xml, const Suite& suite, const Case& c) {
   xml += "    </testcase>\n";
 }
 
-// Every suite says its own verdict, its picture's and the run's, and the exit status, which
-// JUnit has no place for on testsuites.
-void addVerdicts(Suite& suite, const PictureRun& run, const RunVerdict& verdict) {
-  suite.properties.push_back({"picture verdict", VerdictName(run.verdict())});
-  suite.properties.push_back({"run verdict", VerdictName(verdict.verdict)});
-  suite.properties.push_back({"exit status", std::to_string(verdict.status())});
-}
-
-void writeProperties(std::string& xml, const Suite& suite) {
+void writeProperties(std::string& xml, const std::vector<std::pair<std::string, std::string>>& of) {
   xml += "    <properties>\n";
-  for (const auto& [name, value] : suite.properties) {
+  for (const auto& [name, value] : of) {
     xml += "      <property name=\"" + MarkupEscaped(name) + "\" value=\"" + MarkupEscaped(value) +
            "\"/>\n";
   }
   xml += "    </properties>\n";
 }
 
+void put(std::FILE* out, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    throw std::runtime_error(std::strerror(errno));
+  }
+}
+
 }  // namespace
 
-std::string JunitXml(const std::vector<PictureRun>& runs) {
-  const RunVerdict verdict = VerdictOf(runs);
-  std::vector<Suite> suites;
-  for (const PictureRun& run : runs) {
-    for (Suite& suite : suitesOf(run)) {
-      addVerdicts(suite, run, verdict);
-      suites.push_back(std::move(suite));
-    }
-  }
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
-      totals(suites, true) + ">\n";
-  for (const Suite& suite : suites) {
-    xml +=
-        "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + totals({suite}, true) + ">\n";
-    writeProperties(xml, suite);
+void JunitReport::Add(const PictureRun& run) {
+  std::string xml;
+  for (Suite& suite : suitesOf(run)) {
+    const Totals totals = totalsOf(suite);
+    add(totals_, totals);
+    xml += "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + attributes(totals) + ">\n";
+    suite.properties.push_back({"picture verdict", VerdictName(run.verdict())});
+    writeProperties(xml, suite.properties);
     for (const Case& c : suite.cases) writeCase(xml, suite, c);
     xml += "  </testsuite>\n";
   }
-  return xml + "</testsuites>\n";
+  if (!suites_) suites_ = std::make_unique<SpillFile>(folder_);
+  suites_->Append(xml);
+}
+
+void JunitReport::WriteTo(std::FILE* out, const RunVerdict& verdict) {
+  put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
+               attributes(totals_) + ">\n");
+  if (suites_) suites_->CopyTo(out);
+  // The run's verdict, known once every picture's suites are out, in a suite of no testcase.
+  std::string xml = "  <testsuite name=\"verdict\"" + attributes({}) + ">\n";
+  writeProperties(xml, {{"run verdict", VerdictName(verdict.verdict)},
+                        {"exit status", std::to_string(verdict.status())}});
+  put(out, xml + "  </testsuite>\n</testsuites>\n");
 }
 
 }  // namespace check
