@@ -12,7 +12,10 @@ std::string Wrapped(std::string_view line, int indent, int width) {
     // A break inside the line's own indentation would print nothing.
     const std::size_t leading = std::min(line.find_first_not_of(' '), line.size());
     std::size_t cut = line.rfind(' ', room);
-    if (cut == std::string_view::npos || cut <= leading) cut = room;
+    // A word longer than the line (a path) stays whole, past the width, so that it can be
+    // searched for and copied.
+    if (cut == std::string_view::npos || cut <= leading) cut = line.find(' ', room);
+    if (cut == std::string_view::npos) break;
     out.append(line.substr(0, cut)).append("\n").append(margin, ' ');
     line.remove_prefix(cut);
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
