@@ -74,14 +74,13 @@ class ReportPage : public check::PicturePage {
   check::OutputFolders& folders_;
 };
 
-// The run's facts for --report's page: its command line, date and machine, and what it asked.
+// The run's facts for --report's page: its command line, date and machine, what it asked, and
+// its verdict.
 check::PageRun pageFacts(const check::Options& options,
                          const std::vector<std::string_view>& commandLine,
                          const check::RunVerdict& verdict) {
   check::PageRun run = check::RunFactsOf(commandLine);
-  run.facts.insert(run.facts.begin(),
-                   {"verdict", std::string(check::VerdictName(verdict.verdict)) + " (exit status " +
-                                   std::to_string(verdict.status()) + ")"});
+  run.verdict = check::PageVerdictOf(verdict);
   if (options.stretch) {
     run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }

@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "check/engines/class_words.h"
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
 #include "check/report/html_page.h"
 #include "check/report/spill_file.h"
+#include "check/run/run_verdict.h"
 #include "check/window/form_run.h"
 #include "check/window/stretch_check.h"
 
@@ -45,7 +48,9 @@ class HtmlReport {
   void Finish(PageRun run);
 
  private:
-  PagePicture write(const std::string& name, const RgbRows& rows);
+  // Writes the picture unless this section has it already, with the script of its pixels
+  // (`readOut`) when it is small enough.
+  PagePicture write(const std::string& name, const RgbRows& rows, bool readOut = true);
   std::string prefix() const;
 
   static constexpr int kPageParts = 4;  // PagePart's
@@ -55,7 +60,11 @@ class HtmlReport {
   PageTally tally_;                                // of the sections ended
   std::vector<std::unique_ptr<SpillFile>> parts_;  // each PagePart's pieces, once a section ends
   std::vector<PageEngine> engines_;
+  std::unordered_map<std::uint64_t, PagePicture> written_;  // this section's, by fingerprint
 };
+
+// The verdict the page opens with: the run's, which gives the exit status.
+PageVerdict PageVerdictOf(const RunVerdict& verdict);
 
 // The facts of the run for the page: the command line (each argument as a shell word), the
 // date (UTC), the machine (uname) and its processor.
