@@ -104,8 +104,10 @@ void report(const check::Options& options, const std::vector<check::PictureRun>&
     check::WritePicturesJson(std::cout, runs, options, saveDir, many, after);
     return;
   }
-  check::PrintPictures(std::cout, runs, options, saveDir, many);
-  if (options.reportDir) std::cout << "report " << check::OneLine(pageOf(options).string()) << '\n';
+  // The verdict stays the last line.
+  const std::string page =
+      options.reportDir ? "report " + check::OneLine(pageOf(options).string()) + "\n" : "";
+  check::PrintPictures(std::cout, runs, options, saveDir, many, page);
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says

@@ -225,9 +225,10 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
   }
 }
 
-// Every exit status the manual lists, and what each output says of it: the text's last line,
-// the JSON's verdict and status, and every JUnit testsuite's run verdict and exit status, all
-// from the one verdict; a failing run's last lines name the engine and the copy.
+// Every exit status the manual lists, and what each output says of it: the text's last line
+// (after the page's), the JSON's verdict and status, JUnit's run verdict and exit status, and
+// the line the page opens with, all from the one verdict; a failing run's last lines name the
+// engine and the copy.
 struct Verdicts {
   const char* name;
   std::string arguments;
@@ -276,7 +277,10 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   for (const Verdicts& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path junit = out / (std::string(c.name) + ".xml");
-    const Ran text = checkIn(out, c.arguments + " --junit '" + junit.string() + "'", c.before);
+    const fs::path page = out / (std::string(c.name) + "-page");
+    const Ran text = checkIn(
+        out, c.arguments + " --junit '" + junit.string() + "' --report '" + page.string() + "'",
+        c.before);
     const Ran json = checkIn(out, c.arguments + " --json", c.before);
     EXPECT_EQ(text.status, c.status) << text.out << text.err;
     EXPECT_EQ(json.status, c.status) << json.err;
@@ -284,6 +288,7 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
       EXPECT_EQ(text.out, "");
       EXPECT_EQ(json.out, "");
       EXPECT_FALSE(fs::exists(junit));
+      EXPECT_FALSE(fs::exists(page));
       continue;
     }
     const std::string shout = c.status == 0 ? c.verdict : c.status == 1 ? "FAILED" : "UNUSABLE";
@@ -299,6 +304,9 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
     ASSERT_FALSE(verdicts.empty()) << xml;
     for (const std::string& v : verdicts) EXPECT_EQ(v, c.verdict);
     for (const std::string& s : statuses) EXPECT_EQ(s, std::to_string(c.status));
+    const std::string opens = "Verdict: <strong>" + c.verdict + "</strong> \u00b7 exit status " +
+                              std::to_string(c.status);
+    EXPECT_NE(checker_test::Contents(page / "index.html").find(opens), std::string::npos) << opens;
   }
 }
 

@@ -112,13 +112,13 @@ json oneJson(const PictureRun& run, const Options& options, const fs::path* save
 }  // namespace
 
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
-                   const fs::path* saveDir, bool many) {
+                   const fs::path* saveDir, bool many, std::string_view before) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (i > 0) out << '\n';
     printOne(out, runs[i], options, saveDir);
   }
   if (many) printSummary(out, runs);
-  out << verdictLines(VerdictOf(runs), many);
+  out << before << verdictLines(VerdictOf(runs), many);
 }
 
 void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,

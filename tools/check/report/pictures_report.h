@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "check/cli/options.h"
@@ -13,9 +14,10 @@
 
 namespace check {
 
-// `saveDir`: where --save put the runs' outputs (PictureRun::outputs), or null.
+// `saveDir`: where --save put the runs' outputs (PictureRun::outputs), or null. The verdict's
+// lines come last, after `before` (whole lines: where the page was written, say).
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
-                   const std::filesystem::path* saveDir, bool many);
+                   const std::filesystem::path* saveDir, bool many, std::string_view before = {});
 
 // Writes the JSON of the run, indented by two, and a newline, its first member "schema"
 // (kJsonSchema). One picture: the object of json_report.h with "windowVerdict", "engines",
