@@ -37,7 +37,8 @@ void printTimes(std::ostream& out, const EngineRow& row) {
 // Where a row's details (the shift in words, the call, a message) start, under its class.
 constexpr int kDetail = 13;
 
-// A call wraps within the terminal's width; a message stays one line, as it is grepped for.
+// A call or the checker's own note wraps within the terminal's width; a message from outside
+// stays one line, as it is grepped for.
 void printDetail(std::ostream& out, const std::string& text, bool wrap = false) {
   if (text.empty()) return;
   const std::string line = std::string(kDetail, ' ') + text;
@@ -58,6 +59,10 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose)
   printDetail(out, c.why);
   if (row.recipe || verbose) printDetail(out, row.call, true);
   printDetail(out, row.note());
+  // With --probe, what the probe says of a row that is not right there.
+  if (row.diagnosis && row.diagnosis->kind != DiagnosisKind::Right) {
+    printDetail(out, "probe: " + DiagnosisLine(*row.diagnosis), true);
+  }
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
@@ -65,6 +70,14 @@ void printHeader(std::ostream& out, const EngineReport& engine) {
                      (engine.version.empty() ? "version unknown" : engine.version);
   if (!engine.format.empty()) line += "; source " + engine.format;
   out << Wrapped(line, 4);
+}
+
+std::string solvedNote(const EngineReport& engine, const std::string& handler) {
+  for (const EngineRow& row : engine.rows) {
+    if (row.handler != handler || row.solved.empty()) continue;
+    return "; solved: " + row.solved + (row.solvedReason.empty() ? "" : ", " + row.solvedReason);
+  }
+  return "";
 }
 
 // A copy's heading and its rows.
@@ -79,7 +92,7 @@ void printCopy(std::ostream& out, const EngineReport& engine, const std::string&
   const EngineRow* row = engine.naturalRow(handler);
   if (verdict == Verdict::Failed &&
       (row == nullptr || row->result.copyClass != CopyClass::Failed)) {
-    printDetail(out, engine.unsolvedNote());
+    printDetail(out, engine.unsolvedNote() + solvedNote(engine, handler), true);
   }
 }
 
@@ -90,6 +103,39 @@ bool timed(const EngineMatrix& matrix) {
     }
   }
   return false;
+}
+
+// What the solver found for a copy with no right call, in short.
+
+// At most this many mismatches of each axis in a row's JSON; their count is there too.
+constexpr std::size_t kListedMismatches = 64;
+
+json mismatchesJson(const std::vector<Mismatch>& found) {
+  json list = json::array();
+  const auto source = [](int s) { return s == kNoSource ? json(nullptr) : json(s); };
+  for (std::size_t k = 0; k < std::min(found.size(), kListedMismatches); ++k) {
+    list.push_back({{"dest", found[k].dest},
+                    {"engine", source(found[k].engine)},
+                    {"platform", source(found[k].platform)}});
+  }
+  return list;
+}
+
+json diagnosisJson(const Diagnosis& d) {
+  const auto orNone = [](const std::string& text) {
+    return text.empty() ? json(nullptr) : json(text);
+  };
+  return {{"kind", DiagnosisKindName(d.kind)},
+          {"line", DiagnosisLine(d)},
+          {"dx", d.dx},
+          {"dy", d.dy},
+          {"mismatching_columns", d.columns.size()},
+          {"mismatching_rows", d.rows.size()},
+          {"columns", mismatchesJson(d.columns)},
+          {"rows", mismatchesJson(d.rows)},
+          {"pattern", orNone(d.pattern)},
+          {"edge", orNone(d.edge)},
+          {"coverage", orNone(d.coverage)}};
 }
 
 json orNull(const std::optional<double>& value) {
@@ -190,6 +236,13 @@ json EngineJson(const std::vector<EngineReport>& engines) {
       if (!row.result.equals.empty()) item["equals"] = row.result.equals;
       if (!row.message.empty()) item["message"] = row.message;
       if (row.times && row.ratios) addTimes(item, *row.times, *row.ratios);
+      if (row.diagnosis) item["diagnosis"] = diagnosisJson(*row.diagnosis);
+      if (!row.solved.empty()) {
+        item["recipe"] = {
+            {"call", row.recipe ? json(row.call) : json(nullptr)},
+            {"solved", row.solved},
+            {"reason", row.solvedReason.empty() ? json(nullptr) : json(row.solvedReason)}};
+      }
       rows.push_back(std::move(item));
     }
     json unsolved = json::array();
