@@ -27,6 +27,7 @@
 #include "check/output/staged_file.h"
 #include "check/report/engine_report.h"
 #include "check/report/html_report.h"
+#include "check/report/json_report.h"
 #include "check/report/junit_report.h"
 #include "check/report/pictures_report.h"
 #include "check/run/picture_run.h"
@@ -116,7 +117,9 @@ bool flushOutput() {
 int listEngines(const check::Options& options) {
   const std::vector<check::EngineReport> engines = check::ListEngines();
   if (options.json) {
-    std::cout << nlohmann::ordered_json{{"engines", check::EngineJson(engines)}}.dump(2) << '\n';
+    const nlohmann::ordered_json list{{"schema", check::kJsonSchema},
+                                      {"engines", check::EngineJson(engines)}};
+    std::cout << list.dump(2) << '\n';
   } else {
     check::PrintEngineList(std::cout, engines);
   }
