@@ -67,8 +67,10 @@ class WindowEvents {
 };
 
 // Virtual-key codes of the keys the class library itself answers.
+inline constexpr WORD VK_SPACE = 0x20;
 inline constexpr WORD VK_ESCAPE = 0x1B;
 inline constexpr WORD VK_F2 = 0x71;
+inline constexpr WORD VK_F3 = 0x72;
 
 class Window {
  public:
