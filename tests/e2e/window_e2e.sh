@@ -11,9 +11,11 @@
 # platform without windows, that none will appear.
 #
 # With the checker beside it, the engines: --engine names one in the title, and F3 steps from
-# the platform's own copy to pixman, whose copy in Image4 is the checker's pixman picture.
+# the platform's own copy to pixman, whose copy in Image4 is the checker's pixman picture; the
+# loupe's read-out there, frozen with Space and copied with Ctrl+C (read back by CLIPBOARD),
+# names the copy and pixman's shift.
 #
-#   window_e2e.sh PROGRAM PANE_CHECK [CHECKER]
+#   window_e2e.sh PROGRAM PANE_CHECK [CHECKER CLIPBOARD]
 #
 # Every wait is bounded; whatever this script started is ended on exit.
 set -euo pipefail
@@ -21,6 +23,7 @@ set -euo pipefail
 program=${1:?usage: window_e2e.sh PROGRAM PANE_CHECK}
 pane_check=${2:?usage: window_e2e.sh PROGRAM PANE_CHECK}
 checker=${3:-}
+clipboard=${4:-}
 # What the stored layout says, from the one table that states it.
 title=$("$pane_check" title)
 readonly title
@@ -239,11 +242,30 @@ if [[ -n "$checker" ]] && "$checker" --engines | grep -q '^pixman  *available'; 
       "$(pane_differs 4 "$work/saved/pixman-Image4.png") pixels"
   platform=$(pane_differs 4 "$work/saved/Image4.png")
   ((platform > 0)) || fail "pixman's Image4 is the platform's: the test shows nothing"
+  # The loupe on Image4 (100, 20): Space freezes its read-out, which stays when the pointer
+  # leaves, and Ctrl+C copies it.
+  read -r left top < <("$pane_check" panes | sed -n 4p)
+  xdotool key --window "$window" F2
+  loupe=
+  wait_for 5 find_loupe || fail "F2 opened no loupe on pixman"
+  xdotool mousemove --window "$window" $((left + 100)) $((top + 20))
+  sleep 0.5
+  xdotool key --window "$window" space
+  xdotool mousemove --window "$window" 1 1 mousemove 4000 4000
+  sleep 0.5
+  xdotool key --window "$window" ctrl+c
+  sleep 0.5
+  "$clipboard" >"$work/readout" 2>>"$work/clipboard.log" || true
+  grep -q '^Image4  x 100  y 20  .*frozen' "$work/readout" &&
+    grep -qx 'Button3Click -> Image4, mirrored left to right' "$work/readout" &&
+    grep -q '^pixman: #[0-9A-F]\{6\} from source x 172 y 20, 1 px too far left$' "$work/readout" &&
+    grep -q "^the platform's: #[0-9A-F]\{6\} from source x 173 y 20$" "$work/readout" ||
+    fail "the loupe's read-out on pixman: $(cat "$work/readout")"
   xdotool windowclose "$window"
   expect_exit_0 "closing the window on pixman"
   [[ ! -s "$work/engines.err" ]] || fail "on pixman: $(cat "$work/engines.err")"
   echo "ok: F3 steps to pixman; Image4 is the checker's pixman picture ($platform pixels off" \
-    "the platform's)"
+    "the platform's); the loupe's read-out: $(tr '\n' '|' <"$work/readout")"
   # --engine names the engine from the start; a name that is none is refused in one line.
   window_pattern=$(exactly "$title (cairo)")
   start_program named --engine cairo

@@ -88,6 +88,12 @@ WORD virtualKey(int key) {
 
 }  // namespace
 
+bool ClientArea::OfferSpace() {
+  bool used = false;
+  WithoutExceptions("key", [&] { used = events_.KeyDown(native::VK_SPACE); });
+  return used;
+}
+
 void ClientArea::keyPressEvent(QKeyEvent* event) {
   // Alt+F4 closes, as the classic platform's system menu does. A window manager usually takes
   // the key first; without one (a bare X server) the window still honours it.
@@ -97,6 +103,7 @@ void ClientArea::keyPressEvent(QKeyEvent* event) {
   }
   WORD key = 0;
   if (event->modifiers() == Qt::NoModifier) key = virtualKey(event->key());
+  if (event->matches(QKeySequence::Copy)) key = native::CTRL_C;
   bool used = false;
   if (key != 0 && !event->isAutoRepeat()) {
     WithoutExceptions("key", [&] { used = events_.KeyDown(key); });

@@ -77,18 +77,20 @@ TEngineRoute::TEngineRoute(std::string instance)
 
 TEngineRoute::~TEngineRoute() = default;
 
-std::string TEngineRoute::Copy(const gdi::StretchCall& call) {
+TEngineRoute::TResult TEngineRoute::Copy(const gdi::StretchCall& call) {
   const gdi::Dib* target = gdi::DibOf(call.dest);
-  if (channel_ == nullptr || target == nullptr) return instance_ + ": no engine to ask";
+  if (channel_ == nullptr || target == nullptr) return {false, instance_ + ": no engine to ask"};
   engines::Request request = requestOf(call.source);
   request.jobs.push_back({.copy = copyOf(call, *target), .repeats = 0, .wantPixels = true});
   const engines::Response response = channel_->Ask(request);
-  if (!response.available) return OneLine(instance_ + " cannot run here: " + response.reason);
+  if (!response.available) {
+    return {false, OneLine(instance_ + " cannot run here: " + response.reason)};
+  }
   version_ = response.version;
   const engines::JobResult& result = response.results.front();
-  if (!result.ok) return OneLine(instance_ + " refused the copy: " + result.message);
+  if (!result.ok) return {false, OneLine(instance_ + " refused the copy: " + result.message)};
   writeResult(result, call.dest, target->width(), target->height());
-  return OneLine(instance_ + " " + version_ + ": " + result.call);
+  return {true, OneLine(instance_ + " " + version_ + ": " + result.call)};
 }
 
 }  // namespace vcl

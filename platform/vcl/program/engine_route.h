@@ -23,10 +23,14 @@ class TEngineRoute {
   const std::string& Instance() const noexcept { return instance_; }
   bool Core() const noexcept { return channel_ == nullptr; }
 
-  // Makes `call` (between two bitmaps' device contexts) through the engine. Returns what
-  // happened in one line: the engine and its call, or why there is no copy (then the target
-  // keeps what it had).
-  std::string Copy(const gdi::StretchCall& call);
+  // Makes `call` (between two bitmaps' device contexts) through the engine: whether it did,
+  // and what happened in one line: the engine and its call, or why there is no copy (then the
+  // target keeps what it had).
+  struct TResult {
+    bool made;
+    std::string said;
+  };
+  TResult Copy(const gdi::StretchCall& call);
 
  private:
   std::string instance_;

@@ -1,6 +1,8 @@
 #include "engine_view.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "check/base/engine_instance.h"
@@ -8,6 +10,7 @@
 #include "engines/client/engine_child.h"
 #include "gdi/bitmap_access.h"
 #include "vcl/image.h"
+#include "vcl/loupe.h"
 #include "vcl/screen.h"
 
 namespace vcl {
@@ -53,6 +56,32 @@ std::string mirroring(const gdi::StretchCall& call) {
   return "straight";
 }
 
+std::string hex(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                GetBValue(colour));
+  return text;
+}
+
+std::string at(POINT p) {
+  return "x " + std::to_string(p.x) + " y " + std::to_string(p.y);
+}
+
+std::string steps(int n, const char* more, const char* less) {
+  return std::to_string(std::abs(n)) + " px too " + (n > 0 ? more : less);
+}
+
+// Where the engine put a source pixel against where the platform puts it, in words.
+std::string shiftWords(POINT engine, POINT platform) {
+  const int dx = engine.x - platform.x;
+  const int dy = engine.y - platform.y;
+  if (dx == 0 && dy == 0) return "where the platform puts it";
+  std::string words;
+  if (dy != 0) words = steps(dy, "low", "high");
+  if (dx != 0) words += (words.empty() ? "" : ", ") + steps(dx, "far right", "far left");
+  return words;
+}
+
 }  // namespace
 
 std::string CopyName(const TEngineView::TFormCopy& copy) {
@@ -66,6 +95,9 @@ TEngineView::TEngineView(TComponent* owner, TCustomForm& form)
       caption_(form.Caption()),
       route_(std::make_unique<TEngineRoute>("gdi")) {
   gdi::SetStretchRoute([this](const gdi::StretchCall& call) { return Route(call); });
+  TLoupe::SetPixelExplainer([this](const TImage& pane, POINT pixel, COLORREF colour) {
+    return Explain(pane, pixel, colour);
+  });
   form_.AddObserver(*this);
   WatchHandlers();
 }
@@ -89,11 +121,13 @@ void TEngineView::WatchHandlers() {
 
 TEngineView::~TEngineView() {
   gdi::SetStretchRoute({});
+  TLoupe::SetPixelExplainer({});
   form_.RemoveObserver(*this);
 }
 
 void TEngineView::Use(const std::string& instance) {
   route_ = std::make_unique<TEngineRoute>(instance);
+  origins_.clear();
   form_.SetCaption(caption_ + " (" + instance + ")");
   if (status_ == nullptr) {
     status_ = TComponent::Create<TLabel>(form_);
@@ -153,9 +187,36 @@ bool TEngineView::Route(const gdi::StretchCall& call) {
     made_.erase(made_.begin() + (same - made_.data()));
   }
   made_.push_back(copy);
+  origins_.erase(target);
   if (route_->Core()) return false;
-  ShowStatus(CopyName(copy) + ": " + route_->Copy(call));
+  ShowStatus(CopyName(copy) + ": " + route_->Copy(call).said);
   return true;
+}
+
+std::vector<std::string> TEngineView::Explain(const TImage& pane, POINT pixel, COLORREF colour) {
+  const TFormCopy* copy = CopyInto(pane);
+  if (copy == nullptr) return {};
+  TOrigins& origins = origins_[&pane];
+  if (!origins.platform) {
+    origins.platform = TCopyOrigins::OfCore(copy->call);
+    if (!route_->Core()) origins.engine = TCopyOrigins::OfEngine(*route_, copy->call);
+  }
+  if (!origins.platform) return {CopyName(*copy)};
+  const std::optional<POINT> expected = origins.platform->At(pixel);
+  const COLORREF platformColour =
+      expected ? GetPixel(copy->call.source, expected->x, expected->y) : RGB(255, 255, 255);
+  const std::string platform =
+      "the platform's: " + hex(platformColour) +
+      (expected ? " from source " + at(*expected) : std::string(" (no source pixel: white)"));
+  const TCopyOrigins& made = origins.engine ? *origins.engine : *origins.platform;
+  const std::optional<POINT> source = made.At(pixel);
+  std::string engine = Instance() + ": " + hex(colour) +
+                       (source ? " from source " + at(*source) : std::string(" (no source pixel)"));
+  if (source && origins.engine) {
+    const std::optional<POINT> there = origins.platform->Find(*source, pixel, 8);
+    engine += there ? ", " + shiftWords(pixel, *there) : ", a pixel the platform puts elsewhere";
+  }
+  return {CopyName(*copy), engine, platform};
 }
 
 // One line; the whole of it in the line's tooltip, where the window is too narrow for it.

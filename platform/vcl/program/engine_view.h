@@ -5,10 +5,13 @@
 // again through it. The form looks as before until an engine is chosen.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "copy_origins.h"
 #include "engine_route.h"
 #include "vcl/form.h"
 #include "vcl/image.h"
@@ -42,6 +45,10 @@ class TEngineView : public TComponent, private TFormObserver {
   };
   // The copy that last filled `pane`, if any.
   const TFormCopy* CopyInto(const TImage& pane) const;
+  // What the loupe says of pixel `pixel` of `pane`, of colour `colour`: the copy that made it,
+  // the source pixel it came from in the engine's copy, the platform's colour there and its
+  // source pixel, and how far the engine's lies from where the platform puts it.
+  std::vector<std::string> Explain(const TImage& pane, POINT pixel, COLORREF colour);
 
  private:
   bool FormKeyDown(WORD key) override;
@@ -58,6 +65,12 @@ class TEngineView : public TComponent, private TFormObserver {
   std::string handler_;          // the form's method running now
   std::vector<TFormCopy> made_;  // the form's copies so far, one per target
   std::vector<std::string> instances_;
+  // Each target's origins, the platform's and the engine's, found at the first read-out.
+  struct TOrigins {
+    std::optional<TCopyOrigins> platform;
+    std::optional<TCopyOrigins> engine;
+  };
+  std::map<const TImage*, TOrigins> origins_;
 };
 
 // "Button2Click -> Image3, mirrored top to bottom": the copy as a person names it.
