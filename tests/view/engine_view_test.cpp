@@ -63,6 +63,11 @@ TEST_F(EngineView, AFailureIsOneLineInTheStatus) {
       << status();
   EXPECT_EQ(pixel(*form->Image3, 10, 30), RGB(255, 255, 255));
   EXPECT_EQ(status().find('\n'), std::string::npos);
+  // The loupe names no source for a copy the engine did not make.
+  const std::vector<std::string> lines = view->Explain(*form->Image3, {10, 30}, RGB(255, 255, 255));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "nosuch: #FFFFFF (no copy of its own)");
+  EXPECT_EQ(lines[2].rfind("the platform's: #", 0), 0u) << lines[2];
 }
 
 TEST_F(EngineView, F3StepsFromTheCoreThroughTheEnginesHereAndRoundAgain) {

@@ -208,6 +208,9 @@ std::vector<std::string> TEngineView::Explain(const TImage& pane, POINT pixel, C
   const std::string platform =
       "the platform's: " + hex(platformColour) +
       (expected ? " from source " + at(*expected) : std::string(" (no source pixel: white)"));
+  if (!route_->Core() && !origins.engine) {
+    return {CopyName(*copy), Instance() + ": " + hex(colour) + " (no copy of its own)", platform};
+  }
   const TCopyOrigins& made = origins.engine ? *origins.engine : *origins.platform;
   const std::optional<POINT> source = made.At(pixel);
   std::string engine = Instance() + ": " + hex(colour) +
