@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                "--engine gl@Zink: a device's name is lower-case letters, digits and dashes"},
         Status{"NoDeviceAfterTheAt", "--engine gl@", "", 2, "--engine gl@: a device's name is"},
         Status{"TimeNeedsAnEngine", "--time", "", 2, "--time needs --engine NAME"},
+        Status{"ProbeNeedsAnEngine", "--probe", "", 2, "--probe needs --engine NAME"},
+        // The probe's codes name coordinates up to 4094 on each axis.
+        Status{"ProbePastItsCodes", "--engine gdi --probe --pane 4096x4", "", 2,
+               "--probe: the coordinate probe names pixels of panes up to 4095 x 4095, not "
+               "4096 x 4"},
         Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"},
         // What an engine's copies hold counts against the run's memory budget.
         Status{"EnginesWithinTheBudget", "--engine pixman --pane 2048x2048 --max-memory 300M", "",

@@ -101,6 +101,11 @@ const std::vector<std::string> kStretchedMended{
     "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
     "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
     "stretched-xy natural wrong", "stretched-xy recipe right"};
+// Mended on the mirrors left to right only.
+const std::vector<std::string> kStretchedXMended{
+    "stretched natural wrong",  "stretched-y natural wrong",  "stretched-x natural wrong",
+    "stretched-x recipe right", "stretched-xy natural wrong", "stretched-xy recipe right",
+    "stretched unsolved",       "stretched-y unsolved"};
 const std::vector<std::string> kStretchedUnsolved{
     "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
     "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
@@ -150,9 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "stretched-xy natural wrong",
                   "stretched-xy recipe right"}},
         Measured{"xrender", join(kOneShort, kStretchedMended)},
-        // A blit takes whole pixels: nothing mends the edge case. zink's blit is lavapipe's.
-        Measured{"gl@llvmpipe", join(kOneShort, kStretchedUnsolved)},
-        Measured{"gl@zink", join(kOneShort, kStretchedUnsolved)},
+        // llvmpipe's blit is not separable where a centre falls on a source pixel's edge
+        // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
+        // right, the solved rectangles are right. zink's blit is lavapipe's.
+        Measured{"gl@llvmpipe", join(kOneShort, kStretchedXMended)},
+        Measured{"gl@zink", join(kOneShort, kStretchedXMended)},
         // softpipe takes the later pixel on an edge, as the platform does: straight right, and
         // mirrored stretched one short, mended as the buttons' mirrors are.
         Measured{"gl@softpipe",

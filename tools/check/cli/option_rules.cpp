@@ -130,6 +130,12 @@ constexpr Rule kRules[] = {
      .help = "the median time of each engine's copies alone, and of their upload and "
              "read-back, as ratios to gdi's copy alone in the same run",
      .apply = [](Options& options, std::string_view) { options.time = true; }},
+    {.name = "--probe",
+     .needs = "--engine",
+     .help = "also run each engine's copies on the coordinate probe, a picture of the same size "
+             "whose colours name their own coordinates, and diagnose each row from its index "
+             "maps against the platform's (JSON: diagnosis); panes of at most 4095 x 4095",
+     .apply = [](Options& options, std::string_view) { options.probe = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",
      .apply = [](Options& options, std::string_view) { options.json = true; }},

@@ -12,6 +12,7 @@
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
 #include "check/engines/engine_classify.h"
+#include "check/probe/diagnosis.h"
 #include "engines/engine_abi.h"
 
 namespace check {
@@ -38,6 +39,11 @@ struct EngineRow {
   std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  // The copy on the probe against the platform's (none where the picture is past the probe).
+  std::optional<Diagnosis> diagnosis;
+  // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
+  std::string solved;
+  std::string solvedReason;
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
 };
@@ -75,6 +81,7 @@ struct EngineRequest {
   std::vector<std::string> named;  // the names given (ENGINE or ENGINE@DEVICE), but "all"
   bool time = false;
   bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
+  bool probe = false;       // each natural row's copy diagnosed on the coordinate probe
 };
 
 // The instances that the names of --engine ask for (repeatable, "all" for every one; checked

@@ -51,6 +51,9 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed) {
   out << "  " << row.call;
   if (!row.message.empty()) out << "  (" << row.note() << ')';
   out << '\n';
+  // With --probe, what the probe says of a row that is not right there.
+  if (row.diagnosis && row.diagnosis->kind != DiagnosisKind::Right)
+    out << "    probe: " << DiagnosisLine(*row.diagnosis) << '\n';
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
@@ -66,6 +69,46 @@ bool timed(const EngineMatrix& matrix) {
     }
   }
   return false;
+}
+
+// What the solver found for a copy with no right call, in short.
+std::string solvedNote(const EngineReport& engine, const std::string& handler) {
+  for (const EngineRow& row : engine.rows) {
+    if (row.handler != handler || row.solved.empty()) continue;
+    return "; solved: " + row.solved + (row.solvedReason.empty() ? "" : ", " + row.solvedReason);
+  }
+  return "";
+}
+
+// At most this many mismatches of each axis in a row's JSON; their count is there too.
+constexpr std::size_t kListedMismatches = 64;
+
+json mismatchesJson(const std::vector<Mismatch>& found) {
+  json list = json::array();
+  const auto source = [](int s) { return s == kNoSource ? json(nullptr) : json(s); };
+  for (std::size_t k = 0; k < std::min(found.size(), kListedMismatches); ++k) {
+    list.push_back({{"dest", found[k].dest},
+                    {"engine", source(found[k].engine)},
+                    {"platform", source(found[k].platform)}});
+  }
+  return list;
+}
+
+json diagnosisJson(const Diagnosis& d) {
+  const auto orNone = [](const std::string& text) {
+    return text.empty() ? json(nullptr) : json(text);
+  };
+  return {{"kind", DiagnosisKindName(d.kind)},
+          {"line", DiagnosisLine(d)},
+          {"dx", d.dx},
+          {"dy", d.dy},
+          {"mismatching_columns", d.columns.size()},
+          {"mismatching_rows", d.rows.size()},
+          {"columns", mismatchesJson(d.columns)},
+          {"rows", mismatchesJson(d.rows)},
+          {"pattern", orNone(d.pattern)},
+          {"edge", orNone(d.edge)},
+          {"coverage", orNone(d.coverage)}};
 }
 
 json orNull(const std::optional<double>& value) {
@@ -99,7 +142,8 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     out << header << '\n';
     for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
     for (const std::string& handler : engine.unsolved) {
-      out << "  " << handler << ": " << engine.unsolvedNote() << '\n';
+      out << "  " << handler << ": " << engine.unsolvedNote() << solvedNote(engine, handler)
+          << '\n';
     }
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
@@ -141,6 +185,13 @@ json EngineJson(const std::vector<EngineReport>& engines) {
       if (!row.result.equals.empty()) item["equals"] = row.result.equals;
       if (!row.message.empty()) item["message"] = row.message;
       if (row.times && row.ratios) addTimes(item, *row.times, *row.ratios);
+      if (row.diagnosis) item["diagnosis"] = diagnosisJson(*row.diagnosis);
+      if (!row.solved.empty()) {
+        item["recipe"] = {
+            {"call", row.recipe ? json(row.call) : json(nullptr)},
+            {"solved", row.solved},
+            {"reason", row.solvedReason.empty() ? json(nullptr) : json(row.solvedReason)}};
+      }
       rows.push_back(std::move(item));
     }
     json unsolved = json::array();

@@ -154,10 +154,11 @@ class OnePicture {
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
     if (options_.engines.empty() || source == nullptr) return;
-    EngineMatrix matrix = RunEngines(
-        *source, run_.result->pane, options_.stretch, StretchModeOf(options_),
-        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
-        &budget_);
+    EngineRequest request =
+        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr);
+    request.probe = options_.probe;
+    EngineMatrix matrix = RunEngines(*source, run_.result->pane, options_.stretch,
+                                     StretchModeOf(options_), request, &budget_);
     if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
