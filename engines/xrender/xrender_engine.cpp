@@ -49,6 +49,26 @@ int recordError(Display* display, XErrorEvent* event) {
   return 0;
 }
 
+// X.Org packs its release as 1MMPPSSS (VendorRelease 12101007 for 1.21.1.7); from 1.21 on the
+// server is named by the last three (21.1.7), as its packages and its own log name it. Another
+// vendor's number is shown as it is.
+std::string serverRelease(Display* display) {
+  const int release = VendorRelease(display);
+  if (std::strstr(ServerVendor(display), "X.Org") == nullptr || release < 10000000) {
+    return std::to_string(release);
+  }
+  const int major = release / 10000000;
+  const int minor = release / 100000 % 100;
+  const int patch = release / 1000 % 100;
+  const int snap = release % 1000;
+  if (major == 1 && minor >= 21) {
+    return std::to_string(minor) + "." + std::to_string(patch) + "." + std::to_string(snap);
+  }
+  std::string text =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  return snap == 0 ? text : text + "." + std::to_string(snap);
+}
+
 void* open(const char* device, char* version, char* format, char* reason) {
   if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "depth-24 Picture (PictStandardRGB24)");
@@ -75,8 +95,8 @@ void* open(const char* device, char* version, char* format, char* reason) {
     XCloseDisplay(display);
     return nullptr;
   }
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %d", major, minor,
-                ServerVendor(display), VendorRelease(display));
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %s", major, minor,
+                ServerVendor(display), serverRelease(display).c_str());
   XSetErrorHandler(recordError);
   return std::make_unique<State>(State{.display = display, .format = rgb24}).release();
 }

@@ -182,6 +182,48 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A photograph larger than the rectangle (a smooth gradient plus noise: every column and row
+// differs), so that the copies fill the pane and no white edge lines a shift up.
+gdi::Dib photograph(int w, int h) {
+  gdi::Dib dib(w, h, 24, false);
+  std::uint32_t noise = 777;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      std::uint8_t* p = dib.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(noise >> 24);
+      p[1] = static_cast<std::uint8_t>(255 * y / h + (noise >> 20 & 15));
+      p[2] = static_cast<std::uint8_t>(255 * x / w + (noise >> 16 & 15));
+    }
+  }
+  return dib;
+}
+
+class TransformEngine : public testing::TestWithParam<const char*> {};
+
+// The mirrors' off-by-one of every transform engine is a shift on a picture that fills the
+// pane too, whatever the engine puts in the strip it uncovers.
+TEST_P(TransformEngine, ShiftsOnAPictureThatFillsThePane) {
+  const std::string name = GetParam();
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
+  const check::EngineRequest request{.names = {name}, .named = {name}};
+  const check::EngineMatrix matrix =
+      check::RunEngines(photograph(90, 40), {80, 30}, std::nullopt, BLACKONWHITE, request);
+  const check::EngineReport& engine = matrix.engines.at(0);
+  ASSERT_TRUE(engine.available) << engine.reason;
+  const std::vector<std::string> rows = rowsOf(engine);
+  for (const char* row : {"Button2Click natural shifted 0,-1", "Button3Click natural shifted -1,0",
+                          "Button4Click natural shifted -1,-1"}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransformEngine,
+                         testing::Values("pixman", "cairo", "qt", "xrender", "gl", "vulkan"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
 // A field of the copy that an engine does not follow is refused, never ignored: an ignored
 // recipe would be judged as if it had been followed.
 class EveryEngine : public testing::TestWithParam<const char*> {};

@@ -6,11 +6,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/base/engine_names.h"
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
+#include "check/base/verdict.h"
 #include "check/engines/engine_classify.h"
 #include "check/probe/diagnosis.h"
 #include "engines/engine_abi.h"
@@ -60,8 +62,19 @@ struct EngineReport {
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
-  // unless named.
+  // unless named. The same as ExitStatusOf(verdict()) == 0.
   bool passes() const;
+  // Skipped (unavailable, not named), Failed (unavailable and named, or stopped), else the
+  // worst of its copies'.
+  Verdict verdict() const;
+  // A copy's: Right when a natural row of it is right, Mended when only a recipe is, Failed
+  // when none is (or it has no row).
+  Verdict copyVerdict(std::string_view handler) const;
+  // The row that stands for a copy in a matrix: a right natural row, else its first natural
+  // row, else its first; null when the copy has none.
+  const EngineRow* naturalRow(std::string_view handler) const;
+  // The copies its rows are of, each once, in the rows' order.
+  std::vector<std::string> handlers() const;
   // What an unsolved copy's line says: no right call, or that the engine failed first.
   std::string unsolvedNote() const;
 };

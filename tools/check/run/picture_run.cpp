@@ -202,10 +202,21 @@ std::string PictureRun::name() const {
   return file ? OneLine(file->string()) : std::string("the stored picture");
 }
 
+Verdict PictureRun::windowVerdict() const {
+  if (unusable) return Verdict::Unusable;
+  return result && result->right() ? Verdict::Right : Verdict::Failed;
+}
+
+Verdict PictureRun::verdict() const {
+  Verdict worst = windowVerdict();
+  if (engines) {
+    for (const EngineReport& engine : engines->engines) worst = Worst(worst, engine.verdict());
+  }
+  return worst;
+}
+
 int PictureRun::status() const {
-  if (unusable) return 2;
-  if (!result || !result->right()) return 1;
-  return engines && !engines->passes() ? 1 : 0;
+  return ExitStatusOf(verdict());
 }
 
 std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
