@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
@@ -181,6 +182,10 @@ int Backend::Run() {
 // exit() ends the loop directly; quit() in Qt 6 would first offer every window a close.
 void Backend::Quit() {
   QApplication::exit(0);
+}
+
+void Backend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void Backend::ShowError(const std::string& title, const std::string& message) {
