@@ -16,18 +16,6 @@ inline bool RefusesRecipe(const StretchbltCopy& copy, char* message) {
   return true;
 }
 
-// True, with the message written, when `copy`'s destination rectangle is not the whole pane.
-inline bool RefusesPartOfPane(const StretchbltCopy& copy, char* message) {
-  if (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
-      copy.destExtentY == copy.destHeight) {
-    return false;
-  }
-  std::snprintf(message, STRETCHBLT_TEXT_BYTES,
-                "this engine's adapter draws onto the whole pane only, not onto (%d, %d, %d, %d)",
-                copy.destX, copy.destY, copy.destExtentX, copy.destExtentY);
-  return true;
-}
-
 // True, with the reason written, when `device` names one: an engine without a devices list
 // opens its default only.
 inline bool RefusesNamedDevice(const char* device, char* reason) {
@@ -35,11 +23,6 @@ inline bool RefusesNamedDevice(const char* device, char* reason) {
   std::snprintf(reason, STRETCHBLT_TEXT_BYTES,
                 "no device \"%.200s\": this engine has only its default", device);
   return true;
-}
-
-// Either refusal of a copy.
-inline bool RefusesUnknownFields(const StretchbltCopy& copy, char* message) {
-  return RefusesRecipe(copy, message) || RefusesPartOfPane(copy, message);
 }
 
 }  // namespace engines

@@ -1,6 +1,7 @@
 // OpenGL ES 3 through EGL without a window (Mesa's surfaceless platform where there is one,
 // else the default display with a small pbuffer): glBlitFramebuffer with the source
-// coordinates reversed for a mirror, GL_NEAREST. The picture is uploaded as an RGB8 texture
+// coordinates reversed for a mirror (or the destination's, as the call gives them), GL_NEAREST;
+// GL clips the destination rectangle to the framebuffer. The picture is uploaded as an RGB8 texture
 // (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer takes no
 // pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
@@ -136,12 +138,30 @@ int failed(char* message, const char* what, GLenum error) {
   return 0;
 }
 
+// The blit's eight coordinates: each rectangle's two corners, as the call gives them.
+struct Corners {
+  long long v[8];
+  bool fit() const {
+    return std::all_of(std::begin(v), std::end(v), [](long long x) { return engines::FitsInt(x); });
+  }
+};
+
+Corners cornersOf(const StretchbltCopy& c) {
+  return {{c.x, c.y, static_cast<long long>(c.x) + c.width, static_cast<long long>(c.y) + c.height,
+           c.destX, c.destY, static_cast<long long>(c.destX) + c.destExtentX,
+           static_cast<long long>(c.destY) + c.destExtentY}};
+}
+
 // The picture a texture, the destination a renderbuffer cleared white; finished, so that
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesRecipe(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
+  if (!cornersOf(*c).fit()) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a corner past GLint");
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);
@@ -170,8 +190,10 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 
 // Finished before it returns, so that its time is the blit's and not the read-back's.
 int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char* message) {
-  glBlitFramebuffer(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0, c->destWidth,
-                    c->destHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const Corners k = cornersOf(*c);
+  const auto at = [&](int i) { return static_cast<GLint>(k.v[i]); };
+  glBlitFramebuffer(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   glFinish();
   const GLenum error = glGetError();
   return error == GL_NO_ERROR ? 1 : failed(message, "glBlitFramebuffer failed", error);
@@ -195,9 +217,11 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  const Corners k = cornersOf(*c);
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "glBlitFramebuffer(%d, %d, %d, %d, 0, 0, %d, %d, GL_COLOR_BUFFER_BIT, GL_NEAREST)",
-                c->x, c->y, c->x + c->width, c->y + c->height, c->destWidth, c->destHeight);
+                "glBlitFramebuffer(%lld, %lld, %lld, %lld, %lld, %lld, %lld, %lld, "
+                "GL_COLOR_BUFFER_BIT, GL_NEAREST)",
+                k.v[0], k.v[1], k.v[2], k.v[3], k.v[4], k.v[5], k.v[6], k.v[7]);
 }
 
 void close(void* state) {

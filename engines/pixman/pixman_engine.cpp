@@ -1,7 +1,8 @@
 // pixman: the mirror as its users write it, a transform with a negative scale (destination to
 // source, as pixman's transforms go), the nearest filter, from an r8g8b8 image (pixman's
 // packed 24-bit format: blue, green, red in memory) composited OVER a white x8r8g8b8 one, so
-// that what lies outside the picture leaves the white alone.
+// that what lies outside the picture leaves the white alone. The composite covers the
+// destination rectangle; pixman clips it to the pane.
 #include <pixman.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/fixed_text.h"
 #include "engines/common/known_fields.h"
@@ -44,14 +46,33 @@ void* open(const char* device, char* version, char* format, char* reason) {
   return new State;
 }
 
-double ratio(int source, int dest) {
-  return static_cast<double>(source) / dest;
+// pixman's 16.16 fixed point holds magnitudes below 32768.
+bool fitsFixed(double value) {
+  return value > -32767.0 && value < 32767.0;
+}
+
+// Why the call cannot be written in pixman's types, or null.
+const char* unwritable(const StretchbltCopy& c) {
+  if (engines::NothingToDraw(c)) return nullptr;
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  if (!fitsFixed(x.scale) || !fitsFixed(y.scale) || !fitsFixed(x.origin) || !fitsFixed(y.origin)) {
+    return "a scale or an origin past pixman's 16.16 fixed point (32767)";
+  }
+  if (!engines::FitsInt(x.start + x.length) || !engines::FitsInt(y.start + y.length)) {
+    return "a destination rectangle past pixman's int32 coordinates";
+  }
+  return nullptr;
 }
 
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesRecipe(*c, message)) return 0;
+  if (const char* why = unwritable(*c); why != nullptr) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   release(s);
   // pixman's rows are whole 32-bit words.
@@ -77,31 +98,46 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 }
 
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
+  if (engines::NothingToDraw(*c)) return 1;
   State& s = *static_cast<State*>(state);
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
   pixman_transform_t transform;
-  pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
-                              pixman_double_to_fixed(ratio(c->height, c->destHeight)));
-  pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x) + c->biasX,
-                             pixman_int_to_fixed(c->y) + c->biasY);
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(x.scale),
+                              pixman_double_to_fixed(y.scale));
+  pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(x.origin) + c->biasX,
+                             pixman_double_to_fixed(y.origin) + c->biasY);
   pixman_image_set_transform(s.source, &transform);
   pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-  pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0, 0, 0,
-                           c->destWidth, c->destHeight);
+  pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0,
+                           static_cast<int32_t>(x.start), static_cast<int32_t>(y.start),
+                           static_cast<int32_t>(x.length), static_cast<int32_t>(y.length));
   return 1;
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
-  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
-                "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
-                "%s, %s); "
-                "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
-                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
-                "%d)",
-                c->width, c->destWidth, c->height, c->destHeight,
-                engines::FixedText("pixman_int_to_fixed", c->x, c->biasX).c_str(),
-                engines::FixedText("pixman_int_to_fixed", c->y, c->biasY).c_str(), c->destWidth,
-                c->destHeight);
+  if (engines::NothingToDraw(*c)) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to composite: a destination extent of 0");
+    return;
+  }
+  if (const char* why = unwritable(*c); why != nullptr) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: %s", why);
+    return;
+  }
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
+  std::snprintf(
+      call, STRETCHBLT_TEXT_BYTES,
+      "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
+      "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
+      "%s, %s); "
+      "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
+      "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, %lld, %lld, "
+      "%lld, %lld)",
+      c->width, c->destExtentX, c->height, c->destExtentY,
+      engines::FixedText("pixman_int_to_fixed", static_cast<int>(x.origin), c->biasX).c_str(),
+      engines::FixedText("pixman_int_to_fixed", static_cast<int>(y.origin), c->biasY).c_str(),
+      x.start, y.start, x.length, y.length);
 }
 
 void close(void* state) {

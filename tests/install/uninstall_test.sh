@@ -39,7 +39,8 @@ echo "ok: $(wc -l <"$manifest") files installed, each in the manifest"
 
 # As the README says, with the prefix in place of /usr/local.
 xargs -d '\n' rm -f -- <"$manifest"
-rmdir "$prefix/share/doc/stretchblt-test" "$prefix/$engines" "$prefix/${engines%/engines}"
+rmdir "$prefix/share/doc/stretchblt-test" "$prefix/share/stretchblt-test" "$prefix/$engines" \
+  "$prefix/${engines%/engines}"
 
 left=$(find "$prefix" -type f)
 [[ "$left" == "$prefix/bin/other-program" ]] || fail "after the removal: $left"

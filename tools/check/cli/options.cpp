@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/base/printable.h"
+#include "check/cli/call_text.h"
 #include "check/cli/option_rules.h"
 #include "gdi/dib.h"
 
@@ -155,6 +156,13 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
     }
   }
   checkNeeds(seen);
+  for (const StretchCall& call : options.calls) {
+    try {
+      CheckCallExtents(call, options.maxMemory);
+    } catch (const CallSyntaxError& error) {
+      throw UsageError("--call " + OneLine(call.Text()) + ": " + error.what());
+    }
+  }
   return options;
 }
 

@@ -74,7 +74,9 @@ void addButtons(EngineCases& s, PaneSize rect) {
                        .copy = copyOf(n.mirror, rect, rect),
                        .expectedByMode = index,
                        .expectedNearest = index,
-                       .group = 0});
+                       .group = 0,
+                       .mode = s.mode,
+                       .stretchCall = {}});
   }
 }
 
@@ -97,7 +99,9 @@ void addStretched(EngineCases& s, PaneSize rect, PaneSize size) {
                        .copy = copyOf(n.mirror, rect, size),
                        .expectedByMode = byMode,
                        .expectedNearest = nearest,
-                       .group = 1});
+                       .group = 1,
+                       .mode = s.mode,
+                       .stretchCall = {}});
   }
 }
 
@@ -130,15 +134,20 @@ std::uint64_t EngineCasesBytes(const gdi::Dib& source, PaneSize rect,
   return bytes + 8 * largest;
 }
 
-EngineCases MakeEngineCases(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
-                            int mode) {
+EngineCases EngineCasesOf(const gdi::Dib& source) {
   EngineCases s;
-  s.mode = mode;
   s.source = as24Bit(source);
   s.base.width = s.source.width();
   s.base.height = s.source.height();
   s.base.bgr = packed(s.source);
   s.colours.emplace(PictureOf(s.source));
+  return s;
+}
+
+EngineCases MakeEngineCases(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                            int mode) {
+  EngineCases s = EngineCasesOf(source);
+  s.mode = mode;
   addButtons(s, rect);
   if (stretch) addStretched(s, rect, *stretch);
   return s;

@@ -11,6 +11,7 @@
 #include "check/base/engine_names.h"
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
+#include "check/base/stretch_call.h"
 #include "check/engines/engine_classify.h"
 #include "engines/engine_abi.h"
 
@@ -37,7 +38,8 @@ struct EngineRow {
   ColourPicture pixels;             // empty when refused
   std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
-  std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  std::optional<CopyTimes> times;          // with --time: the medians, in seconds
+  std::optional<StretchCall> stretchCall;  // the row of --call's or --calls' call
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
 };
@@ -79,6 +81,9 @@ struct EngineRequest {
 // The names of --engine (repeatable, "all" for every one; checked by ParseOptions) in order.
 EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
 
+// The same for the calls, which always run through gdi, the platform's own copy, too.
+EngineRequest CallRequestOf(std::vector<std::string> given, bool time, bool keepPixels);
+
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
 // that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`
 // is the stretch mode of the engines that follow it (gdi), the others are asked for the
@@ -88,6 +93,12 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 // child's answer, decoded) while it runs, and the pixels kept for --save. Throws OverBudget.
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
                         int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
+
+// The calls onto a white `pane` (each in its own mode, else `mode`) through every engine of
+// `request` instead of the four copies, each expected as the platform's core draws it; as
+// RunEngines otherwise.
+EngineMatrix RunCalls(const gdi::Dib& source, PaneSize pane, const std::vector<StretchCall>& calls,
+                      int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
 
 // What each engine is and whether it can run here, without copying.
 std::vector<EngineReport> ListEngines();

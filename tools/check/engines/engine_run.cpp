@@ -81,17 +81,34 @@ std::uint64_t EngineRun::roundBytes(const engines::Request& request) const {
   return bytes + largest;
 }
 
-// Runs the attempts not tried yet; false when the engine stopped answering.
+// Runs the attempts not tried yet, in requests of at most kRoundJobs jobs and about
+// kRoundBytes of answers each; false when the engine stopped answering.
 bool EngineRun::round(const std::vector<Attempt>& attempts) {
-  if (!report_.stopped.empty()) return false;
-  engines::Request request = s_.base;
   std::vector<Attempt> asked;
   for (const Attempt& a : attempts) {
-    if (!tried_.insert(a.key()).second) continue;
-    request.jobs.push_back({.copy = copyOf(a), .repeats = 0, .wantPixels = true});
-    asked.push_back(a);
+    if (tried_.insert(a.key()).second) asked.push_back(a);
   }
-  if (asked.empty()) return true;
+  std::size_t from = 0;
+  while (from < asked.size()) {
+    std::size_t to = from + 1;
+    std::uint64_t bytes = pixelBytes(copyOf(asked[from]));
+    while (to < asked.size() && to - from < kRoundJobs &&
+           bytes + pixelBytes(copyOf(asked[to])) <= kRoundBytes) {
+      bytes += pixelBytes(copyOf(asked[to++]));
+    }
+    if (!ask(std::span(asked).subspan(from, to - from))) return false;
+    from = to;
+  }
+  return report_.stopped.empty();
+}
+
+// One request of `asked`; false when the engine stopped answering.
+bool EngineRun::ask(std::span<const Attempt> asked) {
+  if (!report_.stopped.empty()) return false;
+  engines::Request request = s_.base;
+  for (const Attempt& a : asked) {
+    request.jobs.push_back({.copy = copyOf(a), .repeats = 0, .wantPixels = true});
+  }
   const MemoryBudget::Claim held =
       ClaimIn(budget_, "the " + report_.name + " engine's copies", roundBytes(request));
   engines::Response response = channel_.Ask(request);
@@ -146,7 +163,8 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .pixels = o.pixels,
           .expected = s_.expectedOf(o.attempt.caseIndex, byMode()),
           .copy = copyOf(o.attempt),
-          .times = {}};
+          .times = {},
+          .stretchCall = c.stretchCall};
 }
 
 // A row for each copy that has none: the engine's child failed before answering it.
@@ -170,7 +188,8 @@ void EngineRun::failedRows() {
                             .pixels = {},
                             .expected = s_.expectedOf(k, byMode()),
                             .copy = s_.copyFor(k, flags_),
-                            .times = {}});
+                            .times = {},
+                            .stretchCall = c.stretchCall});
   }
 }
 

@@ -1,7 +1,10 @@
 #include "check/report/engine_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "check/base/stretch_modes.h"
 
 namespace check {
 
@@ -40,9 +43,18 @@ void printTimes(std::ostream& out, const EngineRow& row) {
   out << text;
 }
 
-void printRow(std::ostream& out, const EngineRow& row, bool timed) {
-  char text[192];
-  std::snprintf(text, sizeof text, "  %-13s %-7s %-26s %9lld %8lld", row.handler.c_str(),
+// The handler column as wide as its longest entry (a call's name), 13 at least.
+int handlerWidth(const EngineMatrix& matrix) {
+  std::size_t width = 13;
+  for (const EngineReport& engine : matrix.engines) {
+    for (const EngineRow& row : engine.rows) width = std::max(width, row.handler.size());
+  }
+  return static_cast<int>(std::min<std::size_t>(width, 200));
+}
+
+void printRow(std::ostream& out, const EngineRow& row, bool timed, int width) {
+  char text[512];
+  std::snprintf(text, sizeof text, "  %-*s %-7s %-26s %9lld %8lld", width, row.handler.c_str(),
                 row.recipe ? "recipe" : "natural", classText(row).c_str(), row.result.compared,
                 row.result.wrong);
   out << text;
@@ -67,6 +79,19 @@ bool timed(const EngineMatrix& matrix) {
   return false;
 }
 
+// --call's or --calls' call: its name (null without one), its text, its rectangles and the
+// mode it ran in.
+json callJson(const StretchCall& call) {
+  const auto rect = [](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return json{{"x", x}, {"y", y}, {"width", width}, {"height", height}};
+  };
+  return json{{"name", call.name.empty() ? json(nullptr) : json(call.name)},
+              {"text", call.Text()},
+              {"destination", rect(call.destX, call.destY, call.destWidth, call.destHeight)},
+              {"source", rect(call.sourceX, call.sourceY, call.sourceWidth, call.sourceHeight)},
+              {"mode", call.mode ? json(StretchModeName(*call.mode)) : json(nullptr)}};
+}
+
 json orNull(const std::optional<double>& value) {
   return value ? json(*value) : json(nullptr);
 }
@@ -86,8 +111,9 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
   const bool withTime = timed(matrix);
   out << "\nengines: the same copies through each drawing engine, judged by the platform's "
          "rule\n";
-  char header[192];
-  std::snprintf(header, sizeof header, "  %-13s %-7s %-26s %9s %8s%s  %s", "handler", "idiom",
+  const int width = handlerWidth(matrix);
+  char header[512];
+  std::snprintf(header, sizeof header, "  %-*s %-7s %-26s %9s %8s%s  %s", width, "handler", "idiom",
                 "class", "compared", "wrong", withTime ? "   time upload   read" : "", "call");
   for (const EngineReport& engine : matrix.engines) {
     if (!engine.available) {
@@ -96,7 +122,7 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     }
     printHeader(out, engine);
     out << header << '\n';
-    for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
+    for (const EngineRow& row : engine.rows) printRow(out, row, withTime, width);
     for (const std::string& handler : engine.unsolved) {
       out << "  " << handler << ": " << engine.unsolvedNote() << '\n';
     }
@@ -136,6 +162,7 @@ json EngineJson(const std::vector<EngineReport>& engines) {
                 {"dy", row.result.dy},
                 {"compared", row.result.compared},
                 {"wrong", row.result.wrong}};
+      if (row.stretchCall) item["stretchblt"] = callJson(*row.stretchCall);
       if (!row.result.equals.empty()) item["equals"] = row.result.equals;
       if (!row.message.empty()) item["message"] = row.message;
       if (row.times && row.ratios) addTimes(item, *row.times, *row.ratios);

@@ -150,14 +150,18 @@ class OnePicture {
     }
   }
 
-  // --engine: the same copies through the engines asked for, their pictures to the outputs.
+  // --engine: the same copies through the engines asked for, their pictures to the outputs;
+  // with --call or --calls, the calls instead, through gdi too.
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
-    if (options_.engines.empty() || source == nullptr) return;
-    EngineMatrix matrix = RunEngines(
-        *source, run_.result->pane, options_.stretch, StretchModeOf(options_),
-        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
-        &budget_);
+    if ((options_.engines.empty() && options_.calls.empty()) || source == nullptr) return;
+    const bool keep = outputs_ != nullptr || page_ != nullptr;
+    EngineMatrix matrix =
+        options_.calls.empty()
+            ? RunEngines(*source, run_.result->pane, options_.stretch, StretchModeOf(options_),
+                         EngineRequestOf(options_.engines, options_.time, keep), &budget_)
+            : RunCalls(*source, run_.result->pane, options_.calls, StretchModeOf(options_),
+                       CallRequestOf(options_.engines, options_.time, keep), &budget_);
     if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
