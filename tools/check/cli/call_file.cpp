@@ -93,9 +93,9 @@ std::string nameOf(const Lines& lines, std::string_view line, std::size_t& at) {
   if (start == end) lines.fail(lines.number(), colon + 1, "a name is missing before ':'");
   for (std::size_t i = start; i < end; ++i) {
     if (!nameCharacter(line[i])) {
-      lines.fail(
-          lines.number(), i + 1,
-          "a name takes letters, digits and - _ . + ( ) only, found " + OneLine(line.substr(i, 1)));
+      lines.fail(lines.number(), i + 1,
+                 "a name takes letters, digits and - _ . + ( ) only, found '" +
+                     OneLine(line.substr(i, 1)) + "'");
     }
   }
   at = colon + 1;
