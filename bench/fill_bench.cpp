@@ -1,6 +1,7 @@
 // Solid fills (FillRect) at every depth beside memset of the same bytes, at 2048 x 2048 and
-// 1 x 1; and 32 -> 32 copies of 2048 x 2048 pictures whose rows lie end to end beside memcpy of
-// the 16 MiB and pixman's copy of the same picture (when built with pixman).
+// 1 x 1, and at 24 bpp 4096 x 4096; and 32 -> 32 copies of 2048 x 2048 pictures whose rows lie end
+// to end beside memcpy of the 16 MiB and pixman's copy of the same picture (when built with
+// pixman).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -52,9 +53,10 @@ void BM_FillRect(benchmark::State& state) {
   state.SetLabel(std::string(f.name) + " " + std::to_string(side) + " x " + std::to_string(side));
 }
 
-// The yardstick: memset of a fill's bytes. Argument: bytes a pixel.
+// The yardstick: memset of a fill's bytes. Arguments: bytes a pixel, side.
 void BM_MemsetPane(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kPane} * kPane * static_cast<std::size_t>(state.range(0));
+  const auto side = static_cast<std::size_t>(state.range(1));
+  const std::size_t bytes = side * side * static_cast<std::size_t>(state.range(0));
   const std::unique_ptr<std::uint8_t[]> to(new std::uint8_t[bytes]());
   for (auto _ : state) {
     std::memset(to.get(), 0x5A, bytes);
@@ -104,8 +106,11 @@ void BM_PixmanCopy32(benchmark::State& state) {
 BENCHMARK(BM_PixmanCopy32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 
-BENCHMARK(BM_MemsetPane)->Arg(4)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetPane)->ArgsProduct({{4, 3, 2, 1}, {kPane}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {kPane}})->Unit(benchmark::kMicrosecond);
+// 48 MiB, past the last-level cache and the copies' threshold for streaming stores.
+BENCHMARK(BM_MemsetPane)->Args({3, 2 * kPane})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillRect)->Args({1, 2 * kPane})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}});
 BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Copy32EndToEnd)->Unit(benchmark::kMicrosecond);

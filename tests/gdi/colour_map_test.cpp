@@ -4,6 +4,7 @@
 // their byte limit, each copy still exact whichever map it was lent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -135,6 +136,53 @@ TEST(ColourMaps, CopiesTakeTheNearestEntry) {
                     << colour << ", " << PathName(path) << (mirrored ? ", mirrored" : "") << " at "
                     << x << ", " << y;
               }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// 4 bpp pixels share their bytes: runs that start and end in either half of a byte, across the
+// kernels' chunks of 256, one for one and with rows repeated on y, straight and mirrored, over a
+// bitmap of noise whose pixels beside the run must stay.
+TEST(ColourMaps, FourBitRunsAtAnyOffsetKeepTheirNeighbours) {
+  const std::vector<TableCase> tables = {{"random 16", RandomTable(16, 41)},
+                                         {"the 16 system colours", systemColours()},
+                                         {"repeated entries, 16", repeated(16)},
+                                         {"grey ramp of 16", greyRamp(16)}};
+  std::mt19937 random(42);
+  for (const TableCase& c : tables) {
+    const DibFormat format = DibFormat::Indexed(4, c.table);
+    for (const int srcBits : {24, 32}) {
+      for (const int width : {1, 2, 3, 30, 257, 300, 513}) {
+        const Surface src(gdi::Dib(width + 1, 3, DibFormat::Rgb(srcBits), false));
+        fillPicture(src.dib(), c.table, random());
+        for (const int x : {0, 1, 2, 3}) {
+          const Surface dst(gdi::Dib(x + width + 2, 5, format, true));
+          for (std::uint8_t& byte : dst.dib().bits()) byte = static_cast<std::uint8_t>(random());
+          const gdi::Dib before = dst.dib();
+          for (const gdi_test::Call& call : {gdi_test::Call{x, 0, width, 3, 1, 0, width, 3},
+                                             gdi_test::Call{x, 1, width, 3, width, 0, -width, 3},
+                                             gdi_test::Call{x, 0, width, 5, 1, 0, width, 3}}) {
+            gdi::Dib expected = before;
+            gdi_test::ForEachCopiedPixel(
+                call, COLORONCOLOR, src.dib().width(), 3, dst.dib().width(), 5,
+                [&](int dx, int dy, const std::vector<gdi_test::SourcePixel>& from) {
+                  const std::uint32_t s = gdi_test::RawAt(src.dib(), from[0].x, from[0].y);
+                  const gdi_test::Rgb colour{static_cast<std::uint8_t>(s >> 16),
+                                             static_cast<std::uint8_t>(s >> 8),
+                                             static_cast<std::uint8_t>(s)};
+                  gdi_test::SetRawAt(expected, dx, dy, gdi_test::RawFor(format, colour));
+                });
+            for (const Path& path : gdi_test::AllPaths()) {
+              SCOPED_TRACE(testing::Message() << c.name << " from " << srcBits << ", " << call
+                                              << ", " << PathName(path));
+              const gdi_test::PathScope scope(path);
+              std::ranges::copy(before.bits(), dst.dib().bits().begin());
+              ASSERT_TRUE(gdi_test::Stretch(dst, call, src));
+              EXPECT_EQ(gdi_test::ByteDifference(expected, dst.dib()), "");
             }
           }
         }

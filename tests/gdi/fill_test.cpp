@@ -97,15 +97,16 @@ TEST(FillRect, FillsTheRectangleInEveryFormatAndNothingElse) {
   }
 }
 
-// Runs long enough for the vector loops, rows end to end (every width at 32 bpp, 160 at every
-// depth) and with padding, odd offsets and clipped rectangles, each on a buffer of noise, so that
-// a bit written beside the run shows; one colour whose pixel is one repeated byte (memset's).
+// Runs long enough for the vector loops and for 24 bpp's string copy (past 12 KiB: 4400 wide),
+// rows end to end (every width at 32 bpp, 160 and 4400 at every depth) and with padding, odd
+// offsets and clipped rectangles, each on a buffer of noise, so that a bit written beside the run
+// shows; one colour whose pixel is one repeated byte (memset's).
 TEST(FillRect, EveryKernelWritesWhatTheFillAPixelAtATimeDoes) {
   using gdi_test::Path;
   for (const Rgb colour : {kColour, Rgb{0, 0, 0}}) {
     const Brush brush(colour);
     for (const NamedFormat& f : namedFormats()) {
-      for (const int width : {1, 43, 131, 160}) {
+      for (const int width : {1, 43, 131, 160, 4400}) {
         const std::vector<RECT> rects = {
             {0, 0, width, 9}, {1, 1, width - 1, 8}, {3, 0, width, 2}, {-7, -2, width + 9, 12}};
         for (const bool topDown : {false, true}) {

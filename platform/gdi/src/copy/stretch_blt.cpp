@@ -125,7 +125,7 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const Row
 }
 
 // Otherwise a destination row whose source row is that of the row before copies that row's
-// bytes.
+// bytes (whole-byte pixels; 4 bpp rows, which may share their end bytes, take the kernel again).
 void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, const RowRun& run,
                     RowOrder order, const KernelContext& context) {
   const std::size_t bytes = run.count * static_cast<std::size_t>(job.dst.bitCount() / 8);
@@ -136,7 +136,7 @@ void copyRowsMapped(const KernelChoice& choice, const CopyJob& job, const RowRun
     const std::int64_t j = order.first + order.step * n;
     const std::uint8_t* s = job.src.uncheckedRow(static_cast<int>(SourceCoordinate(job.y.map, j)));
     std::uint8_t* d = job.dst.uncheckedRow(static_cast<int>(DestCoordinate(job.y.map, j)));
-    if (s == previousSource) {
+    if (s == previousSource && bytes != 0) {
       std::memcpy(d + run.dstOffset, previousRow + run.dstOffset, bytes);
     } else {
       choice.kernel(s + run.srcOffset, d + run.dstOffset, run.count, context);
@@ -160,16 +160,19 @@ void runKernel(const KernelChoice& choice, const CopyJob& job, const RowRun& run
 // A kernel's context is 6 KiB of tables: the kernels that read none of it share this one.
 const KernelContext kNoContext{};
 
-// Equal counts on x: each row is one run of pixels on either side, from their lowest column.
-// Kernels write whole bytes a pixel.
+// Equal counts on x: each row is one run of pixels on either side, from their lowest column
+// (its byte, and the pixel's place in it, for 1 and 4 bpp).
 void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColourMap* map) {
   const int srcBits = job.src.bitCount();
+  const int dstBits = job.dst.bitCount();
   const std::int64_t srcBit = lowestSourceOneForOne(job.x) * srcBits;
-  const RowRun run{srcBit / 8, lowestDest(job.x) * (job.dst.bitCount() / 8),
+  const std::int64_t dstBit = lowestDest(job.x) * dstBits;
+  const RowRun run{srcBit / 8, dstBit / 8,
                    static_cast<std::size_t>(job.x.range.end - job.x.range.begin)};
-  if (choice.usesLut || choice.usesMap || srcBits < 8) {
+  if (choice.usesLut || choice.usesMap || srcBits < 8 || dstBits < 8) {
     KernelContext context;
     context.srcPhase = static_cast<unsigned>(srcBit % 8 / srcBits);
+    context.dstPhase = static_cast<unsigned>(dstBit % 8 / dstBits);
     if (choice.usesLut) BuildLut(job.src, context);
     context.map = map;
     runKernel(choice, job, run, context);

@@ -73,11 +73,32 @@ bool stringStore(std::uint8_t* p, std::size_t count, std::uint32_t raw) noexcept
   }
   return false;
 }
+
+// 3 bytes a pixel: the string copy, which writes lines as the string stores do, repeats the
+// pattern from the run's own start, `kRepeatFrom` bytes behind (a multiple of 3, so the copy
+// lands in phase). A copy that overlaps its source is defined byte by byte, so it is exact at any
+// distance; the processor keeps its fast lines for distances past a line. 6 KiB behind reads from
+// the first-level cache and never from the same place in a 4 KiB page as the store, which stalls
+// the load: measured on an AMD EPYC (2048 x 2048), 1.5 and 3 KiB behind ran at 0.3-0.6 of memset,
+// 12 KiB and more slower the farther; past the last-level cache it beat streaming stores too.
+constexpr std::size_t kRepeatFrom = 6144;
+constexpr std::size_t kRepeatAbove = 2 * kRepeatFrom;
+
+// Copies the first kRepeatFrom bytes of p on over the rest of `total`.
+void repeatAlong(std::uint8_t* p, std::size_t total) noexcept {
+  const std::uint8_t* from = p;
+  std::uint8_t* to = p + kRepeatFrom;
+  std::size_t bytes = total - kRepeatFrom;
+  asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
+}
 #else
 template <int Bytes>
 bool stringStore(std::uint8_t*, std::size_t, std::uint32_t) noexcept {
   return false;
 }
+constexpr std::size_t kRepeatFrom = 0;
+constexpr std::size_t kRepeatAbove = SIZE_MAX;
+void repeatAlong(std::uint8_t*, std::size_t) noexcept {}
 #endif
 
 // Plain vectors over the first cache line, then whole vectors from the next line's start
@@ -95,7 +116,14 @@ void FillV(std::uint8_t* row, std::size_t first, std::size_t count, std::uint32_
   if (total < kLine + lanes || raw == (raw & 0xFF) * kRepeated) {
     return FillBytesPortable(p, count, Bytes, raw);
   }
-  if (!Stream && stringStore<Bytes>(p, count, raw)) return;
+  if constexpr (Bytes == 3) {
+    if (total >= kRepeatAbove) {  // streaming or not: the string copy beat streaming stores too
+      FillV<Bytes, false>(row, first, kRepeatFrom / 3, raw);
+      return repeatAlong(p, total);
+    }
+  } else if (!Stream && stringStore<Bytes>(p, count, raw)) {
+    return;
+  }
   const hn::Vec<D8> word = hn::BitCast(d, hn::Set(D32(), raw));
   for (std::size_t at = 0; at < kLine; at += lanes)
     hn::StoreU(patternAt<Bytes>(word, at), d, p + at);

@@ -30,7 +30,9 @@ struct KernelContext {
   PixelChannels channels;
   // 1 and 4 bpp sources: the lowest pixel's place within the byte `src` points at.
   unsigned srcPhase = 0;
-  // 8 bpp palette destinations: the call's map of the destination's table.
+  // 4 bpp destinations: the same within the byte `dst` points at (1: its low half).
+  unsigned dstPhase = 0;
+  // 8 and 4 bpp palette destinations: the call's map of the destination's table.
   InverseColourMap* map = nullptr;
 };
 

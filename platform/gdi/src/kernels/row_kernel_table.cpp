@@ -165,6 +165,30 @@ constexpr std::array kRows{
               .portable = NearestTo8<4, true>,
               .vector = &V::nearest32To8Reversed,
               .usesMap = true},
+    KernelRow{.src = k24,
+              .dst = k4,
+              .direction = kFwd,
+              .portable = NearestTo4<3, false>,
+              .vector = &V::nearest24To4Forward,
+              .usesMap = true},
+    KernelRow{.src = k24,
+              .dst = k4,
+              .direction = kRev,
+              .portable = NearestTo4<3, true>,
+              .vector = &V::nearest24To4Reversed,
+              .usesMap = true},
+    KernelRow{.src = k32,
+              .dst = k4,
+              .direction = kFwd,
+              .portable = NearestTo4<4, false>,
+              .vector = &V::nearest32To4Forward,
+              .usesMap = true},
+    KernelRow{.src = k32,
+              .dst = k4,
+              .direction = kRev,
+              .portable = NearestTo4<4, true>,
+              .vector = &V::nearest32To4Reversed,
+              .usesMap = true},
 };
 
 // The best kernel of a row that the settings and the processor allow.
@@ -172,7 +196,8 @@ KernelChoice choiceOf(const KernelRow& row, bool vectors, bool streaming) noexce
   KernelChoice choice{.kernel = row.portable,
                       .usesLut = row.usesLut,
                       .usesMap = row.usesMap,
-                      .joinsRows = row.direction == kFwd && BytesPerPixel(row.src) != 0};
+                      .joinsRows = row.direction == kFwd && BytesPerPixel(row.src) != 0 &&
+                                   BytesPerPixel(row.dst) != 0};
   if (!vectors) return choice;
   const VectorRowKernels& chosen = VectorKernels();
   if (streaming && row.streaming != nullptr && chosen.*row.streaming != nullptr) {

@@ -1,10 +1,11 @@
 // The converting vector row kernels (contract in row_kernel.h), one source that Highway compiles
 // for every target (foreach_target.h includes it again for each), forwards: 16 and 32 bpp masks
 // widened arithmetically and 4 and 8 bpp palettes through the call's table, into the display's
-// 32 bits; 24 and 32 bpp into an 8 bpp palette through the call's inverse colour map. Rows
+// 32 bits; 24 and 32 bpp into an 8 or 4 bpp palette through the call's inverse colour map. Rows
 // shorter than a step go to the portable kernels. row_kernels_vector.cpp lists them. Lanes hold
 // pixels in the processor's own order, which is the pixels' (little-endian) on every target
 // with vectors (s390x has none).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "kernels/row_kernel.h"
 #include "kernels/row_kernels_lut.h"
+#include "kernels/row_kernels_nearest.h"
 #include "kernels/widen_by_multiply.h"
 #include "pixels/byte_order.h"
 
@@ -245,6 +247,20 @@ void NearestTo8V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
              dst, count);
 }
 
+// A chunk's indices a byte each, as into 8 bpp, then packed.
+template <int Bytes, bool Reversed>
+void NearestTo4V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 const KernelContext& context) noexcept {
+  std::uint8_t indices[kNibbleChunk];
+  for (std::size_t done = 0; done < count; done += kNibbleChunk) {
+    const std::size_t n = std::min(kNibbleChunk, count - done);
+    const std::uint8_t* s = src + Bytes * (Reversed ? count - 1 - done : done);
+    NearestRun(*context.map, s, Reversed ? -Bytes : Bytes, indices, n);
+    const std::size_t at = context.dstPhase + done;
+    PackNibbles(indices, dst + at / 2, at % 2, n);
+  }
+}
+
 template void NearestTo8V<3, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                     const KernelContext&) noexcept;
 template void NearestTo8V<3, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
@@ -252,6 +268,14 @@ template void NearestTo8V<3, true>(const std::uint8_t*, std::uint8_t*, std::size
 template void NearestTo8V<4, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                     const KernelContext&) noexcept;
 template void NearestTo8V<4, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                   const KernelContext&) noexcept;
+template void NearestTo4V<3, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                    const KernelContext&) noexcept;
+template void NearestTo4V<3, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                   const KernelContext&) noexcept;
+template void NearestTo4V<4, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                    const KernelContext&) noexcept;
+template void NearestTo4V<4, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                    const KernelContext&) noexcept;
 
 #endif

@@ -1,5 +1,7 @@
 #include "kernels/row_kernels_nearest.h"
 
+#include <algorithm>
+
 #include "palette/inverse_colour_map.h"
 
 namespace gdi {
@@ -21,6 +23,32 @@ void NearestTo8(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
   }
 }
 
+template <int Bytes, bool Reversed>
+void NearestTo4(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                const KernelContext& context) noexcept {
+  std::uint8_t indices[kNibbleChunk];
+  for (std::size_t done = 0; done < count; done += kNibbleChunk) {
+    const std::size_t n = std::min(kNibbleChunk, count - done);
+    const std::uint8_t* s = src + Bytes * (Reversed ? count - done - n : done);
+    NearestTo8<Bytes, Reversed>(s, indices, n, context);
+    const std::size_t at = context.dstPhase + done;
+    PackNibbles(indices, dst + at / 2, at % 2, n);
+  }
+}
+
+void PackNibbles(const std::uint8_t* indices, std::uint8_t* dst, unsigned phase,
+                 std::size_t count) noexcept {
+  std::size_t k = 0;
+  if (phase != 0 && count > 0) {
+    *dst = static_cast<std::uint8_t>((*dst & 0xF0) | (indices[0] & 0xF));
+    ++dst, k = 1;
+  }
+  for (; k + 2 <= count; k += 2) {
+    *dst++ = static_cast<std::uint8_t>((indices[k] & 0xF) << 4 | (indices[k + 1] & 0xF));
+  }
+  if (k < count) *dst = static_cast<std::uint8_t>((*dst & 0x0F) | (indices[k] & 0xF) << 4);
+}
+
 template void NearestTo8<3, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                    const KernelContext&) noexcept;
 template void NearestTo8<3, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
@@ -28,6 +56,15 @@ template void NearestTo8<3, true>(const std::uint8_t*, std::uint8_t*, std::size_
 template void NearestTo8<4, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                    const KernelContext&) noexcept;
 template void NearestTo8<4, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                  const KernelContext&) noexcept;
+
+template void NearestTo4<3, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                   const KernelContext&) noexcept;
+template void NearestTo4<3, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                  const KernelContext&) noexcept;
+template void NearestTo4<4, false>(const std::uint8_t*, std::uint8_t*, std::size_t,
+                                   const KernelContext&) noexcept;
+template void NearestTo4<4, true>(const std::uint8_t*, std::uint8_t*, std::size_t,
                                   const KernelContext&) noexcept;
 
 }  // namespace gdi

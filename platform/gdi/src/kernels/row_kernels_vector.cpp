@@ -484,6 +484,9 @@ void Masked32To32ForwardV(const std::uint8_t* src, std::uint8_t* dst, std::size_
 template <int Bytes, bool Reversed>
 void NearestTo8V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                  const KernelContext& context) noexcept;
+template <int Bytes, bool Reversed>
+void NearestTo4V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
+                 const KernelContext& context) noexcept;
 
 namespace {
 
@@ -501,6 +504,10 @@ const VectorRowKernels kKernels{
     .nearest24To8Reversed = NearestTo8V<3, true>,
     .nearest32To8Forward = NearestTo8V<4, false>,
     .nearest32To8Reversed = NearestTo8V<4, true>,
+    .nearest24To4Forward = NearestTo4V<3, false>,
+    .nearest24To4Reversed = NearestTo4V<3, true>,
+    .nearest32To4Forward = NearestTo4V<4, false>,
+    .nearest32To4Reversed = NearestTo4V<4, true>,
     .stream24To32Forward = Stream24To32Forward,
     .stream24To32Reversed = Stream24To32Reversed,
     .stream32To32Forward = Stream32To32Forward,

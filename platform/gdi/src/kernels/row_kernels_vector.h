@@ -18,11 +18,15 @@ struct VectorRowKernels {
   RowKernel indexed8To32Forward = nullptr;
   RowKernel masked16To32Forward = nullptr;
   RowKernel masked32To32Forward = nullptr;
-  // 24 and 32 bits into an 8 bpp palette through the call's map (the same file).
+  // 24 and 32 bits into an 8 or 4 bpp palette through the call's map (the same file).
   RowKernel nearest24To8Forward = nullptr;
   RowKernel nearest24To8Reversed = nullptr;
   RowKernel nearest32To8Forward = nullptr;
   RowKernel nearest32To8Reversed = nullptr;
+  RowKernel nearest24To4Forward = nullptr;
+  RowKernel nearest24To4Reversed = nullptr;
+  RowKernel nearest32To4Forward = nullptr;
+  RowKernel nearest32To4Reversed = nullptr;
   // With streaming stores, for destinations larger than the last-level cache: the written lines
   // go straight to memory instead of evicting the source. EndStreaming() after the last row.
   RowKernel stream24To32Forward = nullptr;
