@@ -129,7 +129,9 @@ EngineMatrix RunCalls(const gdi::Dib& source, PaneSize pane, const std::vector<S
   EngineMatrix matrix;
   matrix.claims.push_back(ClaimIn(budget, "the calls' expectations and picture",
                                   CallCasesBytes(source, pane, calls, mode)));
-  return runCases(std::move(matrix), MakeCallCases(source, pane, calls, mode), request, budget);
+  EngineCases cases = MakeCallCases(source, pane, calls, mode);
+  for (const EngineCase& c : cases.cases) matrix.calls.emplace_back(c.handler, c.target);
+  return runCases(std::move(matrix), std::move(cases), request, budget);
 }
 
 std::vector<EngineReport> ListEngines() {

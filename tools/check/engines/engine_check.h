@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/base/engine_names.h"
@@ -64,6 +65,9 @@ struct EngineReport {
 
 struct EngineMatrix {
   std::vector<ColourPicture> expected;
+  // With --call or --calls: each call's handler and target, in order (the engines' rows are
+  // theirs, not the window's copies').
+  std::vector<std::pair<std::string, std::string>> calls;
   std::vector<EngineReport> engines;
   std::vector<MemoryBudget::Claim> claims;  // what the expectations and kept pixels hold
   bool passes() const;
