@@ -22,6 +22,7 @@
 #include "check/cli/options.h"
 #include "check/cli/picture_list.h"
 #include "check/cli/progress_line.h"
+#include "check/engines/engine_instances.h"
 #include "check/output/output_folders.h"
 #include "check/output/save_output.h"
 #include "check/output/signal_cleanup.h"
@@ -128,6 +129,8 @@ int listEngines(const check::Options& options) {
 }
 
 int run(const check::Options& options, const std::vector<std::string_view>& commandLine) {
+  // A device that is not here is a bad command line, said before any picture runs.
+  check::InstancesAskedFor(options.engines);
   check::MemoryBudget budget(options.maxMemory);
   const bool many = check::ManyPictures(options.pictures);
   check::ProgressLine progress;
