@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engines/engine_abi.h"
@@ -68,9 +69,31 @@ inline SourceRect NormalisedSource(const StretchbltCopy& c) {
           .height = std::llabs(static_cast<long long>(c.height))};
 }
 
+// Whether each axis' scale and origin fit a 16.16 fixed-point matrix entry (pixman's, RENDER's:
+// magnitudes below 32768), for a copy with something to draw.
+inline bool FitsFixedTransform(const StretchbltCopy& c) {
+  const auto fits = [](double value) { return value > -32767.0 && value < 32767.0; };
+  const DestAxis x = AxisX(c);
+  const DestAxis y = AxisY(c);
+  return fits(x.scale) && fits(y.scale) && fits(x.origin) && fits(y.origin);
+}
+
 // Whether `value` fits an int32 (an engine's int coordinates).
 inline bool FitsInt(long long value) {
   return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// Writes into `call` the text of a copy with no call to write, and returns true: nothing to
+// `verb` (a destination extent of 0), or `why` the engine's types cannot hold the call (null:
+// they can). False, writing nothing, when there is a call.
+inline bool WritesNoCall(const StretchbltCopy& c, const char* verb, const char* why, char* call) {
+  if (NothingToDraw(c)) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to %s: a destination extent of 0", verb);
+    return true;
+  }
+  if (why == nullptr) return false;
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: %s", why);
+  return true;
 }
 
 }  // namespace engines

@@ -46,17 +46,12 @@ void* open(const char* device, char* version, char* format, char* reason) {
   return new State;
 }
 
-// pixman's 16.16 fixed point holds magnitudes below 32768.
-bool fitsFixed(double value) {
-  return value > -32767.0 && value < 32767.0;
-}
-
 // Why the call cannot be written in pixman's types, or null.
 const char* unwritable(const StretchbltCopy& c) {
   if (engines::NothingToDraw(c)) return nullptr;
   const engines::DestAxis x = engines::AxisX(c);
   const engines::DestAxis y = engines::AxisY(c);
-  if (!fitsFixed(x.scale) || !fitsFixed(y.scale) || !fitsFixed(x.origin) || !fitsFixed(y.origin)) {
+  if (!engines::FitsFixedTransform(c)) {
     return "a scale or an origin past pixman's 16.16 fixed point (32767)";
   }
   if (!engines::FitsInt(x.start + x.length) || !engines::FitsInt(y.start + y.length)) {
@@ -116,14 +111,7 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
-  if (engines::NothingToDraw(*c)) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to composite: a destination extent of 0");
-    return;
-  }
-  if (const char* why = unwritable(*c); why != nullptr) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: %s", why);
-    return;
-  }
+  if (engines::WritesNoCall(*c, "composite", unwritable(*c), call)) return;
   const engines::DestAxis x = engines::AxisX(*c);
   const engines::DestAxis y = engines::AxisY(*c);
   std::snprintf(

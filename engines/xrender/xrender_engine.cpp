@@ -125,17 +125,13 @@ XTransform transformOf(const StretchbltCopy& c) {
   return t;
 }
 
-bool fitsFixed(double value) {
-  return value > -32767.0 && value < 32767.0;
-}
-
 // Why the call cannot be written in RENDER's types, or null: its transform is 16.16 fixed
 // point, its composite's destination 16-bit on the wire.
 const char* unwritable(const StretchbltCopy& c) {
   if (engines::NothingToDraw(c)) return nullptr;
   const engines::DestAxis x = engines::AxisX(c);
   const engines::DestAxis y = engines::AxisY(c);
-  if (!fitsFixed(x.scale) || !fitsFixed(y.scale) || !fitsFixed(x.origin) || !fitsFixed(y.origin)) {
+  if (!engines::FitsFixedTransform(c)) {
     return "a scale or an origin past RENDER's 16.16 fixed point (32767)";
   }
   const auto wire = [](const engines::DestAxis& a) {
@@ -220,14 +216,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
-  if (engines::NothingToDraw(*c)) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to composite: a destination extent of 0");
-    return;
-  }
-  if (const char* why = unwritable(*c); why != nullptr) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: %s", why);
-    return;
-  }
+  if (engines::WritesNoCall(*c, "composite", unwritable(*c), call)) return;
   const engines::DestAxis x = engines::AxisX(*c);
   const engines::DestAxis y = engines::AxisY(*c);
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,

@@ -214,31 +214,17 @@ TEST_P(EveryEngine, RefusesARecipeItDoesNotKnow) {
       << response.results[1].message;
 }
 
-check::StretchCall callOf(const char* name, std::array<std::int32_t, 8> n) {
-  return {.name = name,
-          .where = {},
-          .destX = n[0],
-          .destY = n[1],
-          .destWidth = n[2],
-          .destHeight = n[3],
-          .sourceX = n[4],
-          .sourceY = n[5],
-          .sourceWidth = n[6],
-          .sourceHeight = n[7],
-          .mode = {}};
-}
-
 // Calls where engines and the platform part ways: a destination offset, mirrored by its
 // extent, both extents negative, clipped by the pane, a source partly outside the picture.
 std::vector<check::StretchCall> someCalls() {
-  return {callOf("offset", {3, 2, 4, 3, 1, 1, 4, 3}),
-          callOf("mirrored-by-destination", {9, 1, -5, 3, 0, 0, 5, 4}),
-          callOf("both-negative", {9, 5, -5, -4, 5, 4, -5, -4}),
-          callOf("clipped-left-top", {-2, -1, 6, 5, 0, 0, 6, 4}),
-          callOf("clipped-right-mirrored", {10, 2, 5, 3, 5, 0, -5, 4}),
-          callOf("source-partly-outside", {4, 1, 6, 4, -2, 1, 6, 4}),
-          callOf("enlarged", {1, 1, 11, 5, 1, 1, 3, 2}),
-          callOf("one-pixel", {6, 3, 1, 1, 2, 2, 1, 1})};
+  return {check::StretchCall::Of("offset", {3, 2, 4, 3, 1, 1, 4, 3}),
+          check::StretchCall::Of("mirrored-by-destination", {9, 1, -5, 3, 0, 0, 5, 4}),
+          check::StretchCall::Of("both-negative", {9, 5, -5, -4, 5, 4, -5, -4}),
+          check::StretchCall::Of("clipped-left-top", {-2, -1, 6, 5, 0, 0, 6, 4}),
+          check::StretchCall::Of("clipped-right-mirrored", {10, 2, 5, 3, 5, 0, -5, 4}),
+          check::StretchCall::Of("source-partly-outside", {4, 1, 6, 4, -2, 1, 6, 4}),
+          check::StretchCall::Of("enlarged", {1, 1, 11, 5, 1, 1, 3, 2}),
+          check::StretchCall::Of("one-pixel", {6, 3, 1, 1, 2, 2, 1, 1})};
 }
 
 // Whatever an engine makes of a call, it draws inside the destination rectangle (a pixel wider

@@ -3,6 +3,7 @@
 // order, and the stretch mode it runs in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct StretchCall {
   std::int32_t sourceHeight = 0;
   std::optional<int> mode;  // "@MODE"; none: the run's stretch mode
 
+  // The call of StretchBlt's eight numbers, XD, YD, WD, HD, XS, YS, WS, HS, named `name`.
+  static StretchCall Of(std::string name, const std::array<std::int32_t, 8>& n);
   // "XD,YD,WD,HD,XS,YS,WS,HS", with "@MODE" when it has one: the form --call reads.
   std::string Text() const;
   // How the reports name it: its name, or its text when it has none.

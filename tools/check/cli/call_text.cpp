@@ -93,17 +93,7 @@ StretchCall ParseCall(std::string_view text) {
     }
     n[static_cast<std::size_t>(i)] = readNumber(in, i);
   }
-  StretchCall call{.name = {},
-                   .where = {},
-                   .destX = n[0],
-                   .destY = n[1],
-                   .destWidth = n[2],
-                   .destHeight = n[3],
-                   .sourceX = n[4],
-                   .sourceY = n[5],
-                   .sourceWidth = n[6],
-                   .sourceHeight = n[7],
-                   .mode = {}};
+  StretchCall call = StretchCall::Of({}, n);
   in.skipSpaces();
   if (in.peek() == '@') {
     in.advance();

@@ -8,9 +8,7 @@
 
 namespace check {
 
-namespace {
-
-StretchbltCopy copyOf(const StretchCall& call, PaneSize pane) {
+StretchbltCopy CopyOfCall(const StretchCall& call, PaneSize pane) {
   return {.x = call.sourceX,
           .y = call.sourceY,
           .width = call.sourceWidth,
@@ -28,6 +26,8 @@ StretchbltCopy copyOf(const StretchCall& call, PaneSize pane) {
           .recipeKind = 0,
           .recipe = {}};
 }
+
+namespace {
 
 // The core's copy of `call` in `mode` onto a white pane.
 ColourPicture expectation(HDC source, PaneSize pane, const StretchCall& call, int mode) {
@@ -54,7 +54,7 @@ EngineCases MakeCallCases(const gdi::Dib& source, PaneSize pane,
     }
     s.cases.push_back({.handler = call.Label(),
                        .target = "Call" + std::to_string(i + 1),
-                       .copy = copyOf(call, pane),
+                       .copy = CopyOfCall(call, pane),
                        .expectedByMode = byMode,
                        .expectedNearest = s.expected.size() - 1,
                        .group = static_cast<int>(i),

@@ -34,22 +34,9 @@ std::vector<std::uint8_t> packed(const gdi::Dib& dib) {
 // The buttons' call: the rectangle's far edge as the origin of a mirrored axis.
 StretchbltCopy copyOf(Mirror m, PaneSize rect, PaneSize dest) {
   const SourceRect from = MirroredSource(m, rect.width, rect.height);
-  return {.x = from.x,
-          .y = from.y,
-          .width = from.width,
-          .height = from.height,
-          .destWidth = dest.width,
-          .destHeight = dest.height,
-          .idiom = 0,
-          .biasX = 0,
-          .biasY = 0,
-          .stretchMode = COLORONCOLOR,
-          .destX = 0,
-          .destY = 0,
-          .destExtentX = dest.width,
-          .destExtentY = dest.height,
-          .recipeKind = 0,
-          .recipe = {}};
+  return CopyOfCall(
+      StretchCall::Of({}, {0, 0, dest.width, dest.height, from.x, from.y, from.width, from.height}),
+      dest);
 }
 
 template <class Expected>

@@ -57,6 +57,9 @@ EngineCases MakeEngineCases(const gdi::Dib& source, PaneSize rect, std::optional
 std::uint64_t EngineCasesBytes(const gdi::Dib& source, PaneSize rect,
                                std::optional<PaneSize> stretch, int mode);
 
+// `call`'s copy onto a `pane`, in COLORONCOLOR and the first idiom (EngineCases::copyFor sets
+// the mode an engine is asked for).
+StretchbltCopy CopyOfCall(const StretchCall& call, PaneSize pane);
 // The picture as every engine gets it, with no cases yet.
 EngineCases EngineCasesOf(const gdi::Dib& source);
 // The calls onto a white `pane` from `source`, each expected as the platform's core copies it
