@@ -74,10 +74,12 @@ class ReportPage : public check::PicturePage {
   check::OutputFolders& folders_;
 };
 
-// The run's facts for --report's page: its command line, date and machine, and what it asked.
+// The run's facts for --report's page: its command line, date and machine, what it asked, and
+// its verdict.
 check::PageRun pageFacts(const check::Options& options,
-                         const std::vector<std::string_view>& commandLine) {
+                         const std::vector<std::string_view>& commandLine, int status) {
   check::PageRun run = check::RunFactsOf(commandLine);
+  run.verdict = check::PageVerdictOf(status);
   if (options.stretch) {
     run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }
@@ -169,7 +171,7 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
   // A page of pictures none of which could be used still tells why.
   if (page) {
     page->Open();
-    page->page.Finish(pageFacts(options, commandLine));
+    page->page.Finish(pageFacts(options, commandLine, status));
   }
   std::optional<check::StagedFile> junit;
   if (options.junit) {
