@@ -1,6 +1,7 @@
 #include "check/engines/engine_run.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "check/engines/engine_timing.h"
 
@@ -86,7 +87,7 @@ std::uint64_t EngineRun::roundBytes(const engines::Request& request) const {
 bool EngineRun::round(const std::vector<Attempt>& attempts) {
   std::vector<Attempt> asked;
   for (const Attempt& a : attempts) {
-    if (tried_.insert(a.key()).second) asked.push_back(a);
+    if (movable(a) && tried_.insert(a.key()).second) asked.push_back(a);
   }
   std::size_t from = 0;
   while (from < asked.size()) {
@@ -138,6 +139,14 @@ void EngineRun::keep(const Attempt& a, const StretchbltCopy& copy, engines::JobR
     outcome.result.copyClass = CopyClass::Refused;
   }
   outcomes_.push_back(std::move(outcome));
+}
+
+// Whether the attempt's origin, moved, is still an int: a call at the edge of int's range has
+// no origin past it to try.
+bool EngineRun::movable(const Attempt& a) const {
+  const StretchbltCopy& c = s_.cases[a.caseIndex].copy;
+  const auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  return fits(static_cast<long long>(c.x) + a.ox) && fits(static_cast<long long>(c.y) + a.oy);
 }
 
 StretchbltCopy EngineRun::copyOf(const Attempt& a) const {

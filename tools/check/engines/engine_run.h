@@ -43,6 +43,7 @@ class EngineRun {
   bool ask(std::span<const Attempt> asked);
   std::uint64_t roundBytes(const engines::Request& request) const;
   void keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job);
+  bool movable(const Attempt& a) const;
   StretchbltCopy copyOf(const Attempt& a) const;
   EngineRow rowOf(const Outcome& o, bool recipe) const;
   void naturalRows();
