@@ -16,6 +16,37 @@ inline bool RefusesRecipe(const StretchbltCopy& copy, char* message) {
   return true;
 }
 
+// True, with the message written, when `copy` carries a recipe of a kind other than `known`,
+// or one of that kind whose first `count` values are not whole 32-bit numbers (every kind's
+// values are, and a cast of any other double to an integer is undefined).
+inline bool RefusesRecipeBut(const StretchbltCopy& copy, uint32_t known, int count, char* message) {
+  if (copy.recipeKind != known) return RefusesRecipe(copy, message);
+  for (int k = 0; k < count; ++k) {
+    const double v = copy.recipe[k];
+    if (v >= -2147483648.0 && v <= 2147483647.0 &&
+        v == static_cast<double>(static_cast<long long>(v)))
+      continue;
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                  "recipe value %d (%g) is not a whole 32-bit number", k, v);
+    return true;
+  }
+  return false;
+}
+
+// True, with the message written, when `copy` carries a recipe and its destination rectangle
+// is not the whole pane: a solved recipe is solved for the window's copies, onto the pane.
+inline bool RefusesRecipeOffPane(const StretchbltCopy& copy, char* message) {
+  if (copy.recipeKind == 0 ||
+      (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
+       copy.destExtentY == copy.destHeight)) {
+    return false;
+  }
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                "a recipe is for the whole pane only, not for (%d, %d, %d, %d)", copy.destX,
+                copy.destY, copy.destExtentX, copy.destExtentY);
+  return true;
+}
+
 // True, with the reason written, when `device` names one: an engine without a devices list
 // opens its default only.
 inline bool RefusesNamedDevice(const char* device, char* reason) {

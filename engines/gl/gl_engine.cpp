@@ -6,8 +6,10 @@
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
 // uploaded and read in the same order, so a row mirror stays a row mirror.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engines/common/dest_rect.h"
@@ -91,7 +93,10 @@ Corners cornersOf(const StretchbltCopy& c) {
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesRecipe(*c, message)) return 0;
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
   if (engines::RefusesBias(*c, message)) return 0;
   if (!cornersOf(*c).fit()) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a corner past GLint");
@@ -123,12 +128,31 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   return error == GL_NO_ERROR ? 1 : failed(message, "the upload failed", error);
 }
 
+// The blit's rectangles, {srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1}: the natural
+// ones, or a solved recipe's, which may be larger than the pixels they write (the blit leaves
+// the destination pixels whose sample falls outside the picture alone, and the scissor keeps
+// it to the pane).
+std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
+    const auto v = [&](int k) { return static_cast<GLint>(c.recipe[k]); };
+    return {v(0), v(4), v(1), v(5), v(2), v(6), v(3), v(7)};
+  }
+  const Corners k = cornersOf(c);  // fit: prepare refuses a call whose corners do not
+  std::array<GLint, 8> r{};
+  for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = static_cast<GLint>(k.v[i]);
+  return r;
+}
+
 // Finished before it returns, so that its time is the blit's and not the read-back's.
 int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char* message) {
-  const Corners k = cornersOf(*c);
-  const auto at = [&](int i) { return static_cast<GLint>(k.v[i]); };
-  glBlitFramebuffer(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), GL_COLOR_BUFFER_BIT,
+  const std::array<GLint, 8> r = blitRectangles(*c);
+  if (c->recipeKind != 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, c->destWidth, c->destHeight);
+  }
+  glBlitFramebuffer(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
+  glDisable(GL_SCISSOR_TEST);
   glFinish();
   const GLenum error = glGetError();
   return error == GL_NO_ERROR ? 1 : failed(message, "glBlitFramebuffer failed", error);
@@ -152,11 +176,19 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
-  const Corners k = cornersOf(*c);
+  if (c->recipeKind == 0 && !cornersOf(*c).fit()) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: a corner past GLint");
+    return;
+  }
+  const std::array<GLint, 8> r = blitRectangles(*c);
+  const std::string scissor = c->recipeKind == 0 ? ""
+                                                 : "glEnable(GL_SCISSOR_TEST); glScissor(0, 0, " +
+                                                       std::to_string(c->destWidth) + ", " +
+                                                       std::to_string(c->destHeight) + "); ";
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "glBlitFramebuffer(%lld, %lld, %lld, %lld, %lld, %lld, %lld, %lld, "
-                "GL_COLOR_BUFFER_BIT, GL_NEAREST)",
-                k.v[0], k.v[1], k.v[2], k.v[3], k.v[4], k.v[5], k.v[6], k.v[7]);
+                "%sglBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, GL_COLOR_BUFFER_BIT, "
+                "GL_NEAREST)",
+                scissor.c_str(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
 }
 
 void close(void* state) {

@@ -63,8 +63,11 @@ const char* unwritable(const StretchbltCopy& c) {
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipe(*c, message)) return 0;
-  if (const char* why = unwritable(*c); why != nullptr) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
+  if (const char* why = c->recipeKind == 0 ? unwritable(*c) : nullptr; why != nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
     return 0;
   }
@@ -92,25 +95,57 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   return 1;
 }
 
+// The destination-to-source transform: the natural scale and origin, or a solved recipe's
+// 16.16 entries as they are.
+pixman_transform_t transformOf(const StretchbltCopy& c) {
+  pixman_transform_t t;
+  if (c.recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = static_cast<pixman_fixed_t>(c.recipe[0]);
+    t.matrix[0][2] = static_cast<pixman_fixed_t>(c.recipe[1]);
+    t.matrix[1][1] = static_cast<pixman_fixed_t>(c.recipe[2]);
+    t.matrix[1][2] = static_cast<pixman_fixed_t>(c.recipe[3]);
+    return t;
+  }
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  pixman_transform_init_scale(&t, pixman_double_to_fixed(x.scale), pixman_double_to_fixed(y.scale));
+  pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(x.origin) + c.biasX,
+                             pixman_double_to_fixed(y.origin) + c.biasY);
+  return t;
+}
+
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
   if (engines::NothingToDraw(*c)) return 1;
   State& s = *static_cast<State*>(state);
-  const engines::DestAxis x = engines::AxisX(*c);
-  const engines::DestAxis y = engines::AxisY(*c);
-  pixman_transform_t transform;
-  pixman_transform_init_scale(&transform, pixman_double_to_fixed(x.scale),
-                              pixman_double_to_fixed(y.scale));
-  pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(x.origin) + c->biasX,
-                             pixman_double_to_fixed(y.origin) + c->biasY);
+  pixman_transform_t transform = transformOf(*c);
   pixman_image_set_transform(s.source, &transform);
   pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
   pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0,
                            static_cast<int32_t>(x.start), static_cast<int32_t>(y.start),
                            static_cast<int32_t>(x.length), static_cast<int32_t>(y.length));
   return 1;
 }
 
+// A recipe's matrix written out, entry by entry.
+void describeRecipe(const StretchbltCopy& c, char* call) {
+  const auto entry = [&](int k) {
+    return engines::FixedValueText("pixman_int_to_fixed", static_cast<long long>(c.recipe[k]));
+  };
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "pixman_transform_t t = {{{%s, 0, %s}, {0, %s, %s}, {0, 0, pixman_fixed_1}}}; "
+                "pixman_image_set_transform(src, &t); "
+                "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
+                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
+                "%d)",
+                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), c.destWidth,
+                c.destHeight);
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return describeRecipe(*c, call);
   if (engines::WritesNoCall(*c, "composite", unwritable(*c), call)) return;
   const engines::DestAxis x = engines::AxisX(*c);
   const engines::DestAxis y = engines::AxisY(*c);

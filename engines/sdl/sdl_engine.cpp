@@ -5,6 +5,7 @@
 // picture first and shrinks the destination rectangle with it, which SDL itself does not do.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -59,6 +60,10 @@ struct Rects {
 };
 
 int flipOf(const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
+    return (c.recipe[1] < c.recipe[0] ? SDL_FLIP_HORIZONTAL : 0) |
+           (c.recipe[5] < c.recipe[4] ? SDL_FLIP_VERTICAL : 0);
+  }
   return (engines::MirrorsX(c) ? SDL_FLIP_HORIZONTAL : 0) |
          (engines::MirrorsY(c) ? SDL_FLIP_VERTICAL : 0);
 }
@@ -73,7 +78,26 @@ std::optional<SDL_Rect> rectOf(long long x, long long y, long long w, long long 
                   static_cast<int>(h)};
 }
 
+// A solved recipe's rectangles, {srcX0, srcX1, dstX0, dstX1, srcY0, ...}: the source from the
+// lower end of each axis (the flags flip it), the destination as it is.
+Rects recipeRects(const StretchbltCopy& c) {
+  const auto v = [&](int k) { return static_cast<long long>(c.recipe[k]); };
+  // Sizes past an int (from values at the ends of the 32-bit range) draw nothing.
+  const auto size = [](long long a, long long b) {
+    const long long d = b - a;
+    return d > 0 && d <= 0x7FFFFFFF ? static_cast<int>(d) : 0;
+  };
+  Rects rects{{static_cast<int>(std::min(v(0), v(1))), static_cast<int>(std::min(v(4), v(5))),
+               size(std::min(v(0), v(1)), std::max(v(0), v(1))),
+               size(std::min(v(4), v(5)), std::max(v(4), v(5)))},
+              {static_cast<int>(v(2)), static_cast<int>(v(6)), size(v(2), v(3)), size(v(6), v(7))}};
+  rects.empty =
+      rects.source.w == 0 || rects.source.h == 0 || rects.dest.w == 0 || rects.dest.h == 0;
+  return rects;
+}
+
 Rects rectsOf(const StretchbltPicture& picture, const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) return recipeRects(c);
   Rects rects{};
   const engines::SourceRect from = engines::NormalisedSource(c);
   const auto source = rectOf(from.x, from.y, from.width, from.height);
@@ -112,7 +136,10 @@ int fail(char* message, const char* what) {
 // The destination is a surface over `out` itself, filled white; the picture a texture.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipe(*c, message)) return 0;
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
   if (engines::RefusesBias(*c, message)) return 0;
   if (const char* why = rectsOf(*picture, *c).unwritable; why != nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);

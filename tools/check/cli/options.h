@@ -40,6 +40,8 @@ struct Options {
   // --call, repeatable, then (LoadCallFile) those of --calls: each through gdi and the engines
   std::vector<StretchCall> calls;
   std::optional<std::filesystem::path> callsFile;  // --calls FILE, or "platform"
+  bool verbose = false;                            // --verbose: every call in the engines' tables
+  bool probe = false;  // --probe: each engine's copies diagnosed on the probe
 };
 
 // A command line that cannot be understood; the message says which argument and why.

@@ -150,18 +150,24 @@ class OnePicture {
     }
   }
 
-  // --engine: the same copies through the engines asked for, their pictures to the outputs;
-  // with --call or --calls, the calls instead, through gdi too.
+  // The engines' matrix of the copies, or with --call or --calls of the calls, through gdi too.
+  EngineMatrix engineMatrix(const gdi::Dib& source) {
+    const bool keep = outputs_ != nullptr || page_ != nullptr;
+    if (!options_.calls.empty()) {
+      return RunCalls(source, run_.result->pane, options_.calls, StretchModeOf(options_),
+                      CallRequestOf(options_.engines, options_.time, keep), &budget_);
+    }
+    EngineRequest request = EngineRequestOf(options_.engines, options_.time, keep);
+    request.probe = options_.probe;
+    return RunEngines(source, run_.result->pane, options_.stretch, StretchModeOf(options_), request,
+                      &budget_);
+  }
+
+  // --engine (or --call, --calls): the engines' rows, their pictures to the outputs.
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
     if ((options_.engines.empty() && options_.calls.empty()) || source == nullptr) return;
-    const bool keep = outputs_ != nullptr || page_ != nullptr;
-    EngineMatrix matrix =
-        options_.calls.empty()
-            ? RunEngines(*source, run_.result->pane, options_.stretch, StretchModeOf(options_),
-                         EngineRequestOf(options_.engines, options_.time, keep), &budget_)
-            : RunCalls(*source, run_.result->pane, options_.calls, StretchModeOf(options_),
-                       CallRequestOf(options_.engines, options_.time, keep), &budget_);
+    EngineMatrix matrix = engineMatrix(*source);
     if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
@@ -205,10 +211,21 @@ std::string PictureRun::name() const {
   return file ? OneLine(file->string()) : std::string("the stored picture");
 }
 
+Verdict PictureRun::windowVerdict() const {
+  if (unusable) return Verdict::Unusable;
+  return result && result->right() ? Verdict::Right : Verdict::Failed;
+}
+
+Verdict PictureRun::verdict() const {
+  Verdict worst = windowVerdict();
+  if (engines) {
+    for (const EngineReport& engine : engines->engines) worst = Worst(worst, engine.verdict());
+  }
+  return worst;
+}
+
 int PictureRun::status() const {
-  if (unusable) return 2;
-  if (!result || !result->right()) return 1;
-  return engines && !engines->passes() ? 1 : 0;
+  return ExitStatusOf(verdict());
 }
 
 std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
