@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesCalls, testing::Values(
     Refused{"ModeOutOfRange", {}, {"--call", "0,0,4,4,0,0,4,4@5"}, "@5: expected a stretch mode"},
     Refused{"ExtentsPastTheBudget", {}, {"--call", "0,0,100000,-100000,0,0,1,1"}, "--call 0,0,100000,-100000,0,0,1,1: the destination extents 100000 x -100000 make 38147 MiB at 4 bytes a pixel, past the memory budget of 1024 MiB (--max-memory)"},
     Refused{"SourceExtentsPastASmallBudget", {}, {"--call", "0,0,1,1,0,0,3000,3000", "--max-memory", "16M"}, "the source extents 3000 x 3000 make 35 MiB"},
+    Refused{"ProbeWithCalls", {}, {"--engine", "gdi", "--probe", "--calls", "platform"}, "--probe diagnoses the window's copies, not the calls of --call or --calls"},
     Refused{"CallsGivenTwice", {}, {"--calls", "a", "--calls", "b"}, "--calls given twice"},
     Refused{"CallsWithoutAFile", {}, {"--calls="}, "--calls needs a file name, or platform"},
     Refused{"MissingFile", {}, {"--calls", "@"}, "calls.txt: cannot be opened: No such file or directory"},
