@@ -146,12 +146,14 @@ TEST(Calls, AFileReadsAsTheCallsDo) {
   for (const auto& row : rows) EXPECT_EQ(row["class"], "right") << row.dump();
 }
 
-// A call at the edge of int's range: an engine refuses what its types cannot hold, and the
-// recipe search tries no origin past the edge (under UBSan, an overflow would be reported).
+// A call at the edge of int's range: an engine refuses what its types cannot hold, and neither
+// the recipe search nor the solver goes past the edge (under UBSan, an overflow would be
+// reported).
 TEST(Calls, AtTheEdgeOfIntRunsThrough) {
   const fs::path dir = checker_test::ScratchFolder();
   const Ran ran = check(dir, {"--call", "0,0,1,1,2147483647,2147483647,-1,-1", "--call",
-                              "-2147483648,0,1,1,-2147483648,0,1,1", "--engine", "pixman"});
+                              "-2147483648,0,1,1,-2147483648,0,1,1", "--call",
+                              "0,0,273,57,2147483647,0,251,57", "--engine", "pixman"});
   EXPECT_EQ(ran.status, 1) << ran.out;  // pixman cannot write these in 16.16
   EXPECT_EQ(ran.err, "");
   EXPECT_NE(ran.out.find("16.16 fixed point"), std::string::npos) << ran.out;
