@@ -15,8 +15,8 @@
 #include "check/base/engine_instance.h"
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_instances.h"
+#include "engines/client/engine_child.h"
 
 namespace {
 

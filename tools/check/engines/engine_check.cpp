@@ -5,10 +5,10 @@
 #include "check/base/clock.h"
 #include "check/engines/engine_cases.h"
 #include "check/engines/engine_channel.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_instances.h"
 #include "check/engines/engine_run.h"
 #include "check/engines/engine_timing.h"
+#include "engines/client/engine_child.h"
 
 namespace check {
 

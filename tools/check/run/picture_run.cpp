@@ -1,5 +1,7 @@
 #include "check/run/picture_run.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -253,6 +255,11 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
     if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
     if (page != nullptr) page->End(run);
     if (callbacks.ended) callbacks.ended(run);
+    // What the pictures let go of goes back to the system: their large buffers (the window's
+    // rendering, the encoders') would otherwise stay in the heap between the small results that
+    // outlive them, and the run's memory would grow with the count of pictures. Every 32nd: the
+    // pages taken again after each trim cost a quarter of the run's time at every picture.
+    if (i % 32 == 31) ::malloc_trim(0);
   }
   return runs;
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "check/engines/engine_channel.h"
-#include "check/engines/error_tail.h"
+#include "engines/client/engine_channel.h"
+#include "engines/client/error_tail.h"
 
 namespace check {
 

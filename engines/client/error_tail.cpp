@@ -1,4 +1,4 @@
-#include "check/engines/error_tail.h"
+#include "engines/client/error_tail.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "check/engines/engine_child.h"
+#include "engines/client/engine_child.h"
 
 #include <fcntl.h>
 #include <signal.h>
