@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix: the two programs, the desktop entry with its
-# icons and metainfo, the manual pages, the checker's bash completion, and the licence and
+# icons and metainfo, the manual pages, the checker's bash completion and built-in calls, and the licence and
 # README. Nothing else of the build
 # (tests, make-resources, static libraries) is meant for other programs.
 include(GNUInstallDirs)
@@ -13,6 +13,10 @@ foreach(program stretchblt-test stretchblt-check)
     install(FILES ${packaging_dir}/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
+# The checker's built-in calls (--calls platform), where it looks for them from its own path.
+if(TARGET stretchblt-check)
+  install(FILES ${packaging_dir}/platform.calls DESTINATION ${STRETCHBLT_DATA_SUBDIR})
+endif()
 
 # The checker's bash completion, where bash-completion looks for it (loaded on first use), with
 # the engines of the list in engines/CMakeLists.txt; tests/CMakeLists.txt tests it there.

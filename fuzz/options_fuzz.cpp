@@ -1,13 +1,15 @@
 // The checker's command line on any bytes, split into arguments at NUL bytes: ParseOptions may
 // only return options within their bounds or throw UsageError, every value made printable as
 // the checker prints it is one line of valid UTF-8 that reads back to its bytes, and every
-// message is such a line. Anything else (another
-// exception, a crash, a sanitizer report, a failed check) is a finding. Seeds: fuzz/seeds/options.
+// message is such a line, and every call's rectangles are within the memory budget. Anything else
+// (another exception, a crash, a sanitizer report, a failed check) is a finding. Seeds:
+// fuzz/seeds/options.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/base/printable.h"
@@ -65,6 +67,17 @@ void expectWithinBounds(const check::Options& options) {
     if (size && (size->width < 1 || size->height < 1)) std::abort();
   }
   if (options.stretchMode && !options.stretch) std::abort();
+  // A call's rectangles within the budget, at 4 bytes a pixel.
+  for (const check::StretchCall& call : options.calls) {
+    for (const auto& [w, h] : {std::pair{call.destWidth, call.destHeight},
+                               std::pair{call.sourceWidth, call.sourceHeight}}) {
+      if (4 * static_cast<std::uint64_t>(std::llabs(w)) *
+              static_cast<std::uint64_t>(std::llabs(h)) >
+          options.maxMemory) {
+        std::abort();
+      }
+    }
+  }
 }
 
 }  // namespace

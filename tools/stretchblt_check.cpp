@@ -17,6 +17,7 @@
 
 #include "check/base/memory_budget.h"
 #include "check/base/printable.h"
+#include "check/cli/call_file.h"
 #include "check/cli/help_text.h"
 #include "check/cli/options.h"
 #include "check/cli/picture_list.h"
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string_view> commandLine(argv, argv + argc);
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    const check::Options options = check::ParseOptions(arguments);
+    check::Options options = check::ParseOptions(arguments);
     if (options.help) {
       std::cout << check::HelpText(kProgram);
       return flushOutput() ? 0 : 2;
@@ -220,6 +221,8 @@ int main(int argc, char** argv) {
       std::cout << kProgram << ' ' << vcl::ProgramVersionInfo().fileVersion << '\n';
       return flushOutput() ? 0 : 2;
     }
+    // Before anything is made or written: a calls file that cannot be used is one line.
+    check::LoadCallFile(options);
     // Before Qt, an engine's child, or anything else, starts; --help and --version need none.
     check::HandleStopSignals();
     if (options.listEngines) return listEngines(options);

@@ -1,7 +1,8 @@
 // cairo: the mirror as its users write it, cairo_scale with a negative factor after which the
 // source surface is set at the rectangle's origin, the nearest filter, painted OVER a white
-// surface. cairo has no packed 24-bit format: the source is CAIRO_FORMAT_RGB24, 32 bits a
-// pixel with the top byte unused.
+// surface; into a destination rectangle, clipped to it first and translated to its origin. cairo
+// has no packed 24-bit format: the source is CAIRO_FORMAT_RGB24, 32 bits a pixel with the top byte
+// unused.
 #include <cairo.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
@@ -74,8 +76,13 @@ int failed(State& s, char* message) {
 // The destination is `out` itself, painted white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
+  if (c->recipeKind == 0 && !engines::NothingToDraw(*c) && (c->width == 0 || c->height == 0)) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                  "a source extent of 0 makes cairo_scale's factor infinite");
     return 0;
   }
   State& s = *static_cast<State*>(state);
@@ -110,8 +117,15 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
     cairo_surface_flush(s.dest);
     return failed(s, message);
   }
-  cairo_scale(s.cr, static_cast<double>(c->destWidth) / c->width,
-              static_cast<double>(c->destHeight) / c->height);
+  if (engines::NothingToDraw(*c)) return 1;
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
+  cairo_rectangle(s.cr, static_cast<double>(x.start), static_cast<double>(y.start),
+                  static_cast<double>(x.length), static_cast<double>(y.length));
+  cairo_clip(s.cr);
+  cairo_translate(s.cr, c->destX, c->destY);
+  cairo_scale(s.cr, static_cast<double>(c->destExtentX) / c->width,
+              static_cast<double>(c->destExtentY) / c->height);
   cairo_set_source_surface(s.cr, s.source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
   cairo_pattern_set_filter(cairo_get_source(s.cr), CAIRO_FILTER_NEAREST);
   cairo_paint(s.cr);
@@ -135,12 +149,25 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                   value(0).c_str(), value(2).c_str(), value(1).c_str(), value(3).c_str());
     return;
   }
+  if (engines::NothingToDraw(*c)) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to paint: a destination extent of 0");
+    return;
+  }
+  char place[160] = "";
+  if (!engines::WholePane(*c)) {
+    const engines::DestAxis x = engines::AxisX(*c);
+    const engines::DestAxis y = engines::AxisY(*c);
+    std::snprintf(place, sizeof place,
+                  "cairo_rectangle(cr, %lld, %lld, %lld, %lld); cairo_clip(cr); "
+                  "cairo_translate(cr, %d, %d); ",
+                  x.start, y.start, x.length, y.length, c->destX, c->destY);
+  }
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
+                "%scairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
                 "%.6g); cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
                 "cairo_paint(cr)",
-                c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
-                0.0 - originOf(c->y, c->biasY));
+                place, c->destExtentX, c->width, c->destExtentY, c->height,
+                0.0 - originOf(c->x, c->biasX), 0.0 - originOf(c->y, c->biasY));
 }
 
 void close(void* state) {

@@ -33,15 +33,17 @@ inline bool RefusesRecipeBut(const StretchbltCopy& copy, uint32_t known, int cou
   return false;
 }
 
-// True, with the message written, when `copy`'s destination rectangle is not the whole pane.
-inline bool RefusesPartOfPane(const StretchbltCopy& copy, char* message) {
-  if (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
-      copy.destExtentY == copy.destHeight) {
+// True, with the message written, when `copy` carries a recipe and its destination rectangle
+// is not the whole pane: a solved recipe is solved for the window's copies, onto the pane.
+inline bool RefusesRecipeOffPane(const StretchbltCopy& copy, char* message) {
+  if (copy.recipeKind == 0 ||
+      (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
+       copy.destExtentY == copy.destHeight)) {
     return false;
   }
   std::snprintf(message, STRETCHBLT_TEXT_BYTES,
-                "this engine's adapter draws onto the whole pane only, not onto (%d, %d, %d, %d)",
-                copy.destX, copy.destY, copy.destExtentX, copy.destExtentY);
+                "a recipe is for the whole pane only, not for (%d, %d, %d, %d)", copy.destX,
+                copy.destY, copy.destExtentX, copy.destExtentY);
   return true;
 }
 
@@ -52,11 +54,6 @@ inline bool RefusesNamedDevice(const char* device, char* reason) {
   std::snprintf(reason, STRETCHBLT_TEXT_BYTES,
                 "no device \"%.200s\": this engine has only its default", device);
   return true;
-}
-
-// Either refusal of a copy.
-inline bool RefusesUnknownFields(const StretchbltCopy& copy, char* message) {
-  return RefusesRecipe(copy, message) || RefusesPartOfPane(copy, message);
 }
 
 }  // namespace engines

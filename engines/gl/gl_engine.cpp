@@ -1,7 +1,8 @@
 // OpenGL ES 3 through EGL without a window, on each device of gl_display.h: glBlitFramebuffer with
-// the source coordinates reversed for a mirror, GL_NEAREST. The picture is uploaded as an RGB8
-// texture (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer takes no
-// pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
+// the source coordinates reversed for a mirror (or the destination's, as the call gives them),
+// GL_NEAREST; GL clips the destination rectangle to the framebuffer. The picture is uploaded as an
+// RGB8 texture (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer
+// takes no pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
 // uploaded and read in the same order, so a row mirror stays a row mirror.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/device_names.h"
 #include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
@@ -73,15 +75,33 @@ int failed(char* message, const char* what, GLenum error) {
   return 0;
 }
 
+// The blit's eight coordinates: each rectangle's two corners, as the call gives them.
+struct Corners {
+  long long v[8];
+  bool fit() const {
+    return std::all_of(std::begin(v), std::end(v), [](long long x) { return engines::FitsInt(x); });
+  }
+};
+
+Corners cornersOf(const StretchbltCopy& c) {
+  return {{c.x, c.y, static_cast<long long>(c.x) + c.width, static_cast<long long>(c.y) + c.height,
+           c.destX, c.destY, static_cast<long long>(c.destX) + c.destExtentX,
+           static_cast<long long>(c.destY) + c.destExtentY}};
+}
+
 // The picture a texture, the destination a renderbuffer cleared white; finished, so that
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
     return 0;
   }
   if (engines::RefusesBias(*c, message)) return 0;
+  if (!cornersOf(*c).fit()) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a corner past GLint");
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);
@@ -117,7 +137,10 @@ std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
     const auto v = [&](int k) { return static_cast<GLint>(c.recipe[k]); };
     return {v(0), v(4), v(1), v(5), v(2), v(6), v(3), v(7)};
   }
-  return {c.x, c.y, c.x + c.width, c.y + c.height, 0, 0, c.destWidth, c.destHeight};
+  const Corners k = cornersOf(c);  // fit: prepare refuses a call whose corners do not
+  std::array<GLint, 8> r{};
+  for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = static_cast<GLint>(k.v[i]);
+  return r;
 }
 
 // Finished before it returns, so that its time is the blit's and not the read-back's.
@@ -153,6 +176,10 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->recipeKind == 0 && !cornersOf(*c).fit()) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: a corner past GLint");
+    return;
+  }
   const std::array<GLint, 8> r = blitRectangles(*c);
   const std::string scissor = c->recipeKind == 0 ? ""
                                                  : "glEnable(GL_SCISSOR_TEST); glScissor(0, 0, " +

@@ -1,7 +1,8 @@
 // pixman: the mirror as its users write it, a transform with a negative scale (destination to
 // source, as pixman's transforms go), the nearest filter, from an r8g8b8 image (pixman's
 // packed 24-bit format: blue, green, red in memory) composited OVER a white x8r8g8b8 one, so
-// that what lies outside the picture leaves the white alone.
+// that what lies outside the picture leaves the white alone. The composite covers the
+// destination rectangle; pixman clips it to the pane.
 #include <pixman.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/fixed_text.h"
 #include "engines/common/known_fields.h"
@@ -44,15 +46,29 @@ void* open(const char* device, char* version, char* format, char* reason) {
   return new State;
 }
 
-double ratio(int source, int dest) {
-  return static_cast<double>(source) / dest;
+// Why the call cannot be written in pixman's types, or null.
+const char* unwritable(const StretchbltCopy& c) {
+  if (engines::NothingToDraw(c)) return nullptr;
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  if (!engines::FitsFixedTransform(c)) {
+    return "a scale or an origin past pixman's 16.16 fixed point (32767)";
+  }
+  if (!engines::FitsInt(x.start + x.length) || !engines::FitsInt(y.start + y.length)) {
+    return "a destination rectangle past pixman's int32 coordinates";
+  }
+  return nullptr;
 }
 
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
+  if (const char* why = c->recipeKind == 0 ? unwritable(*c) : nullptr; why != nullptr) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
     return 0;
   }
   State& s = *static_cast<State*>(state);
@@ -91,20 +107,25 @@ pixman_transform_t transformOf(const StretchbltCopy& c) {
     t.matrix[1][2] = static_cast<pixman_fixed_t>(c.recipe[3]);
     return t;
   }
-  pixman_transform_init_scale(&t, pixman_double_to_fixed(ratio(c.width, c.destWidth)),
-                              pixman_double_to_fixed(ratio(c.height, c.destHeight)));
-  pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(c.x) + c.biasX,
-                             pixman_int_to_fixed(c.y) + c.biasY);
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  pixman_transform_init_scale(&t, pixman_double_to_fixed(x.scale), pixman_double_to_fixed(y.scale));
+  pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(x.origin) + c.biasX,
+                             pixman_double_to_fixed(y.origin) + c.biasY);
   return t;
 }
 
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
+  if (engines::NothingToDraw(*c)) return 1;
   State& s = *static_cast<State*>(state);
   pixman_transform_t transform = transformOf(*c);
   pixman_image_set_transform(s.source, &transform);
   pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-  pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0, 0, 0,
-                           c->destWidth, c->destHeight);
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
+  pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0,
+                           static_cast<int32_t>(x.start), static_cast<int32_t>(y.start),
+                           static_cast<int32_t>(x.length), static_cast<int32_t>(y.length));
   return 1;
 }
 
@@ -125,17 +146,21 @@ void describeRecipe(const StretchbltCopy& c, char* call) {
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return describeRecipe(*c, call);
-  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
-                "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
-                "%s, %s); "
-                "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
-                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
-                "%d)",
-                c->width, c->destWidth, c->height, c->destHeight,
-                engines::FixedText("pixman_int_to_fixed", c->x, c->biasX).c_str(),
-                engines::FixedText("pixman_int_to_fixed", c->y, c->biasY).c_str(), c->destWidth,
-                c->destHeight);
+  if (engines::WritesNoCall(*c, "composite", unwritable(*c), call)) return;
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
+  std::snprintf(
+      call, STRETCHBLT_TEXT_BYTES,
+      "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
+      "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "
+      "%s, %s); "
+      "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
+      "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, %lld, %lld, "
+      "%lld, %lld)",
+      c->width, c->destExtentX, c->height, c->destExtentY,
+      engines::FixedText("pixman_int_to_fixed", static_cast<int>(x.origin), c->biasX).c_str(),
+      engines::FixedText("pixman_int_to_fixed", static_cast<int>(y.origin), c->biasY).c_str(),
+      x.start, y.start, x.length, y.length);
 }
 
 void close(void* state) {

@@ -1,7 +1,8 @@
 // Qt: QPainter::drawImage under a mirroring QTransform (the scale and the translation that map
 // the source rectangle onto the destination), and QImage::mirrored followed by drawImage of
 // the same rectangle, from a Format_BGR888 image onto a white Format_RGB32 one, without smooth
-// pixmap transformation.
+// pixmap transformation. Into a destination rectangle: the transform's translation moves to it
+// and the painter clips to it; drawImage takes it as its target rectangle.
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
@@ -77,21 +79,43 @@ bool refusesRecipe(const StretchbltCopy& c, char* message) {
 
 QTransform mapping(const StretchbltCopy& c) {
   if (c.recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return recipeMapping(c);
-  const double kx = static_cast<double>(c.destWidth) / c.width;
-  const double ky = static_cast<double>(c.destHeight) / c.height;
-  return QTransform(kx, 0, 0, ky, -originOf(c.x, c.biasX) * kx, -originOf(c.y, c.biasY) * ky);
+  const double kx = static_cast<double>(c.destExtentX) / c.width;
+  const double ky = static_cast<double>(c.destExtentY) / c.height;
+  const double dx = -originOf(c.x, c.biasX) * kx;
+  const double dy = -originOf(c.y, c.biasY) * ky;
+  return QTransform(kx, 0, 0, ky, c.destX == 0 ? dx : dx + c.destX,
+                    c.destY == 0 ? dy : dy + c.destY);
 }
 
-// The rectangle's top-left corner and size with its extents made positive.
-QRect normalised(const StretchbltCopy& c) {
-  return QRect(c.width < 0 ? c.x + c.width : c.x, c.height < 0 ? c.y + c.height : c.y,
-               std::abs(c.width), std::abs(c.height));
+QRectF sourceRect(const StretchbltCopy& c) {
+  const engines::SourceRect r = engines::NormalisedSource(c);
+  return QRectF(static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width),
+                static_cast<double>(r.height));
+}
+
+QRectF destRect(const StretchbltCopy& c) {
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  return QRectF(static_cast<double>(x.start), static_cast<double>(y.start),
+                static_cast<double>(x.length), static_cast<double>(y.length));
+}
+
+// The painter's clip: the destination rectangle within the pane (QRect's ints hold that part).
+QRect clipOf(const StretchbltCopy& c) {
+  const QRectF pane(0, 0, c.destWidth, c.destHeight);
+  return destRect(c).intersected(pane).toRect();
 }
 
 // The destination is `out` itself, filled white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesPartOfPane(*c, message) || refusesRecipe(*c, message)) return 0;
+  if (engines::RefusesRecipeOffPane(*c, message) || refusesRecipe(*c, message)) return 0;
+  if (c->recipeKind == 0 && c->idiom == 0 && !engines::NothingToDraw(*c) &&
+      (c->width == 0 || c->height == 0)) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                  "a source extent of 0 makes the QTransform's scale infinite");
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   s.source = QImage(picture->bgr, picture->width, picture->height, picture->width * 3,
                     QImage::Format_BGR888);
@@ -109,15 +133,17 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 }
 
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
+  if (engines::NothingToDraw(*c)) return 1;
   State& s = *static_cast<State*>(state);
   QPainter painter(&s.dest);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (c->idiom == 0 || c->recipeKind != 0) {
+    if (!engines::WholePane(*c)) painter.setClipRect(clipOf(*c));
     painter.setTransform(mapping(*c));
     painter.drawImage(QPointF(0, 0), s.source);
   } else {
-    painter.drawImage(QRectF(0, 0, c->destWidth, c->destHeight),
-                      s.source.mirrored(c->width < 0, c->height < 0), QRectF(normalised(*c)));
+    painter.drawImage(destRect(*c), s.source.mirrored(engines::MirrorsX(*c), engines::MirrorsY(*c)),
+                      sourceRect(*c));
   }
   return painter.end() ? 1 : 0;
 }
@@ -131,20 +157,35 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
                   t.m11(), t.m22(), t.dx() + 0.0, t.dy() + 0.0);  // + 0.0: no "-0"
     return;
   }
-  if (c->idiom == 0) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                  "painter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%.6g, "
-                  "%.6g)); painter.drawImage(QPointF(0, 0), src)",
-                  c->destWidth, c->width, c->destHeight, c->height, 0.0 - originOf(c->x, c->biasX),
-                  0.0 - originOf(c->y, c->biasY));
+  if (engines::NothingToDraw(*c)) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to draw: a destination extent of 0");
     return;
   }
-  const QRect rect = normalised(*c);
-  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "painter.drawImage(QRectF(0, 0, %d, %d), src.mirrored(%s, %s), QRectF(%d, %d, %d, "
-                "%d))",
-                c->destWidth, c->destHeight, c->width < 0 ? "true" : "false",
-                c->height < 0 ? "true" : "false", rect.x(), rect.y(), rect.width(), rect.height());
+  if (c->idiom == 0) {
+    char clip[96] = "";
+    const double kx = static_cast<double>(c->destExtentX) / c->width;
+    const double ky = static_cast<double>(c->destExtentY) / c->height;
+    if (!engines::WholePane(*c)) {
+      const QRect r = clipOf(*c);
+      std::snprintf(clip, sizeof clip, "painter.setClipRect(QRect(%d, %d, %d, %d)); ", r.x(), r.y(),
+                    r.width(), r.height());
+    }
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                  "%spainter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%.6g, "
+                  "%.6g)); painter.drawImage(QPointF(0, 0), src)",
+                  clip, c->destExtentX, c->width, c->destExtentY, c->height,
+                  (c->destX == 0 ? 0.0 : c->destX / kx) - originOf(c->x, c->biasX),
+                  (c->destY == 0 ? 0.0 : c->destY / ky) - originOf(c->y, c->biasY));
+    return;
+  }
+  const QRectF to = destRect(*c);
+  const QRectF from = sourceRect(*c);
+  std::snprintf(
+      call, STRETCHBLT_TEXT_BYTES,
+      "painter.drawImage(QRectF(%.0f, %.0f, %.0f, %.0f), src.mirrored(%s, %s), QRectF(%.0f, "
+      "%.0f, %.0f, %.0f))",
+      to.x(), to.y(), to.width(), to.height(), engines::MirrorsX(*c) ? "true" : "false",
+      engines::MirrorsY(*c) ? "true" : "false", from.x(), from.y(), from.width(), from.height());
 }
 
 void close(void* state) {

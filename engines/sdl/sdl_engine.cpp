@@ -1,15 +1,18 @@
 // SDL2: its software renderer drawing onto a white surface with SDL_RenderCopyEx and its flip
 // flags (SDL's rectangles cannot be negative; its idiom is the flags), from a BGR24 surface,
-// nearest scaling. The second idiom clips the source rectangle to the picture first and
-// shrinks the destination rectangle with it, which SDL itself does not do.
+// nearest scaling; the destination rectangle is the call's, its extents made positive, and a
+// flag flips each axis the call mirrors. The second idiom clips the source rectangle to the
+// picture first and shrinks the destination rectangle with it, which SDL itself does not do.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
 #include "engines/common/clip.h"
+#include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
@@ -53,6 +56,7 @@ struct Rects {
   SDL_Rect source;
   SDL_Rect dest;
   bool empty = false;
+  const char* unwritable = nullptr;  // why SDL_Rect's ints cannot hold them
 };
 
 int flipOf(const StretchbltCopy& c) {
@@ -60,7 +64,18 @@ int flipOf(const StretchbltCopy& c) {
     return (c.recipe[1] < c.recipe[0] ? SDL_FLIP_HORIZONTAL : 0) |
            (c.recipe[5] < c.recipe[4] ? SDL_FLIP_VERTICAL : 0);
   }
-  return (c.width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.height < 0 ? SDL_FLIP_VERTICAL : 0);
+  return (engines::MirrorsX(c) ? SDL_FLIP_HORIZONTAL : 0) |
+         (engines::MirrorsY(c) ? SDL_FLIP_VERTICAL : 0);
+}
+
+// SDL_Rect{x, y, w, h} when each fits its int.
+std::optional<SDL_Rect> rectOf(long long x, long long y, long long w, long long h) {
+  if (!engines::FitsInt(x) || !engines::FitsInt(y) || !engines::FitsInt(w) ||
+      !engines::FitsInt(h)) {
+    return std::nullopt;
+  }
+  return SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                  static_cast<int>(h)};
 }
 
 // A solved recipe's rectangles, {srcX0, srcX1, dstX0, dstX1, srcY0, ...}: the source from the
@@ -83,17 +98,33 @@ Rects recipeRects(const StretchbltCopy& c) {
 
 Rects rectsOf(const StretchbltPicture& picture, const StretchbltCopy& c) {
   if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) return recipeRects(c);
-  Rects rects{{c.width < 0 ? c.x + c.width : c.x, c.height < 0 ? c.y + c.height : c.y,
-               std::abs(c.width), std::abs(c.height)},
-              {0, 0, c.destWidth, c.destHeight}};
-  if (c.idiom == 0) return rects;
-  const auto x = engines::ClipAxis(c.x, c.width, c.destWidth, picture.width);
-  const auto y = engines::ClipAxis(c.y, c.height, c.destHeight, picture.height);
-  if (!x || !y) return {rects.source, rects.dest, true};
+  Rects rects{};
+  const engines::SourceRect from = engines::NormalisedSource(c);
+  const auto source = rectOf(from.x, from.y, from.width, from.height);
+  const long long dx =
+      std::min<long long>(c.destX, static_cast<long long>(c.destX) + c.destExtentX);
+  const long long dy =
+      std::min<long long>(c.destY, static_cast<long long>(c.destY) + c.destExtentY);
+  const auto dest = rectOf(dx, dy, std::llabs(static_cast<long long>(c.destExtentX)),
+                           std::llabs(static_cast<long long>(c.destExtentY)));
+  if (!source || !dest) return {{}, {}, true, "a rectangle past SDL_Rect's int coordinates"};
+  rects.source = *source;
+  rects.dest = *dest;
+  rects.empty = engines::NothingToDraw(c);
+  if (c.idiom == 0 || rects.empty) return rects;
+  const auto x = engines::ClipAxis(c.x, c.width, c.destX, c.destExtentX, picture.width);
+  const auto y = engines::ClipAxis(c.y, c.height, c.destY, c.destExtentY, picture.height);
+  if (!x || !y) return {rects.source, rects.dest, true, nullptr};
   // With the flags, a flipped run's source lies low to high and its destination too.
-  rects.source = {std::min(x->src0, x->src1), std::min(y->src0, y->src1),
-                  std::abs(x->src1 - x->src0), std::abs(y->src1 - y->src0)};
-  rects.dest = {x->dst0, y->dst0, x->dst1 - x->dst0, y->dst1 - y->dst0};
+  const auto clippedSource = rectOf(std::min(x->src0, x->src1), std::min(y->src0, y->src1),
+                                    std::llabs(x->src1 - x->src0), std::llabs(y->src1 - y->src0));
+  const auto clippedDest = rectOf(std::min(x->dst0, x->dst1), std::min(y->dst0, y->dst1),
+                                  std::llabs(x->dst1 - x->dst0), std::llabs(y->dst1 - y->dst0));
+  if (!clippedSource || !clippedDest) {
+    return {{}, {}, true, "a rectangle past SDL_Rect's int coordinates"};
+  }
+  rects.source = *clippedSource;
+  rects.dest = *clippedDest;
   return rects;
 }
 
@@ -105,11 +136,15 @@ int fail(char* message, const char* what) {
 // The destination is a surface over `out` itself, filled white; the picture a texture.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
     return 0;
   }
   if (engines::RefusesBias(*c, message)) return 0;
+  if (const char* why = rectsOf(*picture, *c).unwritable; why != nullptr) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   release(s);
   s.dest = SDL_CreateRGBSurfaceWithFormatFrom(out, c->destWidth, c->destHeight, 32,
@@ -141,6 +176,10 @@ int drawStep(void* state, const StretchbltPicture* picture, const StretchbltCopy
 
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
   const Rects rects = rectsOf(*picture, *c);
+  if (rects.unwritable != nullptr) {
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: %s", rects.unwritable);
+    return;
+  }
   const int flip = flipOf(*c);
   const char* flags = flip == 0                     ? "SDL_FLIP_NONE"
                       : flip == SDL_FLIP_HORIZONTAL ? "SDL_FLIP_HORIZONTAL"

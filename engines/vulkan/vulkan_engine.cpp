@@ -1,8 +1,9 @@
 // Vulkan: vkCmdBlitImage with the source offsets reversed for a mirror, VK_FILTER_NEAREST, on
 // each device of vulkan_device.h (Mesa's lavapipe here). A blit must stay inside its images, so the
 // source rectangle is clipped to the picture first, and the destination with it along the blit's
-// own mapping, as a program has to. The source format is the first of B8G8R8, R8G8B8, B8G8R8A8 that
-// the device can blit from; the destination is B8G8R8A8, cleared white.
+// own mapping, then the destination to the pane and the source with it, as a program has to. The
+// source format is the first of B8G8R8, R8G8B8, B8G8R8A8 that the device can blit from; the
+// destination is B8G8R8A8, cleared white.
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engines/common/clip.h"
@@ -184,19 +186,29 @@ bool recipeRegion(const StretchbltPicture& picture, const StretchbltCopy& c, VkI
   return true;
 }
 
-// The blit region, the source clipped to the picture; false when nothing of it is inside.
+// The blit region: the source clipped to the picture and the destination to the pane, as the
+// call requires, each cut moving the other end by the call's mapping; false when nothing of
+// it is inside both.
 bool blitRegion(const StretchbltPicture& picture, const StretchbltCopy& c, VkImageBlit& region) {
   if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) return recipeRegion(picture, c, region);
-  const auto x = engines::ClipAxis(c.x, c.width, c.destWidth, picture.width);
-  const auto y = engines::ClipAxis(c.y, c.height, c.destHeight, picture.height);
+  const auto axis = [](int origin, int extent, int destOrigin, int destExtent, int size,
+                       int pane) -> std::optional<engines::AxisClip> {
+    const auto inPicture = engines::ClipAxis(origin, extent, destOrigin, destExtent, size);
+    return inPicture ? engines::ClipToPane(*inPicture, pane) : std::nullopt;
+  };
+  const auto x = axis(c.x, c.width, c.destX, c.destExtentX, picture.width, c.destWidth);
+  const auto y = axis(c.y, c.height, c.destY, c.destExtentY, picture.height, c.destHeight);
   if (!x || !y || x->dst0 == x->dst1 || y->dst0 == y->dst1) return false;
+  const auto offset = [](long long a, long long b, int z) {
+    return VkOffset3D{static_cast<int32_t>(a), static_cast<int32_t>(b), z};
+  };
   region = {};
   region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
   region.dstSubresource = region.srcSubresource;
-  region.srcOffsets[0] = {x->src0, y->src0, 0};
-  region.srcOffsets[1] = {x->src1, y->src1, 1};
-  region.dstOffsets[0] = {x->dst0, y->dst0, 0};
-  region.dstOffsets[1] = {x->dst1, y->dst1, 1};
+  region.srcOffsets[0] = offset(x->src0, y->src0, 0);
+  region.srcOffsets[1] = offset(x->src1, y->src1, 1);
+  region.dstOffsets[0] = offset(x->dst0, y->dst0, 0);
+  region.dstOffsets[1] = offset(x->dst1, y->dst1, 1);
   return true;
 }
 
@@ -281,8 +293,8 @@ std::unique_ptr<Copy> current;
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
     return 0;
   }
   if (engines::RefusesBias(*c, message)) return 0;

@@ -2,6 +2,7 @@
 // pixmap, its Picture given the transform that maps the destination onto the source (RENDER's
 // transforms run that way; a negative scale mirrors) and the nearest filter, composited OVER a
 // white depth-24 Picture and read back with XGetImage. This is the display server's own path.
+// The composite covers the destination rectangle; the server clips it to the pane.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/common/dest_rect.h"
 #include "engines/common/fixed_text.h"
 #include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
@@ -133,6 +135,8 @@ Pixmap sourcePixmap(const State& s, const StretchbltPicture* picture) {
 
 // The natural transform, or a solved recipe's 16.16 entries as they are.
 XTransform transformOf(const StretchbltCopy& c) {
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
   XTransform t{};
   if (c.recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
     t.matrix[0][0] = static_cast<XFixed>(c.recipe[0]);
@@ -142,12 +146,28 @@ XTransform transformOf(const StretchbltCopy& c) {
     t.matrix[2][2] = XDoubleToFixed(1);
     return t;
   }
-  t.matrix[0][0] = XDoubleToFixed(static_cast<double>(c.width) / c.destWidth);
-  t.matrix[0][2] = XDoubleToFixed(c.x) + c.biasX;
-  t.matrix[1][1] = XDoubleToFixed(static_cast<double>(c.height) / c.destHeight);
-  t.matrix[1][2] = XDoubleToFixed(c.y) + c.biasY;
+  t.matrix[0][0] = XDoubleToFixed(x.scale);
+  t.matrix[0][2] = XDoubleToFixed(x.origin) + c.biasX;
+  t.matrix[1][1] = XDoubleToFixed(y.scale);
+  t.matrix[1][2] = XDoubleToFixed(y.origin) + c.biasY;
   t.matrix[2][2] = XDoubleToFixed(1);
   return t;
+}
+
+// Why the call cannot be written in RENDER's types, or null: its transform is 16.16 fixed
+// point, its composite's destination 16-bit on the wire.
+const char* unwritable(const StretchbltCopy& c) {
+  if (engines::NothingToDraw(c)) return nullptr;
+  const engines::DestAxis x = engines::AxisX(c);
+  const engines::DestAxis y = engines::AxisY(c);
+  if (!engines::FitsFixedTransform(c)) {
+    return "a scale or an origin past RENDER's 16.16 fixed point (32767)";
+  }
+  const auto wire = [](const engines::DestAxis& a) {
+    return a.start >= INT16_MIN && a.start <= INT16_MAX && a.length <= UINT16_MAX;
+  };
+  if (!wire(x) || !wire(y)) return "a destination rectangle past RENDER's 16-bit coordinates";
+  return nullptr;
 }
 
 bool readBack(const State& s, Pixmap pixmap, const StretchbltCopy& c, uint8_t* out) {
@@ -174,8 +194,12 @@ int synced(const State& s, char* message, const char* otherwise = nullptr) {
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesPartOfPane(*c, message) ||
-      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
+      engines::RefusesRecipeOffPane(*c, message)) {
+    return 0;
+  }
+  if (const char* why = c->recipeKind == 0 ? unwritable(*c) : nullptr; why != nullptr) {
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
     return 0;
   }
   State& s = *static_cast<State*>(state);
@@ -194,11 +218,15 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
              char* message) {
   const State& s = *static_cast<State*>(state);
+  if (engines::NothingToDraw(*c)) return synced(s, message);
   XTransform transform = transformOf(*c);
   XRenderSetPictureTransform(s.display, s.source, &transform);
   XRenderSetPictureFilter(s.display, s.source, FilterNearest, nullptr, 0);
-  XRenderComposite(s.display, PictOpOver, s.source, None, s.dest, 0, 0, 0, 0, 0, 0, c->destWidth,
-                   c->destHeight);
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
+  XRenderComposite(s.display, PictOpOver, s.source, None, s.dest, 0, 0, 0, 0,
+                   static_cast<int>(x.start), static_cast<int>(y.start),
+                   static_cast<unsigned>(x.length), static_cast<unsigned>(y.length));
   return synced(s, message);
 }
 
@@ -235,16 +263,20 @@ void describeRecipe(const StretchbltCopy& c, char* call) {
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return describeRecipe(*c, call);
+  if (engines::WritesNoCall(*c, "composite", unwritable(*c), call)) return;
+  const engines::DestAxis x = engines::AxisX(*c);
+  const engines::DestAxis y = engines::AxisY(*c);
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, %s}, {0, "
                 "XDoubleToFixed(%d.0 / %d), %s}, {0, 0, XDoubleToFixed(1)}}}; "
                 "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
                 "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
-                "0, 0, 0, 0, %d, %d)",
-                c->width, c->destWidth,
-                engines::FixedText("XDoubleToFixed", c->x, c->biasX).c_str(), c->height,
-                c->destHeight, engines::FixedText("XDoubleToFixed", c->y, c->biasY).c_str(),
-                c->destWidth, c->destHeight);
+                "0, 0, %lld, %lld, %lld, %lld)",
+                c->width, c->destExtentX,
+                engines::FixedText("XDoubleToFixed", static_cast<int>(x.origin), c->biasX).c_str(),
+                c->height, c->destExtentY,
+                engines::FixedText("XDoubleToFixed", static_cast<int>(y.origin), c->biasY).c_str(),
+                x.start, y.start, x.length, y.length);
 }
 
 void close(void* state) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,28 @@ TEST(EngineFailure, ReachesEveryOutput) {
       }
     }
   }
+}
+
+// Every call of a run goes to one child per engine, more calls than one request holds too (the
+// fake module's call names its process).
+TEST(EngineCalls, AllGoThroughOneChild) {
+  const fs::path out = checker_test::ScratchFolder();
+  fakePixman(out);
+  std::string calls;
+  for (int i = 0; i < 1500; ++i) calls += "c" + std::to_string(i) + ": 1,1,4,4,0,0,4,4\n";
+  checker_test::WriteFile(out / "calls.txt", std::vector<std::uint8_t>(calls.begin(), calls.end()));
+  const Ran ran = checker_test::RunShell("STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() +
+                                             "' '" STRETCHBLT_CHECK
+                                             "' --engine pixman --json "
+                                             "--pane 6x6 --calls '" +
+                                             (out / "calls.txt").string() + "'",
+                                         out);
+  const auto engines = nlohmann::json::parse(ran.out)["engines"];
+  ASSERT_EQ(engines.size(), 2u) << ran.err;
+  std::set<std::string> processes;
+  for (const auto& row : engines[1]["rows"]) processes.insert(row["call"].get<std::string>());
+  EXPECT_EQ(engines[1]["rows"].size(), 1500u);
+  EXPECT_EQ(processes.size(), 1u);
 }
 
 TEST(EngineTexts, ReachEveryOutputEscaped) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -262,8 +263,153 @@ TEST_P(EveryEngine, RefusesARecipeItDoesNotKnow) {
       << response.results[1].message;
 }
 
+// Calls where engines and the platform part ways: a destination offset, mirrored by its
+// extent, both extents negative, clipped by the pane, a source partly outside the picture.
+std::vector<check::StretchCall> someCalls() {
+  return {check::StretchCall::Of("offset", {3, 2, 4, 3, 1, 1, 4, 3}),
+          check::StretchCall::Of("mirrored-by-destination", {9, 1, -5, 3, 0, 0, 5, 4}),
+          check::StretchCall::Of("both-negative", {9, 5, -5, -4, 5, 4, -5, -4}),
+          check::StretchCall::Of("clipped-left-top", {-2, -1, 6, 5, 0, 0, 6, 4}),
+          check::StretchCall::Of("clipped-right-mirrored", {10, 2, 5, 3, 5, 0, -5, 4}),
+          check::StretchCall::Of("source-partly-outside", {4, 1, 6, 4, -2, 1, 6, 4}),
+          check::StretchCall::Of("enlarged", {1, 1, 11, 5, 1, 1, 3, 2}),
+          check::StretchCall::Of("one-pixel", {6, 3, 1, 1, 2, 2, 1, 1})};
+}
+
+// Whatever an engine makes of a call, it draws inside the destination rectangle (a pixel wider
+// on a mirrored axis, where the platform's rectangle starts at the origin pixel): the rest of
+// the pane stays white, the rectangle clipped by the pane's edges or not.
+TEST_P(EveryEngine, DrawsOnlyInsideTheDestinationRectangle) {
+  const std::string name = GetParam();
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
+  const std::vector<check::StretchCall> calls = someCalls();
+  const check::EngineRequest request{.names = {name}, .named = {name}, .keepPixels = true};
+  const check::EngineMatrix matrix =
+      check::RunCalls(fixture(), {13, 7}, calls, COLORONCOLOR, request);
+  ASSERT_EQ(matrix.engines.size(), 1u);
+  const check::EngineReport& engine = matrix.engines[0];
+  ASSERT_TRUE(engine.available) << engine.reason;
+  std::size_t drawn = 0;
+  for (const check::EngineRow& row : engine.rows) {
+    if (row.pixels.pixels.empty()) continue;  // refused
+    ++drawn;
+    const check::StretchCall& c = *row.stretchCall;
+    const int x0 = std::min(c.destX, c.destX + c.destWidth);
+    const int x1 = std::max(c.destX, c.destX + c.destWidth) + (c.destWidth < 0 ? 1 : 0);
+    const int y0 = std::min(c.destY, c.destY + c.destHeight);
+    const int y1 = std::max(c.destY, c.destY + c.destHeight) + (c.destHeight < 0 ? 1 : 0);
+    for (int y = 0; y < 7; ++y) {
+      for (int x = 0; x < 13; ++x) {
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) continue;
+        EXPECT_EQ(row.pixels.at(x, y), check::kWhite)
+            << row.handler << " (" << row.call << ") at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GE(drawn, calls.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Named, EveryEngine,
                          testing::Values("gdi", "pixman", "cairo", "qt", "xrender", "gl", "vulkan",
-                                         "sdl"));
+                                         "sdl"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// Each engine's classes on those calls as measured here (natural rows and recipes): a test
+// fails when an engine's behaviour, or its adapter's idiom, changes.
+class CallsThrough : public testing::TestWithParam<Measured> {};
+
+TEST_P(CallsThrough, ClassesAsMeasured) {
+  const Measured& m = GetParam();
+  const std::string name = m.engine;
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
+  const check::EngineRequest request{.names = {name}, .named = {name}};
+  const check::EngineMatrix matrix =
+      check::RunCalls(fixture(), {13, 7}, someCalls(), COLORONCOLOR, request);
+  ASSERT_EQ(matrix.engines.size(), 1u);
+  ASSERT_TRUE(matrix.engines[0].available) << matrix.engines[0].reason;
+  EXPECT_EQ(rowsOf(matrix.engines[0]), m.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Measured, CallsThrough,
+    testing::Values(
+        // The platform's copy: its own expectation.
+        Measured{"gdi",
+                 {"offset natural right", "mirrored-by-destination natural right",
+                  "both-negative natural right", "clipped-left-top natural right",
+                  "clipped-right-mirrored natural right", "source-partly-outside natural right",
+                  "enlarged natural right", "one-pixel natural right"}},
+        // A destination mirrored by its extent lands a pixel short of the platform's (cairo's row
+        // is shifted -1,0; the others are cut at the small picture's edge), and no move of the
+        // source origin mends it. pixman and RENDER are wrong on 4 rows onto 5 where cairo is
+        // right.
+        Measured{"pixman",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "both-negative natural right", "clipped-left-top natural wrong",
+                  "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
+                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
+                  "mirrored-by-destination unsolved"}},
+        Measured{"cairo",
+                 {"offset natural right", "mirrored-by-destination natural shifted -1,0",
+                  "both-negative natural right", "clipped-left-top natural right",
+                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
+                  "source-partly-outside natural right", "enlarged natural wrong",
+                  "enlarged recipe right", "one-pixel natural right",
+                  "mirrored-by-destination unsolved"}},
+        // Both idioms; QImage::mirrored lays a mirrored picture against the near edge.
+        Measured{"qt",
+                 {"offset natural right",
+                  "offset natural right",
+                  "mirrored-by-destination natural wrong",
+                  "mirrored-by-destination natural wrong",
+                  "both-negative natural right",
+                  "both-negative natural right",
+                  "clipped-left-top natural wrong",
+                  "clipped-left-top natural wrong",
+                  "clipped-left-top recipe right",
+                  "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored recipe right",
+                  "source-partly-outside natural right",
+                  "source-partly-outside natural right",
+                  "enlarged natural wrong",
+                  "enlarged natural wrong",
+                  "enlarged recipe right",
+                  "one-pixel natural right",
+                  "one-pixel natural right",
+                  "mirrored-by-destination unsolved"}},
+        Measured{"xrender",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "both-negative natural right", "clipped-left-top natural wrong",
+                  "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
+                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
+                  "mirrored-by-destination unsolved"}},
+        // The blits take whole pixels: no origin the search tries mends the clipped mirror.
+        Measured{"gl",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "both-negative natural right", "clipped-left-top natural right",
+                  "clipped-right-mirrored natural wrong", "source-partly-outside natural right",
+                  "enlarged natural right", "one-pixel natural right",
+                  "mirrored-by-destination unsolved", "clipped-right-mirrored unsolved"}},
+        Measured{"vulkan",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "both-negative natural right", "clipped-left-top natural right",
+                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
+                  "source-partly-outside natural right", "enlarged natural right",
+                  "one-pixel natural right", "mirrored-by-destination unsolved"}},
+        // SDL stretches the part of the source inside the picture over the whole destination.
+        Measured{
+            "sdl",
+            {"offset natural right", "mirrored-by-destination natural wrong",
+             "both-negative natural right", "clipped-left-top natural wrong",
+             "clipped-right-mirrored natural wrong", "source-partly-outside natural wrong",
+             "source-partly-outside recipe right", "enlarged natural wrong",
+             "one-pixel natural right", "mirrored-by-destination unsolved",
+             "clipped-left-top unsolved", "clipped-right-mirrored unsolved", "enlarged unsolved"}}),
+    [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
 
 }  // namespace

@@ -26,7 +26,7 @@ done
 
 # The JSON's member names, at every depth, of a run of one picture with the engine that runs
 # in the checker itself, timed, probed, stretched, saved and on a page; of two pictures, one
-# missing; and of the engines' list.
+# missing; of the engines' list; and of a call.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -51,6 +51,7 @@ fields=$({
   "$checker" --json --engine gdi --time --probe --stretch 9x5 --save out --report page | keys
   { "$checker" --json one.bmp missing.bmp 2>/dev/null || true; } | keys
   "$checker" --json --engines | keys
+  "$checker" --json --call 0,0,4,4,0,0,4,4 | keys
 } | sort -u)
 for field in $fields; do
   grep -qw -- "$field" <<<"$json_section" || missing+=("manual's JSON section: $field")

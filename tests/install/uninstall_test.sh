@@ -53,11 +53,14 @@ for module in "$prefix/$engines"/*.so; do
     fail "the installed $name is not found"
 done
 echo "ok: the installed checker finds its engines"
+"$prefix/bin/stretchblt-check" --calls platform >/dev/null ||
+  fail "the installed checker does not run its built-in calls (--calls platform)"
+echo "ok: the installed checker finds its built-in calls"
 
 # As the README says, with the prefix in place of /usr/local.
 xargs -d '\n' rm -f -- <"$manifest"
-rmdir "$prefix/share/doc/stretchblt-test" "$prefix/$engines" "$prefix/${engines%/engines}" \
-  "$prefix/$host"
+rmdir "$prefix/share/doc/stretchblt-test" "$prefix/share/stretchblt-test" "$prefix/$engines" \
+  "$prefix/${engines%/engines}" "$prefix/$host"
 
 left=$(find "$prefix" -type f)
 [[ "$left" == "$prefix/bin/other-program" ]] || fail "after the removal: $left"

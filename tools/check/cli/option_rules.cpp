@@ -9,6 +9,7 @@
 #include "check/base/engine_names.h"
 #include "check/base/printable.h"
 #include "check/base/stretch_modes.h"
+#include "check/cli/call_text.h"
 #include "engines/common/device_names.h"
 
 namespace check {
@@ -64,6 +65,21 @@ void addEngine(Options& options, std::string_view value) {
                      ": a device's name is lower-case letters, digits and dashes");
   }
   options.engines.push_back(name);
+}
+
+void addCall(Options& options, std::string_view value) {
+  try {
+    options.calls.push_back(ParseCall(value));
+  } catch (const CallSyntaxError& error) {
+    throw UsageError("--call " + OneLine(value) + ": column " + std::to_string(error.column()) +
+                     ": " + error.what());
+  }
+  options.calls.back().where = "--call";
+}
+
+void setCallsFile(Options& options, std::string_view file) {
+  if (file.empty()) throw UsageError("--calls needs a file name, or platform");
+  options.callsFile = std::filesystem::path(file);
 }
 
 constexpr Rule kRules[] = {
@@ -127,6 +143,21 @@ constexpr Rule kRules[] = {
          "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
          "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
      .apply = addEngine},
+    {.name = "--call",
+     .value = "XD,YD,WD,HD,XS,YS,WS,HS",
+     .help = "run this StretchBlt call (destination x, y, width, height in the pane, then source "
+             "x, y, width, height in the picture; negative extents mirror; @MODE may follow, a "
+             "stretch mode's name or 1 to 4) through gdi and every engine of --engine, into a "
+             "white pane, judged against the core's own StretchBlt; rows are named by the call. "
+             "May be given more than once",
+     .apply = addCall},
+    {.name = "--calls",
+     .value = "FILE",
+     .help = "the calls of FILE, one a line as --call writes it, \"NAME: \" before it optionally, "
+             "# comments; or platform, the built-in set of the platform's rules, written for the "
+             "stored picture and panes (each mirror, both extents negative, destinations clipped "
+             "at each edge, sources outside the picture, extents 0 and 1, ratios from 1/8 to 8)",
+     .apply = setCallsFile},
     {.name = "--time",
      .needs = "--engine",
      .help = "the median time of each engine's copies alone, and of their upload and "
@@ -183,7 +214,7 @@ std::size_t RuleIndex(const Rule& rule) noexcept {
 }
 
 bool Repeatable(const Rule& rule) noexcept {
-  return rule.apply == addEngine;
+  return rule.apply == addEngine || rule.apply == addCall;
 }
 
 const Rule* FindRule(std::string_view name) noexcept {

@@ -33,7 +33,7 @@ std::size_t RuleIndex(const Rule& rule) noexcept;
 inline constexpr std::size_t kMaxRules = 32;
 using RuleSet = std::bitset<kMaxRules>;
 
-// Given once each, but for --engine, which names one engine at a time.
+// Given once each, but for --engine and --call, which name one engine or call at a time.
 bool Repeatable(const Rule& rule) noexcept;
 
 }  // namespace check

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "check/base/printable.h"
+#include "check/cli/call_text.h"
 #include "check/cli/option_rules.h"
 #include "check/probe/probe_picture.h"
 #include "gdi/dib.h"
@@ -169,6 +170,16 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
   }
   checkNeeds(seen);
   checkProbe(options);
+  for (const StretchCall& call : options.calls) {
+    try {
+      CheckCallExtents(call, options.maxMemory);
+    } catch (const CallSyntaxError& error) {
+      throw UsageError("--call " + OneLine(call.Text()) + ": " + error.what());
+    }
+  }
+  if (options.probe && (!options.calls.empty() || options.callsFile)) {
+    throw UsageError("--probe diagnoses the window's copies, not the calls of --call or --calls");
+  }
   return options;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/base/pane_size.h"
+#include "check/base/stretch_call.h"
 
 namespace check {
 
@@ -36,8 +37,11 @@ struct Options {
   std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
   bool listEngines = false;          // --engines
   bool time = false;                 // --time: each engine's copies timed against gdi's
-  bool verbose = false;              // --verbose: every call in the engines' tables
-  bool probe = false;                // --probe: each engine's copies diagnosed on the probe
+  // --call, repeatable, then (LoadCallFile) those of --calls: each through gdi and the engines
+  std::vector<StretchCall> calls;
+  std::optional<std::filesystem::path> callsFile;  // --calls FILE, or "platform"
+  bool verbose = false;                            // --verbose: every call in the engines' tables
+  bool probe = false;  // --probe: each engine's copies diagnosed on the probe
 };
 
 // A command line that cannot be understood; the message says which argument and why.

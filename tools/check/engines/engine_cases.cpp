@@ -34,22 +34,9 @@ std::vector<std::uint8_t> packed(const gdi::Dib& dib) {
 // The buttons' call: the rectangle's far edge as the origin of a mirrored axis.
 StretchbltCopy copyOf(Mirror m, PaneSize rect, PaneSize dest) {
   const SourceRect from = MirroredSource(m, rect.width, rect.height);
-  return {.x = from.x,
-          .y = from.y,
-          .width = from.width,
-          .height = from.height,
-          .destWidth = dest.width,
-          .destHeight = dest.height,
-          .idiom = 0,
-          .biasX = 0,
-          .biasY = 0,
-          .stretchMode = COLORONCOLOR,
-          .destX = 0,
-          .destY = 0,
-          .destExtentX = dest.width,
-          .destExtentY = dest.height,
-          .recipeKind = 0,
-          .recipe = {}};
+  return CopyOfCall(
+      StretchCall::Of({}, {0, 0, dest.width, dest.height, from.x, from.y, from.width, from.height}),
+      dest);
 }
 
 template <class Expected>
@@ -74,7 +61,9 @@ void addButtons(EngineCases& s, PaneSize rect) {
                        .copy = copyOf(n.mirror, rect, rect),
                        .expectedByMode = index,
                        .expectedNearest = index,
-                       .group = 0});
+                       .group = 0,
+                       .mode = s.mode,
+                       .stretchCall = {}});
   }
 }
 
@@ -97,7 +86,9 @@ void addStretched(EngineCases& s, PaneSize rect, PaneSize size) {
                        .copy = copyOf(n.mirror, rect, size),
                        .expectedByMode = byMode,
                        .expectedNearest = nearest,
-                       .group = 1});
+                       .group = 1,
+                       .mode = s.mode,
+                       .stretchCall = {}});
   }
 }
 
@@ -130,15 +121,20 @@ std::uint64_t EngineCasesBytes(const gdi::Dib& source, PaneSize rect,
   return bytes + 8 * largest;
 }
 
-EngineCases MakeEngineCases(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
-                            int mode) {
+EngineCases EngineCasesOf(const gdi::Dib& source) {
   EngineCases s;
-  s.mode = mode;
   s.source = as24Bit(source);
   s.base.width = s.source.width();
   s.base.height = s.source.height();
   s.base.bgr = packed(s.source);
   s.colours.emplace(PictureOf(s.source));
+  return s;
+}
+
+EngineCases MakeEngineCases(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                            int mode) {
+  EngineCases s = EngineCasesOf(source);
+  s.mode = mode;
   addButtons(s, rect);
   if (stretch) addStretched(s, rect, *stretch);
   return s;

@@ -128,12 +128,19 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
   return request;
 }
 
-EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
-                        int mode, const EngineRequest& request, MemoryBudget* budget) {
-  EngineMatrix matrix;
-  matrix.claims.push_back(ClaimIn(budget, "the engines' expectations and picture",
-                                  EngineCasesBytes(source, rect, stretch, mode)));
-  EngineCases cases = MakeEngineCases(source, rect, stretch, mode);
+EngineRequest CallRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels) {
+  EngineRequest request = EngineRequestOf(given, time, keepPixels);
+  if (std::find(request.names.begin(), request.names.end(), "gdi") == request.names.end()) {
+    request.names.insert(request.names.begin(), "gdi");
+  }
+  return request;
+}
+
+namespace {
+
+// Every engine of `request` through `cases`, one channel (one child) for all its rounds.
+EngineMatrix runCases(EngineMatrix matrix, EngineCases cases, const EngineRequest& request,
+                      MemoryBudget* budget) {
   std::optional<std::size_t> reference;  // the time reference's report, when it ran
   for (const std::string& name : request.names) {
     const auto started = Clock::now();
@@ -154,6 +161,26 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
   }
   matrix.expected = std::move(cases.expected);
   return matrix;
+}
+
+}  // namespace
+
+EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
+                        int mode, const EngineRequest& request, MemoryBudget* budget) {
+  EngineMatrix matrix;
+  matrix.claims.push_back(ClaimIn(budget, "the engines' expectations and picture",
+                                  EngineCasesBytes(source, rect, stretch, mode)));
+  return runCases(std::move(matrix), MakeEngineCases(source, rect, stretch, mode), request, budget);
+}
+
+EngineMatrix RunCalls(const gdi::Dib& source, PaneSize pane, const std::vector<StretchCall>& calls,
+                      int mode, const EngineRequest& request, MemoryBudget* budget) {
+  EngineMatrix matrix;
+  matrix.claims.push_back(ClaimIn(budget, "the calls' expectations and picture",
+                                  CallCasesBytes(source, pane, calls, mode)));
+  EngineCases cases = MakeCallCases(source, pane, calls, mode);
+  for (const EngineCase& c : cases.cases) matrix.calls.emplace_back(c.handler, c.target);
+  return runCases(std::move(matrix), std::move(cases), request, budget);
 }
 
 std::vector<EngineReport> ListEngines() {

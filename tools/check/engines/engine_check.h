@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/base/engine_names.h"
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
+#include "check/base/stretch_call.h"
 #include "check/base/verdict.h"
 #include "check/engines/engine_classify.h"
 #include "check/probe/diagnosis.h"
@@ -46,6 +48,7 @@ struct EngineRow {
   // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
   std::string solved;
   std::string solvedReason;
+  std::optional<StretchCall> stretchCall;  // the row of --call's or --calls' call
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
 };
@@ -81,6 +84,9 @@ struct EngineReport {
 
 struct EngineMatrix {
   std::vector<ColourPicture> expected;
+  // With --call or --calls: each call's handler and target, in order (the engines' rows are
+  // theirs, not the window's copies').
+  std::vector<std::pair<std::string, std::string>> calls;
   std::vector<EngineReport> engines;
   std::vector<MemoryBudget::Claim> claims;  // what the expectations and kept pixels hold
   bool passes() const;
@@ -101,6 +107,9 @@ struct EngineRequest {
 // by ParseOptions, their devices by InstancesAskedFor), in order.
 EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
 
+// The same for the calls, which always run through gdi, the platform's own copy, too.
+EngineRequest CallRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
+
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
 // that size, from `source` (any format: the engines get its colours as 24-bit pixels); `mode`
 // is the stretch mode of the engines that follow it (gdi), the others are asked for the
@@ -110,6 +119,12 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 // child's answer, decoded) while it runs, and the pixels kept for --save. Throws OverBudget.
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
                         int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
+
+// The calls onto a white `pane` (each in its own mode, else `mode`) through every engine of
+// `request` instead of the four copies, each expected as the platform's core draws it; as
+// RunEngines otherwise.
+EngineMatrix RunCalls(const gdi::Dib& source, PaneSize pane, const std::vector<StretchCall>& calls,
+                      int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
 
 // What each engine instance is and whether it can run here, without copying.
 std::vector<EngineReport> ListEngines();

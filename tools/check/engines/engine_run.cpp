@@ -1,6 +1,7 @@
 #include "check/engines/engine_run.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "check/engines/engine_timing.h"
 #include "check/engines/solved_recipes.h"
@@ -85,17 +86,34 @@ std::uint64_t EngineRun::roundBytes(const engines::Request& request) const {
   return bytes + largest;
 }
 
-// Runs the attempts not tried yet; false when the engine stopped answering.
+// Runs the attempts not tried yet, in requests of at most kRoundJobs jobs and about
+// kRoundBytes of answers each; false when the engine stopped answering.
 bool EngineRun::round(const std::vector<Attempt>& attempts) {
-  if (!report_.stopped.empty()) return false;
-  engines::Request request = s_.base;
   std::vector<Attempt> asked;
   for (const Attempt& a : attempts) {
-    if (!tried_.insert(a.key()).second) continue;
-    request.jobs.push_back({.copy = copyOf(a), .repeats = 0, .wantPixels = true});
-    asked.push_back(a);
+    if (movable(a) && tried_.insert(a.key()).second) asked.push_back(a);
   }
-  if (asked.empty()) return true;
+  std::size_t from = 0;
+  while (from < asked.size()) {
+    std::size_t to = from + 1;
+    std::uint64_t bytes = pixelBytes(copyOf(asked[from]));
+    while (to < asked.size() && to - from < kRoundJobs &&
+           bytes + pixelBytes(copyOf(asked[to])) <= kRoundBytes) {
+      bytes += pixelBytes(copyOf(asked[to++]));
+    }
+    if (!ask(std::span(asked).subspan(from, to - from))) return false;
+    from = to;
+  }
+  return report_.stopped.empty();
+}
+
+// One request of `asked`; false when the engine stopped answering.
+bool EngineRun::ask(std::span<const Attempt> asked) {
+  if (!report_.stopped.empty()) return false;
+  engines::Request request = s_.base;
+  for (const Attempt& a : asked) {
+    request.jobs.push_back({.copy = copyOf(a), .repeats = 0, .wantPixels = true});
+  }
   const MemoryBudget::Claim held =
       ClaimIn(budget_, "the " + report_.name + " engine's copies", roundBytes(request));
   engines::Response response = channel_.Ask(request);
@@ -127,6 +145,14 @@ void EngineRun::keep(const Attempt& a, const StretchbltCopy& copy, engines::JobR
   outcomes_.push_back(std::move(outcome));
 }
 
+// Whether the attempt's origin, moved, is still an int: a call at the edge of int's range has
+// no origin past it to try.
+bool EngineRun::movable(const Attempt& a) const {
+  const StretchbltCopy& c = s_.cases[a.caseIndex].copy;
+  const auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  return fits(static_cast<long long>(c.x) + a.ox) && fits(static_cast<long long>(c.y) + a.oy);
+}
+
 StretchbltCopy EngineRun::copyOf(const Attempt& a) const {
   StretchbltCopy copy = s_.copyFor(a.caseIndex, flags_);
   copy.x += a.ox;
@@ -155,7 +181,8 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .times = {},
           .diagnosis = {},
           .solved = {},
-          .solvedReason = {}};
+          .solvedReason = {},
+          .stretchCall = c.stretchCall};
 }
 
 // A row for each copy that has none: the engine's child failed before answering it.
@@ -182,7 +209,8 @@ void EngineRun::failedRows() {
                             .times = {},
                             .diagnosis = {},
                             .solved = {},
-                            .solvedReason = {}});
+                            .solvedReason = {},
+                            .stretchCall = c.stretchCall});
   }
 }
 

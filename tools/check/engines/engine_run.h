@@ -5,6 +5,7 @@
 #pragma once
 
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,11 @@
 #include "check/engines/solved_recipes.h"
 
 namespace check {
+
+// The most jobs, and about the most bytes of answers, one request of a round asks for: many
+// calls go in several requests to the same child.
+inline constexpr std::size_t kRoundJobs = 1024;
+inline constexpr std::uint64_t kRoundBytes = std::uint64_t{64} << 20;
 
 // Claims `bytes` when there is a budget; an empty claim otherwise.
 MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes);
@@ -35,8 +41,10 @@ class EngineRun {
  private:
   void describe(const engines::Response& response);
   bool round(const std::vector<Attempt>& attempts);
+  bool ask(std::span<const Attempt> asked);
   std::uint64_t roundBytes(const engines::Request& request) const;
   void keep(const Attempt& a, const StretchbltCopy& copy, engines::JobResult job);
+  bool movable(const Attempt& a) const;
   StretchbltCopy copyOf(const Attempt& a) const;
   EngineRow rowOf(const Outcome& o, bool recipe) const;
   void naturalRows();

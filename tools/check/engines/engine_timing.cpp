@@ -39,16 +39,21 @@ std::size_t caseOf(const EngineCases& cases, const std::string& handler) {
 
 TimedCopies TimeCopies(EngineChannel& channel, const engines::Request& base,
                        std::span<const StretchbltCopy> copies) {
-  engines::Request request = base;
-  for (const StretchbltCopy& copy : copies) {
-    request.jobs.push_back({.copy = copy, .repeats = repeatsFor(copy), .wantPixels = false});
-  }
-  const engines::Response response = channel.Ask(request);
-  TimedCopies timed{.times = std::vector<std::optional<CopyTimes>>(copies.size()),
-                    .stopped = response.available ? "" : response.reason};
-  for (std::size_t i = 0; i < response.results.size() && i < copies.size(); ++i) {
-    const engines::JobResult& job = response.results[i];
-    if (job.ok) timed.times[i] = timesOf(job);
+  TimedCopies timed{.times = std::vector<std::optional<CopyTimes>>(copies.size()), .stopped = {}};
+  // In requests of at most kMaxJobs, as many calls may need.
+  for (std::size_t from = 0; from < copies.size() && timed.stopped.empty();
+       from += engines::kMaxJobs) {
+    engines::Request request = base;
+    for (const StretchbltCopy& copy :
+         copies.subspan(from).first(std::min(engines::kMaxJobs, copies.size() - from))) {
+      request.jobs.push_back({.copy = copy, .repeats = repeatsFor(copy), .wantPixels = false});
+    }
+    const engines::Response response = channel.Ask(request);
+    if (!response.available) timed.stopped = response.reason;
+    for (std::size_t i = 0; i < response.results.size() && from + i < copies.size(); ++i) {
+      const engines::JobResult& job = response.results[i];
+      if (job.ok) timed.times[from + i] = timesOf(job);
+    }
   }
   return timed;
 }

@@ -1,5 +1,6 @@
 #include "check/engines/solved_recipes.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "check/engines/gdi_engine.h"
@@ -185,6 +186,19 @@ bool SolverKnows(std::string_view engine) {
          api == "vulkan" || api == "sdl";
 }
 
+namespace {
+
+// A recipe is solved onto the whole pane (the adapters take one there only), from a source
+// rectangle whose far edge is an int too.
+bool solvable(const StretchbltCopy& c) {
+  const auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  return c.destX == 0 && c.destY == 0 && c.destExtentX == c.destWidth &&
+         c.destExtentY == c.destHeight && fits(static_cast<long long>(c.x) + c.width) &&
+         fits(static_cast<long long>(c.y) + c.height);
+}
+
+}  // namespace
+
 std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCases& cases,
                                        const std::vector<bool>& solved) {
   std::vector<SolvedRecipe> recipes;
@@ -192,7 +206,7 @@ std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCase
       cases.source.height() > kProbeLimit)
     return recipes;
   for (std::size_t k = 0; k < cases.cases.size(); ++k) {
-    if (solved[k]) continue;
+    if (solved[k] || !solvable(cases.cases[k].copy)) continue;
     const ProbeMaps maps = PlatformProbeMaps(cases, k);
     if (maps.columns.empty()) continue;
     const Axes axes{.x = {.map = maps.columns, .sourceSize = cases.source.width()},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "check/base/copies.h"
+#include "check/base/stretch_modes.h"
 #include "check/engines/class_words.h"
 #include "check/report/wrapped_text.h"
 
@@ -103,6 +104,19 @@ bool timed(const EngineMatrix& matrix) {
     }
   }
   return false;
+}
+
+// --call's or --calls' call: its name (null without one), its text, its rectangles and the
+// mode it ran in.
+json callJson(const StretchCall& call) {
+  const auto rect = [](std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    return json{{"x", x}, {"y", y}, {"width", width}, {"height", height}};
+  };
+  return json{{"name", call.name.empty() ? json(nullptr) : json(call.name)},
+              {"text", call.Text()},
+              {"destination", rect(call.destX, call.destY, call.destWidth, call.destHeight)},
+              {"source", rect(call.sourceX, call.sourceY, call.sourceWidth, call.sourceHeight)},
+              {"mode", call.mode ? json(StretchModeName(*call.mode)) : json(nullptr)}};
 }
 
 // What the solver found for a copy with no right call, in short.
@@ -228,6 +242,7 @@ json EngineJson(const std::vector<EngineReport>& engines) {
                 {"dy", row.result.dy},
                 {"compared", row.result.compared},
                 {"wrong", row.result.wrong}};
+      if (row.stretchCall) item["stretchblt"] = callJson(*row.stretchCall);
       if (row.result.copyClass == CopyClass::Shifted) {
         item["shift"] = ShiftWords(row.result.dx, row.result.dy);
         item["strip"] = StripFillName(row.result.strip);

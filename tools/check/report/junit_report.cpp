@@ -101,15 +101,25 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
   return c;
 }
 
+// The engines' copies: the window's, or with --call and --calls the calls.
+std::vector<std::pair<std::string, std::string>> copiesOf(const PictureRun& run) {
+  if (!run.engines->calls.empty()) return run.engines->calls;
+  std::vector<std::pair<std::string, std::string>> copies;
+  for (const PaneResult& pane : run.result->report.panes) {
+    copies.emplace_back(pane.handler, pane.target);
+  }
+  return copies;
+}
+
 Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
   Suite suite{run.name() + " / " + engine.name, engine.seconds, {}, {}};
   suite.properties.push_back({"verdict", VerdictName(engine.verdict())});
-  for (const PaneResult& pane : run.result->report.panes) {
+  for (const auto& [handler, target] : copiesOf(run)) {
     if (engine.available) {
-      suite.cases.push_back(engineCase(engine, pane.handler, pane.target));
+      suite.cases.push_back(engineCase(engine, handler, target));
       continue;
     }
-    Case c(pane.handler + " " + pane.target);
+    Case c(handler + " " + target);
     c.kind = engine.named ? Case::Kind::kError : Case::Kind::kSkipped;
     c.message = "unavailable: " + MessageLine(engine.reason);
     suite.cases.push_back(std::move(c));

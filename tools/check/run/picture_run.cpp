@@ -152,15 +152,24 @@ class OnePicture {
     }
   }
 
-  // --engine: the same copies through the engines asked for, their pictures to the outputs.
+  // The engines' matrix of the copies, or with --call or --calls of the calls, through gdi too.
+  EngineMatrix engineMatrix(const gdi::Dib& source) {
+    const bool keep = outputs_ != nullptr || page_ != nullptr;
+    if (!options_.calls.empty()) {
+      return RunCalls(source, run_.result->pane, options_.calls, StretchModeOf(options_),
+                      CallRequestOf(options_.engines, options_.time, keep), &budget_);
+    }
+    EngineRequest request = EngineRequestOf(options_.engines, options_.time, keep);
+    request.probe = options_.probe;
+    return RunEngines(source, run_.result->pane, options_.stretch, StretchModeOf(options_), request,
+                      &budget_);
+  }
+
+  // --engine (or --call, --calls): the engines' rows, their pictures to the outputs.
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
-    if (options_.engines.empty() || source == nullptr) return;
-    EngineRequest request =
-        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr);
-    request.probe = options_.probe;
-    EngineMatrix matrix = RunEngines(*source, run_.result->pane, options_.stretch,
-                                     StretchModeOf(options_), request, &budget_);
+    if ((options_.engines.empty() && options_.calls.empty()) || source == nullptr) return;
+    EngineMatrix matrix = engineMatrix(*source);
     if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
