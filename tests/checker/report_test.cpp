@@ -185,7 +185,7 @@ TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {
 
 // Rows of grey pixels, but for pixel `at`.
 check::RgbRows greyRows(int width, int height, std::optional<check::PagePoint> at) {
-  return {width, height, [width, at](int y, std::span<std::uint8_t> rgb) {
+  return {width, height, [at](int y, std::span<std::uint8_t> rgb) {
             std::fill(rgb.begin(), rgb.end(), std::uint8_t{128});
             if (at && at->y == y) rgb[static_cast<std::size_t>(at->x) * 3 + 2] = 0;
           }};

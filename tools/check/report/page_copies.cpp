@@ -49,7 +49,7 @@ PageCopies CopiesOf(const PageSection& section) {
     }
     std::size_t column = kWholeEngine;
     if (!row.target.empty()) {
-      const auto same = [&result, &row](const PageColumn& c) { return c.target == row.target; };
+      const auto same = [&row](const PageColumn& c) { return c.target == row.target; };
       const auto at = std::find_if(result.columns.begin(), result.columns.end(), same);
       column = static_cast<std::size_t>(at - result.columns.begin());
       if (at == result.columns.end()) result.columns.push_back({row.target, row.handler, row.what});
