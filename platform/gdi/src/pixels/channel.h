@@ -14,9 +14,12 @@ struct Channel {
   int shift = 0;
   int width = 0;
 
+  // The width from the run's ends, not a count of its bits: x86's baseline has no popcount
+  // instruction, and the library's call for it was an eighth of a small fill.
   static Channel Of(DWORD mask) noexcept {
     if (mask == 0) return {};
-    return {std::countr_zero(mask), std::popcount(mask)};
+    const int shift = std::countr_zero(mask);
+    return {shift, static_cast<int>(std::bit_width(mask >> shift))};
   }
 };
 
