@@ -4,10 +4,13 @@
 // its limit, every decode either gives values within the request's bounds (as many results as
 // jobs, each one's pixels the size its job asked for, texts within the wire's bound) that
 // encode and decode to themselves, or throws WireError. Anything else (another exception, a
-// crash, a sanitizer report, a failed check) is a finding. Seeds: fuzz/seeds/wire.
+// crash, a sanitizer report, a failed check) is a finding. The request itself, a destination
+// rectangle and a recipe in each copy, encodes and decodes to itself. Seeds: fuzz/seeds/wire.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <span>
 
 #include "engines/wire.h"
@@ -29,6 +32,12 @@ engines::Request requestOf(std::span<const std::uint8_t> choice) {
     copy.height = 1;
     copy.destWidth = 1 + choice[1] % 8;
     copy.destHeight = 1 + choice[2] % 8;
+    copy.destX = choice[3] >> 4;
+    copy.destY = -(choice[3] >> 5);
+    copy.destExtentX = (choice[3] & 2) != 0 ? -copy.destWidth : copy.destWidth;
+    copy.destExtentY = copy.destHeight;
+    copy.recipeKind = choice[0] >> 2;
+    copy.recipe[i] = choice[1] / 7.0;
     request.jobs.push_back({.copy = copy, .repeats = 0, .wantPixels = (choice[3] & 1) != 0});
   }
   return request;
@@ -58,6 +67,18 @@ void checkResult(const engines::JobResult& result, const engines::Job& job) {
         again.readNanoseconds == result.readNanoseconds);
 }
 
+void checkRequest(const engines::Request& request) {
+  const engines::Request again = engines::DecodeRequest(engines::Encode(request));
+  check(again.jobs.size() == request.jobs.size());
+  for (std::size_t i = 0; i < again.jobs.size(); ++i) {
+    const StretchbltCopy& a = again.jobs[i].copy;
+    const StretchbltCopy& b = request.jobs[i].copy;
+    check(a.destX == b.destX && a.destY == b.destY && a.destExtentX == b.destExtentX &&
+          a.destExtentY == b.destExtentY && a.recipeKind == b.recipeKind &&
+          std::equal(std::begin(a.recipe), std::end(a.recipe), std::begin(b.recipe)));
+  }
+}
+
 void read(std::span<const std::uint8_t> stream, const engines::Request& request) {
   engines::Response response =
       engines::DecodeHeader(frame(stream, engines::kMaxHeaderBytes), request);
@@ -77,8 +98,10 @@ void read(std::span<const std::uint8_t> stream, const engines::Request& request)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::span<const std::uint8_t> bytes(data, size);
+  const engines::Request request = requestOf(bytes.first(4));
+  checkRequest(request);
   try {
-    read(bytes.subspan(4), requestOf(bytes.first(4)));
+    read(bytes.subspan(4), request);
   } catch (const engines::WireError&) {
   }
   return 0;

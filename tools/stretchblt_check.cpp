@@ -27,6 +27,7 @@
 #include "check/output/staged_file.h"
 #include "check/report/engine_report.h"
 #include "check/report/html_report.h"
+#include "check/report/json_report.h"
 #include "check/report/junit_report.h"
 #include "check/report/pictures_report.h"
 #include "check/run/picture_run.h"
@@ -81,6 +82,11 @@ check::PageRun pageFacts(const check::Options& options,
   return run;
 }
 
+// Where --junit's pieces wait until the run ends: beside the file, on its own disk.
+std::filesystem::path junitFolder(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 std::filesystem::path pageOf(const check::Options& options) {
   return options.reportDir ? *options.reportDir / "index.html" : std::filesystem::path();
 }
@@ -111,7 +117,9 @@ bool flushOutput() {
 int listEngines(const check::Options& options) {
   const std::vector<check::EngineReport> engines = check::ListEngines();
   if (options.json) {
-    std::cout << nlohmann::ordered_json{{"engines", check::EngineJson(engines)}}.dump(2) << '\n';
+    const nlohmann::ordered_json list{{"schema", check::kJsonSchema},
+                                      {"engines", check::EngineJson(engines)}};
+    std::cout << list.dump(2) << '\n';
   } else {
     check::PrintEngineList(std::cout, engines);
   }
@@ -126,10 +134,16 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     progress.Clear();
     std::cerr << kProgram << ": " << line << '\n';
   };
+  std::optional<check::JunitReport> junitReport;
+  if (options.junit) junitReport.emplace(junitFolder(*options.junit));
   const check::RunCallbacks callbacks{
-      note, [&progress](std::size_t index, std::size_t count, const std::string& name) {
-        progress.Show(index, count, name);
-      }};
+      .note = note,
+      .starting = [&progress](std::size_t index, std::size_t count,
+                              const std::string& name) { progress.Show(index, count, name); },
+      .ended =
+          [&junitReport](const check::PictureRun& picture) {
+            if (junitReport) junitReport->Add(picture);
+          }};
   check::OutputFolders folders(options);
   std::optional<SaveOutputs> save;
   if (options.saveDir) save.emplace(folders);
@@ -154,7 +168,9 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     page->page.Finish(pageFacts(options, commandLine));
   }
   std::optional<check::StagedFile> junit;
-  if (options.junit) junit.emplace(*options.junit, check::JunitXml(runs));
+  if (options.junit) {
+    junit.emplace(*options.junit, [&junitReport](std::FILE* file) { junitReport->WriteTo(file); });
+  }
   // Every file in place before the report says so; a report that cannot be written puts the
   // folders and the JUnit file back as they were.
   if (folders.opened()) folders.Commit();

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engines/common/drawn_in_place.h"
+#include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -32,7 +33,8 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", cairo_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "CAIRO_FORMAT_RGB24 (no packed 24-bit format)");
   return new State;
@@ -71,6 +73,7 @@ int failed(State& s, char* message) {
 // The destination is `out` itself, painted white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   release(s);
   s.source = sourceSurface(picture);
@@ -122,6 +125,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

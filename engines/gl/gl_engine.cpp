@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
@@ -69,7 +70,8 @@ void* failOpen(State& s, char* reason, const char* what) {
   return nullptr;
 }
 
-void* open(char* version, char* format, char* reason) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "GL_RGB8 (red, green, blue: swapped on upload)");
   auto s = std::make_unique<State>();
   s->display = displayOf();
@@ -138,6 +140,7 @@ int failed(char* message, const char* what, GLenum error) {
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
@@ -221,6 +224,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/fixed_text.h"
+#include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -36,7 +37,8 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", pixman_version_string());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "PIXMAN_r8g8b8");
   return new State;
@@ -49,6 +51,7 @@ double ratio(int source, int dest) {
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   release(s);
   // pixman's rows are whole 32-bit words.
@@ -120,6 +123,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "engines/common/drawn_in_place.h"
+#include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -27,7 +28,8 @@ void release(void* state) {
   *static_cast<State*>(state) = State{};
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "Qt %s", qVersion());
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "QImage::Format_BGR888");
   return new State;
@@ -52,6 +54,7 @@ QRect normalised(const StretchbltCopy& c) {
 // The destination is `out` itself, filled white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   s.source = QImage(picture->bgr, picture->width, picture->height, picture->width * 3,
                     QImage::Format_BGR888);
@@ -117,6 +120,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engines/common/clip.h"
 #include "engines/common/drawn_in_place.h"
+#include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 
@@ -37,7 +38,8 @@ void release(void* state) {
   release(*static_cast<State*>(state));
 }
 
-void* open(char* version, char* format, char*) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   SDL_version linked;
   SDL_GetVersion(&linked);
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "SDL %d.%d.%d, software renderer", linked.major,
@@ -79,6 +81,7 @@ int fail(char* message, const char* what) {
 // The destination is a surface over `out` itself, filled white; the picture a texture.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   release(s);
@@ -142,6 +145,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = engines::NothingToRead,
+    .devices = nullptr,
 };
 
 }  // namespace

@@ -58,7 +58,7 @@ Session::Session(const StretchbltEngine* engine, std::string reason) : engine_(e
   char version[STRETCHBLT_TEXT_BYTES] = "";
   char format[STRETCHBLT_TEXT_BYTES] = "";
   char why[STRETCHBLT_TEXT_BYTES] = "";
-  state_ = engine_->open(version, format, why);
+  state_ = engine_->open("", version, format, why);
   header_.version = text(version);
   header_.format = text(format);
   header_.available = state_ != nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engines/common/clip.h"
+#include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 #include "engines/vulkan/vulkan_device.h"
@@ -257,6 +258,7 @@ std::unique_ptr<Copy> current;
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
@@ -318,7 +320,8 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
                 r.dstOffsets[0].x, r.dstOffsets[0].y, r.dstOffsets[1].x, r.dstOffsets[1].y);
 }
 
-void* open(char* version, char* format, char* reason) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   return OpenDevice(version, format, reason);
 }
 
@@ -343,6 +346,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace

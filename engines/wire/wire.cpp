@@ -1,5 +1,6 @@
 #include "engines/wire.h"
 
+#include <bit>
 #include <cstring>
 
 namespace engines {
@@ -24,6 +25,7 @@ class Writer {
     u32(static_cast<std::uint32_t>(value));
     u32(static_cast<std::uint32_t>(value >> 32));
   }
+  void f64(double value) { u64(std::bit_cast<std::uint64_t>(value)); }
   void text(const std::string& value) {
     const std::size_t size = std::min(value.size(), kMaxText);
     u32(static_cast<std::uint32_t>(size));
@@ -54,6 +56,7 @@ class Reader {
     const std::uint64_t low = u32(field);
     return low | std::uint64_t{u32(field)} << 32;
   }
+  double f64(const char* field) { return std::bit_cast<double>(u64(field)); }
   std::uint32_t bounded(const char* field, std::uint64_t max) {
     const std::size_t offset = at_;
     const std::uint32_t value = u32(field);
@@ -113,6 +116,12 @@ StretchbltCopy readCopy(Reader& in) {
   copy.biasX = in.i32("copy.biasX");
   copy.biasY = in.i32("copy.biasY");
   copy.stretchMode = static_cast<std::int32_t>(in.bounded("copy.stretchMode", 4));
+  copy.destX = in.i32("copy.destX");
+  copy.destY = in.i32("copy.destY");
+  copy.destExtentX = in.i32("copy.destExtentX");
+  copy.destExtentY = in.i32("copy.destExtentY");
+  copy.recipeKind = in.u32("copy.recipeKind");
+  for (double& value : copy.recipe) value = in.f64("copy.recipe");
   return copy;
 }
 
@@ -169,6 +178,12 @@ std::vector<std::uint8_t> Encode(const Request& request) {
     out.i32(job.copy.biasX);
     out.i32(job.copy.biasY);
     out.i32(job.copy.stretchMode);
+    for (const std::int32_t value :
+         {job.copy.destX, job.copy.destY, job.copy.destExtentX, job.copy.destExtentY}) {
+      out.i32(value);
+    }
+    out.u32(job.copy.recipeKind);
+    for (const double value : job.copy.recipe) out.f64(value);
     out.u32(job.repeats);
     out.u32(job.wantPixels ? 1 : 0);
   }

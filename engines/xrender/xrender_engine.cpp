@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engines/common/fixed_text.h"
+#include "engines/common/known_fields.h"
 #include "engines/engine_abi.h"
 
 namespace {
@@ -48,7 +49,8 @@ int recordError(Display* display, XErrorEvent* event) {
   return 0;
 }
 
-void* open(char* version, char* format, char* reason) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "depth-24 Picture (PictStandardRGB24)");
   const char* name = XDisplayName(nullptr);
   Display* display = XOpenDisplay(nullptr);
@@ -143,6 +145,7 @@ int synced(const State& s, char* message, const char* otherwise = nullptr) {
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
+  if (engines::RefusesUnknownFields(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   release(s);
   lastError[0] = '\0';
@@ -217,6 +220,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace

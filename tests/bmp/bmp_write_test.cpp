@@ -193,7 +193,8 @@ gdi::Dib makeFormatted(const FormatShape& f, int height, bool topDown) {
 
 class BmpFormatRoundTrip : public testing::TestWithParam<std::tuple<FormatShape, bool>> {};
 
-TEST_P(BmpFormatRoundTrip, KeepsFormatRowOrderAndEveryPixel) {
+// The format, the row order and every byte of the rows (their padding zero) read back.
+TEST_P(BmpFormatRoundTrip, KeepsFormatAndRows) {
   const auto& [shape, topDown] = GetParam();
   const gdi::Dib read = gdi::ReadBmp(gdi::WriteBmp(makeFormatted(shape, 3, topDown)));
 
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BmpFormatRoundTrip,
                          testing::Combine(testing::ValuesIn(kFormats), testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_TopDown" : "_BottomUp");
+                                  (std::get<1>(info.param) ? "TopDown" : "BottomUp");
                          });
 
 std::uint32_t u32At(const std::vector<std::uint8_t>& file, std::size_t at) {

@@ -5,6 +5,9 @@ growing with the count would pass long before the end (the run of main kept each
 its staged names and each pane's 62 KB read-out script: 325 MB here); the page lists them all,
 and the report on disk is sized to its pictures, not to the panes' read-out data.
 
+The pictures differ in size (1 to 40 by 1 to 24 pixels) and colour, as a user's folder does.
+`batch_memory_test.py --make DIR COUNT` only writes such a folder, for measuring a run by hand.
+
 Skipped (77) under the sanitizers, whose own bookkeeping is what such a run measures."""
 
 import os
@@ -26,6 +29,17 @@ def bmp(width, height, seed):
     return b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + header + pixels
 
 
+def size_of(index):
+    """A small size of its own for each picture: widths 1 to 40, heights 1 to 24."""
+    return 1 + index * 7 % 40, 1 + index * 5 % 24
+
+
+def make_pictures(folder, count):
+    for i in range(count):
+        with open(os.path.join(folder, "p%04d.bmp" % i), "wb") as out:
+            out.write(bmp(*size_of(i), i))
+
+
 def folder_bytes(folder, suffix=""):
     return sum(
         os.path.getsize(os.path.join(root, name))
@@ -36,6 +50,10 @@ def folder_bytes(folder, suffix=""):
 
 
 def main():
+    if sys.argv[1] == "--make":
+        os.makedirs(sys.argv[2], exist_ok=True)
+        make_pictures(sys.argv[2], int(sys.argv[3]))
+        return 0
     checker, sanitized = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "OFF"
     if sanitized.upper() in ("ON", "1", "TRUE", "YES"):
         print("batch memory: skipped under the sanitizers")
@@ -43,9 +61,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         pictures = os.path.join(scratch, "pictures")
         os.mkdir(pictures)
-        for i in range(COUNT):
-            with open(os.path.join(pictures, "p%04d.bmp" % i), "wb") as out:
-                out.write(bmp(10, 5, i))
+        make_pictures(pictures, COUNT)
         report = os.path.join(scratch, "report")
         command = [checker, "--json", "--junit", os.path.join(scratch, "junit.xml"),
                    "--report", report, "--save", os.path.join(scratch, "saved"), pictures]
@@ -58,8 +74,11 @@ def main():
             html = page.read()
         assert html.count('<table class="summary stack"') == COUNT
         assert "p%d-Image5.png" % COUNT in html and "p%04d.bmp" % (COUNT - 1) in html
-        pngs, scripts = folder_bytes(report, ".png"), folder_bytes(report, ".js")
-        assert scripts < pngs, (scripts, pngs)  # each pane's read-out sized to what it shows
+        # Each picture's nine scripts (source, four expectations, four copies) sized to what it
+        # shows: 4 bytes for each 3 of its pixels and a line of script, not 62 KB a pane.
+        scripts = folder_bytes(report, ".js")
+        shown = sum(9 * (4 * w * h + 200) for w, h in map(size_of, range(COUNT)))
+        assert scripts < shown, (scripts, shown)
         assert not [n for n in os.listdir(report) if n.startswith(".")]  # no temporary left
     print("batch memory: %d pictures, peak %d kB" % (COUNT, peak))
     return 0

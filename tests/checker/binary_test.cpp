@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Unit1.h"
+#include "check/report/json_report.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 #include "support/stored_form.h"
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"StretchNotWxH", {}, {"--stretch", "9"}, "--stretch 9: expected WxH"},
     Refused{"UnknownMode", {}, {"--stretch", "9x9", "--mode", "BILINEAR"}, "--mode BILINEAR: expected BLACKONWHITE"},
     Refused{"ModeWithoutStretch", {}, {"--mode", "HALFTONE"}, "--mode needs --stretch WxH (see stretchblt-check --help)"},
-    Refused{"StretchTooLargeNamesTheTarget", {}, {"--stretch", "30000x30000"}, "--stretch 30000x30000: the stretched target's bitmap would pass 256 MiB"},
-    Refused{"ControlCharactersEchoedEscaped", {}, {"--stretch", "10x10\n\x1b[2J"}, "--stretch 10x10\\x0A\\x1B[2J: expected WxH"},
+    Refused{"StretchTooLargeNamesTarget", {}, {"--stretch", "30000x30000"}, "--stretch 30000x30000: the stretched target's bitmap would pass 256 MiB"},
+    Refused{"ControlsEchoedEscaped", {}, {"--stretch", "10x10\n\x1b[2J"}, "--stretch 10x10\\x0A\\x1B[2J: expected WxH"},
     Refused{"NotUtf8OrBidiEchoedEscaped", {}, {"--caf\xE9\xE2\x80\xAE\\"}, "unknown option --caf\\xE9\\xE2\\x80\\xAE\\\\ (see"},
     Refused{"UnknownBeforeVersionActs", {}, {"--version", "--bogus"}, "unknown option --bogus"},
     Refused{"UnknownBeforeHelpActs", {}, {"--help", "-x"}, "unknown option -x"},
@@ -279,6 +280,24 @@ TEST_F(Binary, JsonReportsEveryCopy) {
   EXPECT_EQ(report["sourceUnchanged"], true);
   EXPECT_EQ(report["secondRoundUnchanged"], true);
   EXPECT_EQ(report["verdict"], "right");
+}
+
+// Every JSON the checker prints opens with the version of its fields: one picture, many
+// (written a picture at a time), and the list of engines.
+TEST_F(Binary, EveryJsonStartsWithItsSchema) {
+  const std::vector<std::string> runs[] = {
+      {"--json", picture.string()},
+      {"--json", picture.string(), picture.string()},
+      {"--json", "--engines"},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    const Outcome outcome = run(arguments);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const nlohmann::ordered_json report = nlohmann::ordered_json::parse(outcome.out);
+    ASSERT_TRUE(report.is_object()) << outcome.out;
+    EXPECT_EQ(report.begin().key(), "schema") << arguments.size();
+    EXPECT_EQ(report.begin().value(), check::kJsonSchema) << arguments.size();
+  }
 }
 
 // The source line names the rows' compression, which the decoded bitmap no longer shows.

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EveryFormat, testing::Values(
     Picture{"Bpp24TopDown", [] { return gdi::DibFormat::Rgb(24); }, true},
     Picture{"Bpp32RgbBottomUp", [] { return gdi::DibFormat::Rgb(32); }, false},
     Picture{"Bpp32RgbTopDown", [] { return gdi::DibFormat::Rgb(32); }, true},
-    Picture{"Bpp32BitfieldsRgbMasksFourthByteBottomUp", [] { return gdi::DibFormat::Bitfields(32, 0xFF0000, 0x00FF00, 0x0000FF); }, false},
+    Picture{"Bpp32BitfieldsRgbBottomUp", [] { return gdi::DibFormat::Bitfields(32, 0xFF0000, 0x00FF00, 0x0000FF); }, false},
     Picture{"Bpp32Bitfields101010BottomUp", [] { return gdi::DibFormat::Bitfields(32, 0x3FF00000, 0x000FFC00, 0x000003FF); }, false},
     Picture{"Bpp32BitfieldsBgrTopDown", [] { return gdi::DibFormat::Bitfields(32, 0x0000FF, 0x00FF00, 0xFF0000); }, true}),
     [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,13 @@ engines::Request oneCopy() {
                                    .idiom = 0,
                                    .biasX = 0,
                                    .biasY = 0,
-                                   .stretchMode = COLORONCOLOR},
+                                   .stretchMode = COLORONCOLOR,
+                                   .destX = 0,
+                                   .destY = 0,
+                                   .destExtentX = 3,
+                                   .destExtentY = 2,
+                                   .recipeKind = 0,
+                                   .recipe = {}},
                           .repeats = 0,
                           .wantPixels = true});
   return request;
@@ -325,6 +332,28 @@ TEST(Wire, ResponseCutShortOrOversizedIsRefused) {
   EXPECT_THROW(engines::DecodeResult(bytes, smaller), engines::WireError);
   const std::uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};  // a frame far beyond its limit
   EXPECT_THROW(engines::FrameLength(huge, engines::kMaxHeaderBytes), engines::WireError);
+}
+
+TEST(Wire, RequestKeepsEveryFieldOfItsCopies) {
+  engines::Request request = oneCopy();
+  StretchbltCopy& c = request.jobs[0].copy;
+  c.biasX = -3;
+  c.destX = -7;
+  c.destY = 2;
+  c.destExtentX = -5;
+  c.destExtentY = 1;
+  c.recipeKind = 9;
+  for (int i = 0; i < 8; ++i) c.recipe[i] = -0.25 + i / 3.0;
+  const StretchbltCopy d = engines::DecodeRequest(engines::Encode(request)).jobs.at(0).copy;
+  const auto fields = [](const StretchbltCopy& k) {
+    return std::vector<double>{double(k.x),           double(k.y),           double(k.width),
+                               double(k.height),      double(k.destWidth),   double(k.destHeight),
+                               double(k.idiom),       double(k.biasX),       double(k.biasY),
+                               double(k.stretchMode), double(k.destX),       double(k.destY),
+                               double(k.destExtentX), double(k.destExtentY), double(k.recipeKind)};
+  };
+  EXPECT_EQ(fields(d), fields(c));
+  EXPECT_TRUE(std::equal(std::begin(c.recipe), std::end(c.recipe), std::begin(d.recipe)));
 }
 
 TEST(Wire, RequestWithFewerPixelsThanItsSizeIsRefused) {

@@ -39,7 +39,7 @@ bool hostile() {
   return std::strncmp(behaviour(), "hostile", 7) == 0;
 }
 
-void* open(char* version, char* format, char* reason) {
+void* open(const char*, char* version, char* format, char* reason) {
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "fake 1");
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "none");
   if (std::strcmp(behaviour(), "unavailable") == 0) {
@@ -184,6 +184,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 // A module built for the first interface, whose table had no flags.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
 
@@ -53,15 +54,21 @@ void PrintTo(const Measured& m, std::ostream* out) {
 
 class Engine : public testing::TestWithParam<Measured> {};
 
+// Why `name` cannot be tested here, or empty.
+std::string absence(const std::string& name) {
+  if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
+    return name + " is not built here (its development package is missing)";
+  }
+  if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
+    return "no X server (DISPLAY is not set; the tests run under xvfb-run)";
+  }
+  return {};
+}
+
 TEST_P(Engine, ClassesAsMeasured) {
   const Measured& m = GetParam();
   const std::string name = m.engine;
-  if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
-    GTEST_SKIP() << name << " is not built here (its development package is missing)";
-  }
-  if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
-    GTEST_SKIP() << "no X server (DISPLAY is not set; the tests run under xvfb-run)";
-  }
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
   const check::EngineRequest request{.names = {name}, .named = {name}};
   const check::EngineMatrix matrix =
       check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
@@ -147,5 +154,47 @@ INSTANTIATE_TEST_SUITE_P(
                               "Button4Click natural wrong", "Button4Click recipe right"},
                              kStretchedUnsolved)}),
     [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
+
+// A field of the copy that an engine does not follow is refused, never ignored: an ignored
+// recipe would be judged as if it had been followed.
+class EveryEngine : public testing::TestWithParam<const char*> {};
+
+TEST_P(EveryEngine, RefusesARecipeItDoesNotKnow) {
+  const std::string name = GetParam();
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
+  engines::Request request;
+  request.width = 2;
+  request.height = 2;
+  request.bgr.assign(12, 0x40);
+  StretchbltCopy copy{.x = 0,
+                      .y = 0,
+                      .width = 2,
+                      .height = 2,
+                      .destWidth = 3,
+                      .destHeight = 3,
+                      .idiom = 0,
+                      .biasX = 0,
+                      .biasY = 0,
+                      .stretchMode = COLORONCOLOR,
+                      .destX = 0,
+                      .destY = 0,
+                      .destExtentX = 3,
+                      .destExtentY = 3,
+                      .recipeKind = 0,
+                      .recipe = {}};
+  request.jobs.push_back({.copy = copy, .repeats = 0, .wantPixels = true});
+  copy.recipeKind = 0x7fff;
+  request.jobs.push_back({.copy = copy, .repeats = 2, .wantPixels = true});
+  const engines::Response response = check::OpenEngine(name, 0)->Ask(request);
+  ASSERT_TRUE(response.available) << response.reason;
+  EXPECT_TRUE(response.results[0].ok) << response.results[0].message;
+  EXPECT_FALSE(response.results[1].ok);
+  EXPECT_NE(response.results[1].message.find("recipe kind 32767"), std::string::npos)
+      << response.results[1].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Named, EveryEngine,
+                         testing::Values("gdi", "pixman", "cairo", "qt", "xrender", "gl", "vulkan",
+                                         "sdl"));
 
 }  // namespace

@@ -42,6 +42,7 @@ expect $'pixman' stretchblt-check --engine p
 expect $'pixman' stretchblt-check --engine = p
 expect $'all' stretchblt-check --engine a
 expect $'HALFTONE' stretchblt-check --stretch 9x9 --mode H
+expect $'HALFTONE' stretchblt-check --stretch 9x9 --mode h
 expect '' stretchblt-check --pane ''
 expect $'my pictures\nsub' stretchblt-check --save ''
 expect $'my pictures\nsub' stretchblt-check --report ''

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix that already holds a file of someone else's, then
-# the README's removal from the manifest: every file installed is gone, the other file stays.
+# `cmake --install` into a temporary prefix that already holds a file of someone else's, the
+# installed checker finding its engines there, then the README's removal from the manifest:
+# every file installed is gone, the other file stays.
 # It installs by component (every one the build has), so the manifests it writes are not the
 # build's install_manifest.txt (which records the user's own install, and must survive the tests).
 #
@@ -10,9 +11,11 @@ build=${1:?usage: uninstall_test.sh BUILD}
 readonly components=(Unspecified engines)
 manifests=("${components[@]/#/$build/install_manifest_}")
 manifests=("${manifests[@]/%/.txt}")
-# lib, or lib/<triplet> where the build was configured for /usr (as the package's is).
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-engines=$libdir/stretchblt-test/engines
+# lib, or lib/<triplet> where the build was configured for /usr (as the package's is); the
+# engines' host program in libexec.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+engines=$(cached CMAKE_INSTALL_LIBDIR)/stretchblt-test/engines
+host=$(cached CMAKE_INSTALL_LIBEXECDIR)/stretchblt-test
 prefix=$(mktemp -d)
 manifest=$prefix.manifest
 trap 'rm -rf "$prefix" "$manifest" "${manifests[@]}"' EXIT
@@ -28,6 +31,7 @@ for component in "${components[@]}"; do
 done
 [[ -x "$prefix/bin/stretchblt-check" ]] || fail "nothing installed in $prefix"
 [[ -d "$prefix/$engines" ]] || fail "no $engines in $prefix"
+[[ -x "$prefix/$host/stretchblt-engine-host" ]] || fail "no $host/stretchblt-engine-host in $prefix"
 [[ -f "$prefix/share/bash-completion/completions/stretchblt-check" ]] ||
   fail "no bash completion in $prefix"
 # A manifest ends without a newline.
@@ -37,9 +41,21 @@ diff <(echo "$installed") <(sort "$manifest") ||
   fail "the manifest (>) is not what was installed (<)"
 echo "ok: $(wc -l <"$manifest") files installed, each in the manifest"
 
+# The installed checker finds its engines' modules and host from its own path, away from the
+# build: every module installed is an engine that it does not call "not installed".
+listed=$(env -u STRETCHBLT_ENGINE_DIR "$prefix/bin/stretchblt-check" --engines)
+for module in "$prefix/$engines"/*.so; do
+  [[ -e "$module" ]] || continue
+  name=$(basename "$module" .so)
+  grep -qE "^$name +" <<<"$listed" || fail "--engines lists no $name: $listed"
+  ! grep -E "^$name .*not installed" <<<"$listed" || fail "the installed $name is not found"
+done
+echo "ok: the installed checker finds its engines"
+
 # As the README says, with the prefix in place of /usr/local.
 xargs -d '\n' rm -f -- <"$manifest"
-rmdir "$prefix/share/doc/stretchblt-test" "$prefix/$engines" "$prefix/${engines%/engines}"
+rmdir "$prefix/share/doc/stretchblt-test" "$prefix/$engines" "$prefix/${engines%/engines}" \
+  "$prefix/$host"
 
 left=$(find "$prefix" -type f)
 [[ "$left" == "$prefix/bin/other-program" ]] || fail "after the removal: $left"

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <algorithm>
+#include <string>
 
 #include "qt_support.h"
 #include "vcl/control.h"
@@ -151,6 +152,9 @@ TEST_P(Captions, EveryCaptionIsWholeWithAMarginOnEverySide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, Captions, testing::Values(96, 120, 144, 192));
+INSTANTIATE_TEST_SUITE_P(Densities, Captions, testing::Values(96, 120, 144, 192),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "dpi";
+                         });
 
 }  // namespace

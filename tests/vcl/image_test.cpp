@@ -80,7 +80,7 @@ struct RecordingPainter : vcl::native::Painter {
   }
 };
 
-TEST(FormPaint, BackgroundFirstThenPanesWithPicturesAtTheirPlaceClippedToThemselves) {
+TEST(FormPaint, BackgroundThenPicturesInPlaceClippedToTheirPanes) {
   vcl::TComponent owner(nullptr);
   auto* form = Build(owner,
                      "object TestForm: TTestForm\n"

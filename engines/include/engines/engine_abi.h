@@ -13,7 +13,8 @@ extern "C" {
 #endif
 
 // 2: the table's flags, the copy's stretch mode. 3: the copy's steps (prepare, draw, read).
-enum { STRETCHBLT_ENGINE_ABI = 3 };
+// 4: the destination rectangle, the solved recipe, the devices and the device to open.
+enum { STRETCHBLT_ENGINE_ABI = 4 };
 
 // Every text an engine hands back (version, format, reason, message, call) is written into a
 // buffer of this many bytes, ending with a zero byte.
@@ -26,14 +27,19 @@ typedef struct StretchbltPicture {
   const uint8_t* bgr;
 } StretchbltPicture;
 
-// The source rectangle, with signed extents as StretchBlt takes them, onto the whole of a
-// destWidth x destHeight destination, white before the copy; `idiom` indexes the module's
+// The source rectangle, with signed extents as StretchBlt takes them, onto the destination
+// rectangle (destX, destY, destExtentX, destExtentY, signed as StretchBlt takes them too: a
+// negative extent mirrors) of a destWidth x destHeight pane, white before the copy; the pane
+// outside the rectangle stays white. The window's copies fill the pane (0, 0, destWidth,
+// destHeight). `idiom` indexes the module's
 // idioms (0: the engine's natural way of writing this copy). biasX and biasY move the source
 // origin by a fraction of a pixel, in 1/65536 (a 16.16 fixed-point unit); an engine whose
 // call takes whole pixels only refuses a copy with a bias. stretchMode is the platform's
 // (SetStretchBltMode's number: 1 BLACKONWHITE, 2 WHITEONBLACK, 3 COLORONCOLOR, 4 HALFTONE):
 // an engine without STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE is asked for COLORONCOLOR, the
-// nearest pixel, and may ignore it.
+// nearest pixel, and may ignore it. recipeKind 0 asks for the idiom's own arithmetic; any other
+// kind gives the call's parameters in the engine's own terms in `recipe` (what each kind means
+// is the engine's), and an engine that does not know the kind refuses the copy.
 typedef struct StretchbltCopy {
   int32_t x;
   int32_t y;
@@ -45,6 +51,12 @@ typedef struct StretchbltCopy {
   int32_t biasX;
   int32_t biasY;
   int32_t stretchMode;
+  int32_t destX;
+  int32_t destY;
+  int32_t destExtentX;
+  int32_t destExtentY;
+  uint32_t recipeKind;
+  double recipe[8];
 } StretchbltCopy;
 
 // What the checker must know of an engine beyond its calls.
@@ -67,9 +79,10 @@ typedef struct StretchbltEngine {
   // are alternatives that the checker tries only when looking for a recipe.
   uint32_t naturalCount;
   uint32_t flags;  // STRETCHBLT_ENGINE_* above
-  // Sets the engine up: its library's version and the source format it uses into `version`
-  // and `format`; returns its state, or null with why it cannot run here in `reason`.
-  void* (*open)(char* version, char* format, char* reason);
+  // Sets the engine up on `device` (null or "" for its default; else one of the names devices
+  // gives): its library's version and the source format it uses into `version` and `format`;
+  // returns its state, or null with why it cannot run here in `reason`.
+  void* (*open)(const char* device, char* version, char* format, char* reason);
   // Makes the copy: returns 1 with destWidth * destHeight pixels of 4 bytes (blue, green, red,
   // any) in `out`, the top row first; or 0 with the engine's message in `message`.
   int (*copy)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
@@ -89,6 +102,9 @@ typedef struct StretchbltEngine {
   int (*draw)(void* state, const StretchbltPicture* picture, const StretchbltCopy* copy,
               uint8_t* out, char* message);
   int (*read)(void* state, const StretchbltCopy* copy, uint8_t* out, char* message);
+  // The devices the engine can open, one name a line, into `names` (STRETCHBLT_TEXT_BYTES
+  // bytes); returns how many. Null: the engine has one device, its default.
+  int (*devices)(char* names);
 } StretchbltEngine;
 
 typedef const StretchbltEngine* (*StretchbltEngineEntry)(void);

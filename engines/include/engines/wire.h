@@ -66,7 +66,7 @@ inline constexpr std::size_t kMaxIdioms = 16;
 // The largest frames: a request (a picture of kMaxSide a side and kMaxJobs jobs), a response's
 // header (every text at its longest), and a result of `job`.
 inline constexpr std::uint64_t kMaxRequestBytes =
-    std::uint64_t{3} * kMaxSide * kMaxSide + 64 * kMaxJobs + 64;
+    std::uint64_t{3} * kMaxSide * kMaxSide + 160 * kMaxJobs + 64;
 inline constexpr std::uint64_t kMaxHeaderBytes = (kMaxIdioms + 3) * (kMaxText + 4) + 64;
 std::uint64_t MaxResultBytes(const Job& job);
 

@@ -21,16 +21,33 @@ constexpr std::array kModes{
     NamedMode{"STRETCH_DELETESCANS", COLORONCOLOR}, NamedMode{"STRETCH_HALFTONE", HALFTONE},
 };
 
+char upper(char c) noexcept {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameName(std::string_view name, std::string_view text) noexcept {
+  return std::ranges::equal(name, text, {}, {}, upper);
+}
+
 }  // namespace
 
 std::optional<int> StretchModeNamed(std::string_view name) noexcept {
-  const auto upper = [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  };
   for (const NamedMode& m : kModes) {
-    if (std::ranges::equal(m.name, name, {}, {}, upper)) return m.mode;
+    if (sameName(m.name, name)) return m.mode;
   }
   return std::nullopt;
+}
+
+std::vector<std::string_view> StretchModesBeginning(std::string_view text) {
+  std::vector<std::string_view> names;
+  if (text.empty()) return names;
+  for (const NamedMode& m : kModes) {
+    if (sameName(m.name, text)) return {m.name};
+    if (m.name.size() > text.size() && sameName(m.name.substr(0, text.size()), text)) {
+      names.push_back(m.name);
+    }
+  }
+  return names;
 }
 
 const char* StretchModeName(int mode) noexcept {

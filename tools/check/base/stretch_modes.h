@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace check {
 
@@ -10,5 +11,10 @@ namespace check {
 // STRETCH_ANDSCANS family) in any letter case; nullopt for any other.
 std::optional<int> StretchModeNamed(std::string_view name) noexcept;
 const char* StretchModeName(int mode) noexcept;
+
+// The names `text` may stand for, in any letter case: the one it spells whole, else every name
+// it begins ("h": HALFTONE; "stretch_": the four STRETCH_ names), in the platform's order;
+// none for empty text.
+std::vector<std::string_view> StretchModesBeginning(std::string_view text);
 
 }  // namespace check

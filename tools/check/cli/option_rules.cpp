@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "check/base/engine_names.h"
 #include "check/base/printable.h"
@@ -27,12 +28,21 @@ void setJunit(Options& options, std::string_view file) {
   options.junit = std::filesystem::path(file);
 }
 
+// A mode's name, or as much of it as tells it from the others ("h" for HALFTONE).
 void setStretchMode(Options& options, std::string_view value) {
-  options.stretchMode = StretchModeNamed(value);
-  if (!options.stretchMode) {
+  const std::vector<std::string_view> names = StretchModesBeginning(value);
+  if (names.empty()) {
     throw UsageError("--mode " + OneLine(value) +
                      ": expected BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE");
   }
+  if (names.size() > 1) {
+    std::string candidates;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      candidates += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    }
+    throw UsageError("--mode " + OneLine(value) + ": ambiguous: " + candidates);
+  }
+  options.stretchMode = StretchModeNamed(names.front());
 }
 
 void addEngine(Options& options, std::string_view value) {
@@ -66,7 +76,8 @@ constexpr Rule kRules[] = {
     {.name = "--mode",
      .value = "NAME",
      .needs = "--stretch",
-     .help = "the targets' stretch mode for --stretch, in any letter case: BLACKONWHITE (the "
+     .help = "the targets' stretch mode for --stretch, in any letter case and as short as it "
+             "stays unambiguous (h: HALFTONE): BLACKONWHITE (the "
              "default; AND of the source pixels that fall on one target pixel), WHITEONBLACK "
              "(OR), COLORONCOLOR (one of them) or HALFTONE (their mean)",
      .apply = setStretchMode},

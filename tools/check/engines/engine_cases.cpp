@@ -43,7 +43,13 @@ StretchbltCopy copyOf(Mirror m, PaneSize rect, PaneSize dest) {
           .idiom = 0,
           .biasX = 0,
           .biasY = 0,
-          .stretchMode = COLORONCOLOR};
+          .stretchMode = COLORONCOLOR,
+          .destX = 0,
+          .destY = 0,
+          .destExtentX = dest.width,
+          .destExtentY = dest.height,
+          .recipeKind = 0,
+          .recipe = {}};
 }
 
 template <class Expected>

@@ -70,13 +70,15 @@ std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t
                                   [&](const StretchbltEngine* e) { return e->name == name; });
   if (found != builtIn.end()) return OpenBuiltIn(**found);
   std::filesystem::path dir;
+  std::filesystem::path host;
   try {
     dir = EngineDir();
+    host = EngineHost();
   } catch (const std::runtime_error& problem) {
     return std::make_unique<Unreachable>(problem.what());
   }
-  return PrintableChannel(
-      std::make_unique<ChildChannel>(std::move(dir), name, kEngineTimeLimit, addressSpace));
+  return PrintableChannel(std::make_unique<ChildChannel>(std::move(dir), name, kEngineTimeLimit,
+                                                         addressSpace, std::move(host)));
 }
 
 }  // namespace check

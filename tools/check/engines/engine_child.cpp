@@ -154,12 +154,14 @@ void closeFd(int& fd) {
   fd = -1;
 }
 
-}  // namespace
+// $STRETCHBLT_ENGINE_DIR, or empty.
+fs::path namedEngineDir() {
+  const char* dir = ::secure_getenv("STRETCHBLT_ENGINE_DIR");
+  return dir != nullptr ? fs::path(dir) : fs::path();
+}
 
-fs::path EngineDir() {
-  if (const char* dir = ::secure_getenv("STRETCHBLT_ENGINE_DIR"); dir != nullptr && *dir != '\0') {
-    return dir;
-  }
+// The prefix the checker runs from: the folder above its own bin/.
+fs::path checkerPrefix() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error || !self.is_absolute()) {
@@ -167,14 +169,30 @@ fs::path EngineDir() {
         "the engines' folder cannot be found: /proc/self/exe cannot be read (" +
         (error ? error.message() : self.string()) + "); set STRETCHBLT_ENGINE_DIR");
   }
-  return self.parent_path().parent_path() / STRETCHBLT_ENGINE_SUBDIR;
+  return self.parent_path().parent_path();
+}
+
+}  // namespace
+
+fs::path EngineDir() {
+  if (fs::path dir = namedEngineDir(); !dir.empty()) return dir;
+  return checkerPrefix() / STRETCHBLT_ENGINE_SUBDIR;
+}
+
+fs::path EngineHost() {
+  const fs::path dir = namedEngineDir();
+  return (dir.empty() ? checkerPrefix() / STRETCHBLT_HOST_SUBDIR : dir) / "stretchblt-engine-host";
 }
 
 // A run ended by a stop signal ends the child's group too: it is in a group of its own, where
 // the terminal's signal does not reach it.
 ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit,
-                           std::uint64_t addressSpace)
-    : dir_(std::move(dir)), name_(std::move(name)), limit_(limit), addressSpace_(addressSpace) {
+                           std::uint64_t addressSpace, fs::path host)
+    : dir_(std::move(dir)),
+      host_(host.empty() ? dir_ / "stretchblt-engine-host" : std::move(host)),
+      name_(std::move(name)),
+      limit_(limit),
+      addressSpace_(addressSpace) {
   AddSignalCleanup(
       [](void* self) noexcept {
         if (const pid_t pid = static_cast<ChildChannel*>(self)->pid_; pid > 0)
@@ -229,10 +247,10 @@ std::string ChildChannel::lastLine() {
 
 bool ChildChannel::start() {
   const fs::path module = dir_ / (name_ + ".so");
-  const fs::path host = dir_ / "stretchblt-engine-host";
   std::error_code error;
   if (!fs::exists(module, error)) failure_ = "not installed: no " + module.string();
-  if (failure_.empty() && !fs::exists(host, error)) failure_ = "not installed: no " + host.string();
+  if (failure_.empty() && !fs::exists(host_, error))
+    failure_ = "not installed: no " + host_.string();
   if (!failure_.empty()) return false;
   int requests[2] = {-1, -1};
   int responses[2] = {-1, -1};
@@ -241,8 +259,8 @@ bool ChildChannel::start() {
       ::pipe2(responses, O_CLOEXEC) != 0) {
     failure_ = std::string("its pipes cannot be made: ") + std::strerror(errno);
   } else {
-    pid_ = spawnHost(host, module, addressSpace_, requests[0], responses[1], errors[1]);
-    if (pid_ < 0) failure_ = host.string() + " could not be started";
+    pid_ = spawnHost(host_, module, addressSpace_, requests[0], responses[1], errors[1]);
+    if (pid_ < 0) failure_ = host_.string() + " could not be started";
   }
   for (const int fd : {requests[0], responses[1], errors[1]}) {
     if (fd >= 0) ::close(fd);

@@ -17,12 +17,16 @@
 
 namespace check {
 
-// The folder of the engine modules and their host: $STRETCHBLT_ENGINE_DIR when set (and the
-// process is not set-user-ID: secure_getenv), else the one beside the checker's real path
+// The folder of the engine modules: $STRETCHBLT_ENGINE_DIR when set (and the process is not
+// set-user-ID: secure_getenv), else the one beside the checker's real path
 // (../<libdir>/stretchblt-test/engines), which is where both the build and an installation
 // put them. Never a folder relative to the current one: throws std::runtime_error with the
 // reason when /proc/self/exe cannot be read.
 std::filesystem::path EngineDir();
+
+// The program that runs a module, found as EngineDir is: stretchblt-engine-host in
+// $STRETCHBLT_ENGINE_DIR when set, else in ../<libexecdir>/stretchblt-test beside the checker.
+std::filesystem::path EngineHost();
 
 // The least address space an engine's child is given, whatever the budget: Mesa's drivers
 // (llvmpipe, lavapipe) map large areas they never touch.
@@ -31,15 +35,17 @@ inline constexpr std::uint64_t kEngineAddressFloor = std::uint64_t{4} << 30;
 // How long one answer of an engine's child may take before the child is stopped.
 inline constexpr std::chrono::seconds kEngineTimeLimit{60};
 
-// The child of `dir`/`name`.so, started at the first request, in a process group of its own
-// that ends with it, its address space limited to `addressSpace` bytes (0: no limit).
+// The child of `dir`/`name`.so, run by `host` (empty: the host in `dir` too), started at the
+// first request, in a process group of its own that ends with it, its address space limited to
+// `addressSpace` bytes (0: no limit).
 // Anything that goes wrong (no module or host, a crash, a hang, a garbled answer) is an
 // unavailable answer with the reason, never an exception; the child is stopped then, and
 // later requests get the same answer.
 class ChildChannel final : public EngineChannel {
  public:
   ChildChannel(std::filesystem::path dir, std::string name,
-               std::chrono::milliseconds limit = kEngineTimeLimit, std::uint64_t addressSpace = 0);
+               std::chrono::milliseconds limit = kEngineTimeLimit, std::uint64_t addressSpace = 0,
+               std::filesystem::path host = {});
   ~ChildChannel() override;
   ChildChannel(const ChildChannel&) = delete;
   ChildChannel& operator=(const ChildChannel&) = delete;
@@ -58,6 +64,7 @@ class ChildChannel final : public EngineChannel {
   void stop();
 
   std::filesystem::path dir_;
+  std::filesystem::path host_;
   std::string name_;
   std::chrono::milliseconds limit_;
   std::uint64_t addressSpace_;

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "check/base/pane_size.h"
 #include "check/base/stretch_modes.h"
 #include "check/base/white_target.h"
+#include "engines/common/known_fields.h"
 #include "gdi/bitmap_access.h"
 
 namespace check {
@@ -29,7 +31,8 @@ struct State {
   std::optional<WhiteTarget> target;
 };
 
-void* open(char* version, char* format, char*) {
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(version, STRETCHBLT_TEXT_BYTES, "stretchblt-test %s, our raster core",
                 STRETCHBLT_VERSION);
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "24 bpp BI_RGB DIB");
@@ -72,8 +75,14 @@ int guarded(char* message, Step step) {
 }
 
 void stretch(State& s, const StretchbltCopy& c) {
-  StretchBlt(s.target->dc(), 0, 0, c.destWidth, c.destHeight, s.source->dc(), c.x, c.y, c.width,
-             c.height, SRCCOPY);
+  StretchBlt(s.target->dc(), c.destX, c.destY, c.destExtentX, c.destExtentY, s.source->dc(), c.x,
+             c.y, c.width, c.height, SRCCOPY);
+}
+
+// The platform's own call has no other arithmetic than its own.
+void refuseRecipe(const StretchbltCopy& c) {
+  char message[STRETCHBLT_TEXT_BYTES] = "";
+  if (engines::RefusesRecipe(c, message)) throw std::runtime_error(message);
 }
 
 void readBack(const State& s, const StretchbltCopy& c, uint8_t* out) {
@@ -88,6 +97,7 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
                 char* message) {
   State& s = *static_cast<State*>(state);
   return guarded(message, [&] {
+    refuseRecipe(*c);
     upload(s, *picture);
     whiten(s, *c);
   });
@@ -106,6 +116,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
          char* message) {
   State& s = *static_cast<State*>(state);
   return guarded(message, [&] {
+    refuseRecipe(*c);
     const PaneSize size{picture->width, picture->height};
     if (!s.source || s.bgr != picture->bgr || !(s.pictureSize == size)) upload(s, *picture);
     whiten(s, *c);
@@ -116,10 +127,10 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "SetStretchBltMode(dst, %s); StretchBlt(dst, 0, 0, %d, %d, src, %d, %d, %d, %d, "
+                "SetStretchBltMode(dst, %s); StretchBlt(dst, %d, %d, %d, %d, src, %d, %d, %d, %d, "
                 "SRCCOPY)",
-                StretchModeName(c->stretchMode), c->destWidth, c->destHeight, c->x, c->y, c->width,
-                c->height);
+                StretchModeName(c->stretchMode), c->destX, c->destY, c->destExtentX, c->destExtentY,
+                c->x, c->y, c->width, c->height);
 }
 
 void close(void* state) {
@@ -140,6 +151,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
+    .devices = nullptr,
 };
 
 }  // namespace

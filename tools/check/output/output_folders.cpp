@@ -31,14 +31,14 @@ void OutputFolders::Open() {
   const std::optional<fs::path>& reportDir = options_.reportDir;
   const bool both = saveDir && reportDir;
   if (both && SameFolder(*saveDir, *reportDir)) {
-    save_.emplace(*saveDir);
+    save_.emplace(*saveDir, &memo_);
     return;
   }
   // The lower path first: a second run locks in the same order and waits its turn.
   const bool reportFirst = both && resolved(*reportDir) < resolved(*saveDir);
-  if (reportFirst) report_.emplace(*reportDir);
-  if (saveDir) save_.emplace(*saveDir);
-  if (reportDir && !reportFirst) report_.emplace(*reportDir);
+  if (reportFirst) report_.emplace(*reportDir, &memo_);
+  if (saveDir) save_.emplace(*saveDir, &memo_);
+  if (reportDir && !reportFirst) report_.emplace(*reportDir, &memo_);
 }
 
 void OutputFolders::Commit() {

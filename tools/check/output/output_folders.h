@@ -37,6 +37,7 @@ class OutputFolders {
  private:
   const Options& options_;
   bool opened_ = false;
+  PngMemo memo_;  // one for both folders: their panes are the same pictures
   std::optional<StagedFolder> save_;
   std::optional<StagedFolder> report_;  // none when --report names --save's folder
 };

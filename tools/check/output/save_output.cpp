@@ -93,8 +93,8 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
   return pictures;
 }
 
-StagedFolder::StagedFolder(fs::path dir)
-    : dir_(std::move(dir)), madeFolders_(missingFolders(dir_)) {
+StagedFolder::StagedFolder(fs::path dir, PngMemo* memo)
+    : dir_(std::move(dir)), memo_(memo), madeFolders_(missingFolders(dir_)) {
   std::error_code error;
   {
     // The folders made and their undo set in one step: a signal finds both or neither.
@@ -170,7 +170,13 @@ void StagedFolder::makeSubfolder(const fs::path& folder) {
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
-  Add(picture.name, [&picture](std::FILE* file) { WritePng(file, picture.rows); });
+  Add(picture.name, [this, &picture](std::FILE* file) {
+    if (memo_ != nullptr) {
+      memo_->Write(file, picture.rows);
+    } else {
+      WritePng(file, picture.rows);
+    }
+  });
 }
 
 void StagedFolder::Add(const std::string& name, const FileWriter& write) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/output/staged_name.h"
+#include "check/picture/png_memo.h"
 #include "check/picture/rgb_rows.h"
 #include "check/window/form_run.h"
 
@@ -40,9 +41,9 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
 // Two runs into one folder take turns: the folder is locked from the constructor to the end.
 class StagedFolder {
  public:
-  // Makes `dir` (and its parents) if missing and waits for its lock. Throws OutputError naming
-  // the folder.
-  explicit StagedFolder(std::filesystem::path dir);
+  // Makes `dir` (and its parents) if missing and waits for its lock. Pictures are encoded
+  // through `memo` when given (it must outlive the folder). Throws OutputError naming the folder.
+  explicit StagedFolder(std::filesystem::path dir, PngMemo* memo = nullptr);
   ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
@@ -78,6 +79,7 @@ class StagedFolder {
   void makeSubfolder(const std::filesystem::path& folder);
 
   std::filesystem::path dir_;
+  PngMemo* memo_;
   std::vector<std::filesystem::path> madeFolders_;  // the deepest first
   // A deque: a run of many pictures adds hundreds of thousands, never all copied to grow.
   std::deque<StagedName> files_;

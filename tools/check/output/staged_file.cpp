@@ -4,25 +4,51 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
-#include "check/base/descriptor_io.h"
 #include "check/output/signal_cleanup.h"
 
 namespace check {
 
-StagedFile::StagedFile(std::filesystem::path path, std::string_view contents) {
+namespace {
+
+// Writes into the staged file `fd` and closes it; throws OutputError naming `path`.
+void writeAndClose(const std::filesystem::path& path, int fd, const StagedFile::Writer& write) {
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int reason = errno;
+    ::close(fd);
+    CannotWrite(path, std::strerror(reason));
+  }
+  std::string problem;
+  try {
+    write(file);
+    if (std::fflush(file) != 0) problem = std::strerror(errno);
+  } catch (const std::exception& error) {
+    problem = error.what();
+  }
+  if (std::fclose(file) != 0 && problem.empty()) problem = std::strerror(errno);
+  if (!problem.empty()) CannotWrite(path, problem);
+}
+
+}  // namespace
+
+StagedFile::StagedFile(std::filesystem::path path, std::string_view contents)
+    : StagedFile(std::move(path), [contents](std::FILE* file) {
+        if (std::fwrite(contents.data(), 1, contents.size(), file) != contents.size()) {
+          throw std::runtime_error(std::strerror(errno));
+        }
+      }) {}
+
+StagedFile::StagedFile(std::filesystem::path path, const Writer& write) {
   if (!AddSignalCleanup([](void* self) noexcept { static_cast<StagedName*>(self)->Undo(); },
                         &name_)) {
     CannotWrite(path, "too many outputs at once");
   }
   try {
-    const int fd = name_.Stage(path);
-    if (!WriteAll(fd, contents)) {
-      const int reason = errno;
-      ::close(fd);
-      CannotWrite(path, std::strerror(reason));
-    }
-    if (::close(fd) != 0) CannotWrite(path, std::strerror(errno));
+    writeAndClose(path, name_.Stage(path), write);
   } catch (...) {
     const SignalBlock block;
     RemoveSignalCleanup(&name_);

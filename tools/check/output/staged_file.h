@@ -3,7 +3,9 @@
 // or SIGHUP, puts the name back as it was before.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "check/output/staged_name.h"
@@ -15,6 +17,10 @@ class StagedFile {
   // Writes `contents` under a temporary name beside `path`, whose folder must exist. Throws
   // OutputError naming the file and the reason.
   StagedFile(std::filesystem::path path, std::string_view contents);
+  // The same with what `write` writes to the open file (throwing std::runtime_error with the
+  // reason when it cannot).
+  using Writer = std::function<void(std::FILE*)>;
+  StagedFile(std::filesystem::path path, const Writer& write);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;

@@ -4,7 +4,27 @@
 
 namespace check {
 
+namespace {
+
+// 32 bpp BI_RGB, the panes' and the rendered window's format, read straight from its bytes: what
+// ColourAt decodes it to, without its per-pixel dispatch.
+bool plainBgrx(const gdi::Dib& dib) {
+  return dib.bitCount() == 32 && dib.format().compression == BI_RGB;
+}
+
+}  // namespace
+
 RgbRows RgbRowsOf(const gdi::Dib& dib) {
+  if (plainBgrx(dib)) {
+    return {dib.width(), dib.height(), [&dib](int y, std::span<std::uint8_t> rgb) {
+              const std::uint8_t* in = dib.row(y);
+              std::uint8_t* out = rgb.data();
+              for (std::size_t x = 0; x < static_cast<std::size_t>(dib.width()); ++x) {
+                out[3 * x] = in[4 * x + 2], out[3 * x + 1] = in[4 * x + 1],
+                        out[3 * x + 2] = in[4 * x];
+              }
+            }};
+  }
   return {dib.width(), dib.height(), [&dib](int y, std::span<std::uint8_t> rgb) {
             for (int x = 0; x < dib.width(); ++x) {
               const Bgrx colour = ColourAt(dib, x, y);

@@ -7,6 +7,10 @@
 
 namespace check {
 
+// The version of the JSON's fields, every output's first member ("schema"): one more whenever
+// a field is added, removed or changes its meaning, so that a program reading it can tell.
+inline constexpr int kJsonSchema = 1;
+
 // {"source": {"file", "format", "bitCount", "compression", "colourTable", "masks", "rowOrder",
 //  "width", "height"}, "pane": {"width", "height"}, "operations": [{"handler", "target",
 //  "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",

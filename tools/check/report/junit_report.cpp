@@ -1,8 +1,11 @@
 #include "check/report/junit_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "check/base/printable.h"
 #include "check/report/engine_report.h"
@@ -131,21 +134,29 @@ std::vector<Suite> suitesOf(const PictureRun& run) {
   return suites;
 }
 
-std::string totals(const std::vector<Suite>& suites, bool withTime) {
-  int tests = 0, failures = 0, errors = 0, skipped = 0;
-  double time = 0;
-  for (const Suite& suite : suites) {
-    tests += static_cast<int>(suite.cases.size());
-    failures += suite.count(Case::Kind::kFailure);
-    errors += suite.count(Case::Kind::kError);
-    skipped += suite.count(Case::Kind::kSkipped);
-    time += suite.seconds;
-  }
-  std::string text = " tests=\"" + std::to_string(tests) + "\" failures=\"" +
-                     std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
-                     "\" skipped=\"" + std::to_string(skipped) + "\"";
-  if (withTime) text += " time=\"" + seconds(time) + "\"";
-  return text;
+using Totals = JunitReport::Totals;
+
+Totals totalsOf(const Suite& suite) {
+  return {.tests = static_cast<int>(suite.cases.size()),
+          .failures = suite.count(Case::Kind::kFailure),
+          .errors = suite.count(Case::Kind::kError),
+          .skipped = suite.count(Case::Kind::kSkipped),
+          .seconds = suite.seconds};
+}
+
+void add(Totals& sum, const Totals& part) {
+  sum.tests += part.tests;
+  sum.failures += part.failures;
+  sum.errors += part.errors;
+  sum.skipped += part.skipped;
+  sum.seconds += part.seconds;
+}
+
+std::string attributes(const Totals& totals) {
+  return " tests=\"" + std::to_string(totals.tests) + "\" failures=\"" +
+         std::to_string(totals.failures) + "\" errors=\"" + std::to_string(totals.errors) +
+         "\" skipped=\"" + std::to_string(totals.skipped) + "\" time=\"" + seconds(totals.seconds) +
+         "\"";
 }
 
 void writeCase(std::string& xml, const Suite& suite, const Case& c) {
@@ -175,23 +186,32 @@ void writeCase(std::string& xml, const Suite& suite, const Case& c) {
   xml += "    </testcase>\n";
 }
 
+void put(std::FILE* out, std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    throw std::runtime_error(std::strerror(errno));
+  }
+}
+
 }  // namespace
 
-std::string JunitXml(const std::vector<PictureRun>& runs) {
-  std::vector<Suite> suites;
-  for (const PictureRun& run : runs) {
-    for (Suite& suite : suitesOf(run)) suites.push_back(std::move(suite));
-  }
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
-      totals(suites, true) + ">\n";
-  for (const Suite& suite : suites) {
-    xml +=
-        "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + totals({suite}, true) + ">\n";
+void JunitReport::Add(const PictureRun& run) {
+  std::string xml;
+  for (const Suite& suite : suitesOf(run)) {
+    const Totals totals = totalsOf(suite);
+    add(totals_, totals);
+    xml += "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + attributes(totals) + ">\n";
     for (const Case& c : suite.cases) writeCase(xml, suite, c);
     xml += "  </testsuite>\n";
   }
-  return xml + "</testsuites>\n";
+  if (!suites_) suites_ = std::make_unique<SpillFile>(folder_);
+  suites_->Append(xml);
+}
+
+void JunitReport::WriteTo(std::FILE* out) {
+  put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
+               attributes(totals_) + ">\n");
+  if (suites_) suites_->CopyTo(out);
+  put(out, "</testsuites>\n");
 }
 
 }  // namespace check

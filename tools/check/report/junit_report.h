@@ -2,9 +2,11 @@
 // picture and engine, one testcase per copy.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
+#include "check/report/spill_file.h"
 #include "check/run/picture_run.h"
 
 namespace check {
@@ -23,6 +25,33 @@ namespace check {
 // Times, in seconds: a suite's is how long its part of the run took; a testcase's is the copy's
 // median with --time, and absent without. PICTURE is the file's name as OneLine writes it
 // ("the stored picture" for none), so the XML holds no control character.
-std::string JunitXml(const std::vector<PictureRun>& runs);
+//
+// Written as the run goes: each picture's suites go to a file with no name as the picture ends,
+// only the totals stay in memory, and WriteTo puts them first, then every suite.
+class JunitReport {
+ public:
+  // The file with no name is made beside the JUnit file, in `folder`.
+  explicit JunitReport(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // A picture that has ended. Throws OutputError when the disk refuses.
+  void Add(const PictureRun& run);
+
+  // The whole file. Throws std::runtime_error with the system's reason.
+  void WriteTo(std::FILE* out);
+
+  // The counts and time of testcases, or of suites added up.
+  struct Totals {
+    int tests = 0;
+    int failures = 0;
+    int errors = 0;
+    int skipped = 0;
+    double seconds = 0;
+  };
+
+ private:
+  std::filesystem::path folder_;
+  Totals totals_;
+  std::unique_ptr<SpillFile> suites_;  // made with the first picture
+};
 
 }  // namespace check

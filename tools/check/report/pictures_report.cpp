@@ -130,9 +130,10 @@ void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const
 void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
                        const Options& options, const fs::path* saveDir, bool many,
                        const json& after) {
-  json object;
+  json object{{"schema", kJsonSchema}};
   if (!many && runs.size() == 1) {
-    object = oneJson(runs.front(), options, saveDir, false);
+    json one = oneJson(runs.front(), options, saveDir, false);
+    for (auto& item : one.items()) object[item.key()] = std::move(item.value());
   } else {
     object["pictures"] = json::array();
     if (options.stretch) object["stretch"] = stretchJson(options);
@@ -142,12 +143,13 @@ void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
   std::string text = object.dump(2);
   // Many pictures: each picture's object made and written in its place in turn, as dump(2)
   // would indent it within the whole, so that the whole is never held.
-  const std::string_view empty = "{\n  \"pictures\": []";
+  const std::string empty =
+      "{\n  \"schema\": " + std::to_string(kJsonSchema) + ",\n  \"pictures\": []";
   if (!object.contains("pictures") || runs.empty() || !text.starts_with(empty)) {
     out << text << '\n';
     return;
   }
-  out << "{\n  \"pictures\": [";
+  out << std::string_view(text).substr(0, empty.size() - 1);  // up to the array's "["
   for (std::size_t i = 0; i < runs.size(); ++i) {
     out << (i == 0 ? "\n    " : ",\n    ");
     for (const char c : oneJson(runs[i], options, saveDir, true).dump(2)) {

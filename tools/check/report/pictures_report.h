@@ -17,7 +17,8 @@ namespace check {
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
                    const std::filesystem::path* saveDir, bool many);
 
-// Writes the JSON of the run, indented by two, and a newline. One picture: the object of
+// Writes the JSON of the run, indented by two, and a newline, its first member "schema"
+// (kJsonSchema). One picture: the object of
 // json_report.h with "engines", "stretch" and "saved" as the options ask. Many: {"pictures":
 // [one object per picture, without "stretch"], "stretch", "verdict"}, each picture's object
 // made as it is written; a picture that could not be used, or whose copy failed, is {"source":

@@ -231,6 +231,7 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
     if (callbacks.starting) callbacks.starting(i, runs.size(), run.name());
     if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
     if (page != nullptr) page->End(run);
+    if (callbacks.ended) callbacks.ended(run);
   }
   return runs;
 }

@@ -72,6 +72,8 @@ struct RunCallbacks {
   std::function<void(std::string_view line)> note;  // one line, without "stretchblt-check: "
   // Before each picture: its index (from 0), the count and the picture's name.
   std::function<void(std::size_t index, std::size_t count, const std::string& name)> starting;
+  // After each picture, with what stays of it (for outputs written as the run goes).
+  std::function<void(const PictureRun& run)> ended;
 };
 
 // Runs every picture of `options` (the stored one when none is given). A picture that cannot be

@@ -1,0 +1,45 @@
+// For every adapter: the refusal of a copy that asks for what the adapter does not do yet, so
+// that no field is ignored and its copy judged as if it had been followed.
+#pragma once
+
+#include <cstdio>
+
+#include "engines/engine_abi.h"
+
+namespace engines {
+
+// True, with the message written, when `copy` carries a recipe (any kind but 0).
+inline bool RefusesRecipe(const StretchbltCopy& copy, char* message) {
+  if (copy.recipeKind == 0) return false;
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "recipe kind %u is not one this engine knows",
+                static_cast<unsigned>(copy.recipeKind));
+  return true;
+}
+
+// True, with the message written, when `copy`'s destination rectangle is not the whole pane.
+inline bool RefusesPartOfPane(const StretchbltCopy& copy, char* message) {
+  if (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
+      copy.destExtentY == copy.destHeight) {
+    return false;
+  }
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                "this engine's adapter draws onto the whole pane only, not onto (%d, %d, %d, %d)",
+                copy.destX, copy.destY, copy.destExtentX, copy.destExtentY);
+  return true;
+}
+
+// True, with the reason written, when `device` names one: an engine without a devices list
+// opens its default only.
+inline bool RefusesNamedDevice(const char* device, char* reason) {
+  if (device == nullptr || device[0] == '\0') return false;
+  std::snprintf(reason, STRETCHBLT_TEXT_BYTES,
+                "no device \"%.200s\": this engine has only its default", device);
+  return true;
+}
+
+// Either refusal of a copy.
+inline bool RefusesUnknownFields(const StretchbltCopy& copy, char* message) {
+  return RefusesRecipe(copy, message) || RefusesPartOfPane(copy, message);
+}
+
+}  // namespace engines

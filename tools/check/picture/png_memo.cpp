@@ -1,0 +1,81 @@
+#include "check/picture/png_memo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "check/picture/png_file.h"
+
+namespace check {
+
+namespace {
+
+std::size_t hashOf(const std::vector<std::uint8_t>& pixels) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+}
+
+void put(std::FILE* out, const std::vector<std::uint8_t>& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+    throw std::runtime_error(std::strerror(errno));
+  }
+}
+
+// Rows read from pixels already filled, `width` * 3 bytes a row.
+RgbRows rowsOf(const std::vector<std::uint8_t>& pixels, int width, int height) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  return {width, height, [&pixels, stride](int y, std::span<std::uint8_t> rgb) {
+            std::memcpy(rgb.data(), pixels.data() + static_cast<std::size_t>(y) * stride, stride);
+          }};
+}
+
+}  // namespace
+
+void PngMemo::Write(std::FILE* out, const RgbRows& rows) {
+  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
+  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
+  if (size > kBytes / 4) {
+    WritePng(out, rows);
+    return;
+  }
+  scratch_.resize(size);
+  for (int y = 0; y < rows.height; ++y) {
+    rows.fill(y, {scratch_.data() + static_cast<std::size_t>(y) * stride, stride});
+  }
+  const std::size_t hash = hashOf(scratch_);
+  if (const Entry* entry = find(rows.width, rows.height, hash)) {
+    put(out, entry->png);
+    return;
+  }
+  Entry entry{.width = rows.width,
+              .height = rows.height,
+              .hash = hash,
+              .pixels = scratch_,
+              .png = EncodePng(rowsOf(scratch_, rows.width, rows.height))};
+  put(out, entry.png);
+  keep(std::move(entry));
+}
+
+const PngMemo::Entry* PngMemo::find(int width, int height, std::size_t hash) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->hash == hash && it->width == width && it->height == height && it->pixels == scratch_) {
+      entries_.splice(entries_.begin(), entries_, it);
+      return &entries_.front();
+    }
+  }
+  return nullptr;
+}
+
+void PngMemo::keep(Entry entry) {
+  bytes_ += entry.pixels.size() + entry.png.size();
+  entries_.push_front(std::move(entry));
+  while (bytes_ > kBytes) {
+    bytes_ -= entries_.back().pixels.size() + entries_.back().png.size();
+    entries_.pop_back();
+  }
+}
+
+}  // namespace check
