@@ -21,6 +21,7 @@
 #include "check/cli/options.h"
 #include "check/cli/picture_list.h"
 #include "check/cli/progress_line.h"
+#include "check/engines/engine_instances.h"
 #include "check/output/output_folders.h"
 #include "check/output/save_output.h"
 #include "check/output/signal_cleanup.h"
@@ -72,10 +73,12 @@ class ReportPage : public check::PicturePage {
   check::OutputFolders& folders_;
 };
 
-// The run's facts for --report's page: its command line, date and machine, and what it asked.
+// The run's facts for --report's page: its command line, date and machine, what it asked, and
+// its verdict.
 check::PageRun pageFacts(const check::Options& options,
-                         const std::vector<std::string_view>& commandLine) {
+                         const std::vector<std::string_view>& commandLine, int status) {
   check::PageRun run = check::RunFactsOf(commandLine);
+  run.verdict = check::PageVerdictOf(status);
   if (options.stretch) {
     run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }
@@ -127,6 +130,8 @@ int listEngines(const check::Options& options) {
 }
 
 int run(const check::Options& options, const std::vector<std::string_view>& commandLine) {
+  // A device that is not here is a bad command line, said before any picture runs.
+  check::InstancesAskedFor(options.engines);
   check::MemoryBudget budget(options.maxMemory);
   const bool many = check::ManyPictures(options.pictures);
   check::ProgressLine progress;
@@ -165,7 +170,7 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
   // A page of pictures none of which could be used still tells why.
   if (page) {
     page->Open();
-    page->page.Finish(pageFacts(options, commandLine));
+    page->page.Finish(pageFacts(options, commandLine, status));
   }
   std::optional<check::StagedFile> junit;
   if (options.junit) {

@@ -1,39 +1,25 @@
-// OpenGL ES 3 through EGL without a window (Mesa's surfaceless platform where there is one,
-// else the default display with a small pbuffer): glBlitFramebuffer with the source
-// coordinates reversed for a mirror, GL_NEAREST. The picture is uploaded as an RGB8 texture
-// (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer takes no
+// OpenGL ES 3 through EGL without a window, on each device of gl_display.h: glBlitFramebuffer with
+// the source coordinates reversed for a mirror, GL_NEAREST. The picture is uploaded as an RGB8
+// texture (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer takes no
 // pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
 // uploaded and read in the same order, so a row mirror stays a row mirror.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
-#include <memory>
 #include <vector>
 
+#include "engines/common/device_names.h"
 #include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
+#include "engines/gl/gl_display.h"
 
 namespace {
 
 const char* const kIdioms[] = {"glBlitFramebuffer with reversed source coordinates"};
 
-struct State {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  EGLSurface surface = EGL_NO_SURFACE;
-  GLint maxSize = 0;
-  // The objects of the copy being made, kept between its steps.
-  GLuint texture = 0;
-  GLuint target = 0;
-  GLuint framebuffers[2] = {0, 0};
-};
+using gl_engine::State;
 
 void release(State& s) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -45,65 +31,14 @@ void release(State& s) {
   s.framebuffers[0] = s.framebuffers[1] = 0;
 }
 
-bool hasExtension(const char* list, const char* name) {
-  if (list == nullptr) return false;
-  const std::size_t length = std::strlen(name);
-  for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name)) {
-    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-  }
-  return false;
-}
-
-EGLDisplay displayOf() {
-  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (hasExtension(client, "EGL_MESA_platform_surfaceless")) {
-    const auto get = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (get != nullptr) return get(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  }
-  return eglGetDisplay(EGL_DEFAULT_DISPLAY);
-}
-
-void* failOpen(State& s, char* reason, const char* what) {
-  std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "%s (EGL error 0x%04X)", what, eglGetError());
-  if (s.display != EGL_NO_DISPLAY) eglTerminate(s.display);
-  return nullptr;
+int devices(char* names) {
+  return engines::WriteDeviceNames(gl_engine::DeviceNames(), names);
 }
 
 void* open(const char* device, char* version, char* format, char* reason) {
-  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
+  if (device != nullptr && *device == '\0') device = nullptr;  // the default, as null is
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "GL_RGB8 (red, green, blue: swapped on upload)");
-  auto s = std::make_unique<State>();
-  s->display = displayOf();
-  if (s->display == EGL_NO_DISPLAY || !eglInitialize(s->display, nullptr, nullptr)) {
-    s->display = EGL_NO_DISPLAY;
-    return failOpen(*s, reason, "no EGL display");
-  }
-  const bool surfaceless =
-      hasExtension(eglQueryString(s->display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                     surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint configs = 0;
-  if (!eglBindAPI(EGL_OPENGL_ES_API) ||
-      !eglChooseConfig(s->display, configAttributes, &config, 1, &configs) || configs == 0) {
-    return failOpen(*s, reason, "no EGL configuration for OpenGL ES 3");
-  }
-  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-  s->context = eglCreateContext(s->display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (s->context == EGL_NO_CONTEXT) return failOpen(*s, reason, "no OpenGL ES 3 context");
-  if (!surfaceless) {
-    const EGLint pbuffer[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-    s->surface = eglCreatePbufferSurface(s->display, config, pbuffer);
-  }
-  if (!eglMakeCurrent(s->display, s->surface, s->surface, s->context)) {
-    return failOpen(*s, reason, "the OpenGL ES context cannot be made current");
-  }
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s->maxSize);
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s; %s",
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  return s.release();
+  return gl_engine::OpenGl(device, version, reason);
 }
 
 GLuint sourceTexture(const StretchbltPicture* picture) {
@@ -201,13 +136,9 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 }
 
 void close(void* state) {
-  const std::unique_ptr<State> s(static_cast<State*>(state));
+  State* s = static_cast<State*>(state);
   release(*s);
-  eglMakeCurrent(s->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (s->surface != EGL_NO_SURFACE) eglDestroySurface(s->display, s->surface);
-  eglDestroyContext(s->display, s->context);
-  eglTerminate(s->display);
-  eglReleaseThread();
+  gl_engine::CloseGl(s);
 }
 
 constexpr StretchbltEngine kEngine{
@@ -224,7 +155,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
-    .devices = nullptr,
+    .devices = devices,
 };
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The child process that runs one engine module for the checker, so that a driver that
 // crashes, hangs or leaks takes only this process with it. Reads requests from fd 3, each a
 // frame, and answers each on fd 4 (a frame for what the engine is, then one a copy), until
-// the request pipe closes; then closes the engine and exits 0. Standard output and error are
-// the driver's to scribble on.
+// the request pipe closes; then closes the engine and exits 0. With --devices it opens nothing:
+// it writes the module's device names, one a line, as one frame on fd 4 (an empty one when the
+// module has none of its own or cannot be loaded: its default device then says why) and exits.
+// Standard output and error are the driver's to scribble on.
 //
-//   stretchblt-engine-host MODULE.so [ADDRESS-SPACE-BYTES]
+//   stretchblt-engine-host MODULE.so [ADDRESS-SPACE-BYTES [DEVICE]]
+//   stretchblt-engine-host --devices MODULE.so [ADDRESS-SPACE-BYTES]
 #include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,15 +95,28 @@ const StretchbltEngine* load(const char* module, std::string& reason) {
   return nullptr;
 }
 
-int serve(const char* module) {
+void noteAllocations(const StretchbltEngine* engine) {
+  keepsAllocations = engine != nullptr && (engine->flags & STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS);
+}
+
+int serve(const char* module, const char* device) {
   std::string reason;
   const StretchbltEngine* engine = load(module, reason);
-  keepsAllocations = engine != nullptr && (engine->flags & STRETCHBLT_ENGINE_KEEPS_ALLOCATIONS);
-  engines::Session session(engine, reason);
+  noteAllocations(engine);
+  engines::Session session(engine, reason, device != nullptr ? device : "");
   while (const std::optional<engines::Request> request = nextRequest()) {
     if (!answer(session, *request)) return 1;
   }
   return 0;
+}
+
+int listDevices(const char* module) {
+  std::string reason;
+  const StretchbltEngine* engine = load(module, reason);
+  noteAllocations(engine);
+  std::string names;
+  for (const std::string& name : engines::DevicesOf(engine)) names += name + "\n";
+  return send({names.begin(), names.end()}) ? 0 : 1;
 }
 
 // The checker's share of its memory budget for this engine, before any driver is loaded. The
@@ -118,14 +135,19 @@ void limitAddressSpace(const char* bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s MODULE.so [ADDRESS-SPACE-BYTES] (run by stretchblt-check)\n",
+  const bool devices = argc > 1 && std::strcmp(argv[1], "--devices") == 0;
+  const int given = argc - (devices ? 2 : 1);  // after the program and --devices
+  char** const args = argv + (devices ? 2 : 1);
+  if (given < 1 || given > (devices ? 2 : 3)) {
+    std::fprintf(stderr,
+                 "usage: %s [--devices] MODULE.so [ADDRESS-SPACE-BYTES [DEVICE]] (run by "
+                 "stretchblt-check)\n",
                  argv[0]);
     return 2;
   }
-  if (argc == 3) limitAddressSpace(argv[2]);
+  if (given >= 2) limitAddressSpace(args[1]);
   try {
-    return serve(argv[1]);
+    return devices ? listDevices(args[0]) : serve(args[0], given == 3 ? args[2] : nullptr);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
     return 1;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engines/common/device_names.h"
+
 namespace engines {
 
 namespace {
@@ -43,7 +45,15 @@ std::string TableRefusal(const StretchbltEngine* engine) {
          " (rebuild the module with this checker)";
 }
 
-Session::Session(const StretchbltEngine* engine, std::string reason) : engine_(engine) {
+std::vector<std::string> DevicesOf(const StretchbltEngine* engine) {
+  if (!TableRefusal(engine).empty() || engine->devices == nullptr) return {};
+  char buffer[STRETCHBLT_TEXT_BYTES] = "";
+  engine->devices(buffer);
+  return DeviceLines(text(buffer));
+}
+
+Session::Session(const StretchbltEngine* engine, std::string reason, const std::string& device)
+    : engine_(engine) {
   header_.reason = engine_ != nullptr ? TableRefusal(engine_) : std::move(reason);
   if (!header_.reason.empty()) engine_ = nullptr;
   if (engine_ == nullptr) {
@@ -58,7 +68,7 @@ Session::Session(const StretchbltEngine* engine, std::string reason) : engine_(e
   char version[STRETCHBLT_TEXT_BYTES] = "";
   char format[STRETCHBLT_TEXT_BYTES] = "";
   char why[STRETCHBLT_TEXT_BYTES] = "";
-  state_ = engine_->open("", version, format, why);
+  state_ = engine_->open(device.empty() ? nullptr : device.c_str(), version, format, why);
   header_.version = text(version);
   header_.format = text(format);
   header_.available = state_ != nullptr;

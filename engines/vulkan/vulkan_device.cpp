@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engines/common/device_names.h"
 #include "engines/engine_abi.h"
 
 namespace vulkan_engine {
@@ -67,29 +70,76 @@ void describeDevice(VkPhysicalDevice device, const VkPhysicalDeviceProperties& p
                 VK_API_VERSION_PATCH(properties.apiVersion), properties.deviceName, driver);
 }
 
-}  // namespace
-
-State* OpenDevice(char* version, char* format, char* reason) {
-  auto s = std::make_unique<State>();
+// An instance of 1.2 where the loader has it, for the driver's name; the copy itself needs
+// only 1.0. Its API version in `api`.
+VkResult createInstance(VkInstance& instance, std::uint32_t& api) {
   auto app = made<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
   app.pApplicationName = "stretchblt-check";
-  // 1.2 where the loader has it, for the driver's name; the copy itself needs only 1.0.
   std::uint32_t loader = VK_API_VERSION_1_0;
   if (vkEnumerateInstanceVersion(&loader) != VK_SUCCESS) loader = VK_API_VERSION_1_0;
-  app.apiVersion = std::min<std::uint32_t>(loader, VK_API_VERSION_1_2);
+  app.apiVersion = api = std::min<std::uint32_t>(loader, VK_API_VERSION_1_2);
   auto instanceInfo = made<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
   instanceInfo.pApplicationInfo = &app;
-  VkResult result = vkCreateInstance(&instanceInfo, nullptr, &s->instance);
+  return vkCreateInstance(&instanceInfo, nullptr, &instance);
+}
+
+// The instance's devices, each with its short name, in the loader's order.
+std::vector<std::pair<VkPhysicalDevice, std::string>> namedDevices(VkInstance instance) {
+  std::uint32_t count = 0;
+  std::vector<VkPhysicalDevice> devices;
+  if (vkEnumeratePhysicalDevices(instance, &count, nullptr) == VK_SUCCESS && count > 0) {
+    devices.resize(count);
+    if (vkEnumeratePhysicalDevices(instance, &count, devices.data()) < 0) count = 0;
+    devices.resize(count);
+  }
+  std::vector<std::string> names;
+  std::vector<std::pair<VkPhysicalDevice, std::string>> named;
+  for (VkPhysicalDevice device : devices) {
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(device, &properties);
+    names.push_back(
+        engines::UniqueDeviceName(names, engines::ShortDeviceName(properties.deviceName)));
+    named.emplace_back(device, names.back());
+  }
+  return named;
+}
+
+}  // namespace
+
+std::vector<std::string> DeviceNames() {
+  VkInstance instance = VK_NULL_HANDLE;
+  std::uint32_t api = 0;
+  std::vector<std::string> names;
+  if (createInstance(instance, api) != VK_SUCCESS) return names;
+  for (const auto& [device, name] : namedDevices(instance)) names.push_back(name);
+  vkDestroyInstance(instance, nullptr);
+  return names;
+}
+
+State* OpenDevice(const char* device, char* version, char* format, char* reason) {
+  auto s = std::make_unique<State>();
+  std::uint32_t api = 0;
+  VkResult result = createInstance(s->instance, api);
   if (result != VK_SUCCESS) return failOpen(*s, reason, "no Vulkan instance", result);
-  std::uint32_t count = 1;
-  result = vkEnumeratePhysicalDevices(s->instance, &count, &s->physical);
-  if ((result != VK_SUCCESS && result != VK_INCOMPLETE) || count == 0) {
-    return failOpen(*s, reason, "no Vulkan device (Mesa's lavapipe: mesa-vulkan-drivers)", result);
+  for (const auto& [physical, name] : namedDevices(s->instance)) {
+    if (device == nullptr || name == device) {
+      s->physical = physical;
+      break;
+    }
+  }
+  if (s->physical == VK_NULL_HANDLE && device == nullptr) {
+    return failOpen(*s, reason, "no Vulkan device (Mesa's lavapipe: mesa-vulkan-drivers)",
+                    VK_ERROR_INITIALIZATION_FAILED);
+  }
+  if (s->physical == VK_NULL_HANDLE) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no Vulkan device %.64s here", device);
+    destroy(*s);
+    return nullptr;
   }
   VkPhysicalDeviceProperties properties{};
   vkGetPhysicalDeviceProperties(s->physical, &properties);
   s->maxSide = properties.limits.maxImageDimension2D;
-  describeDevice(s->physical, properties, app.apiVersion, version);
+  describeDevice(s->physical, properties, api, version);
   for (const SourceFormat& candidate : kSourceFormats) {
     if (canBlit(s->physical, candidate.format, VK_FORMAT_FEATURE_BLIT_SRC_BIT)) {
       s->source = &candidate;

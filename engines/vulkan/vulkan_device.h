@@ -1,10 +1,13 @@
-// The Vulkan engine's device: the first one the loader offers, with a queue that blits, the
-// source format it blits from, and its memory types; set up once when the engine opens.
+// The Vulkan engine's devices: each one the loader offers (vkEnumeratePhysicalDevices), named
+// from its device name; the one a child runs, with a queue that blits, the source format it
+// blits from, and its memory types, set up once when the engine opens.
 #pragma once
 
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vulkan_engine {
 
@@ -35,9 +38,12 @@ struct State {
   std::uint32_t maxSide = 0;
 };
 
-// Sets the device up, its driver's name and version into `version` and the source format it
-// blits from into `format`; null with why not in `reason`.
-State* OpenDevice(char* version, char* format, char* reason);
+// The devices' short names ("llvmpipe" for lavapipe), in the loader's order.
+std::vector<std::string> DeviceNames();
+
+// Sets `device` up (one of DeviceNames(); null: the first), its driver's name and version into
+// `version` and the source format it blits from into `format`; null with why not in `reason`.
+State* OpenDevice(const char* device, char* version, char* format, char* reason);
 void CloseDevice(State* state);
 
 }  // namespace vulkan_engine

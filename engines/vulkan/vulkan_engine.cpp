@@ -1,8 +1,8 @@
 // Vulkan: vkCmdBlitImage with the source offsets reversed for a mirror, VK_FILTER_NEAREST, on
-// the first device (Mesa's lavapipe here). A blit must stay inside its images, so the source
-// rectangle is clipped to the picture first, and the destination with it along the blit's own
-// mapping, as a program has to. The source format is the first of B8G8R8, R8G8B8, B8G8R8A8
-// that the device can blit from; the destination is B8G8R8A8, cleared white.
+// each device of vulkan_device.h (Mesa's lavapipe here). A blit must stay inside its images, so the
+// source rectangle is clipped to the picture first, and the destination with it along the blit's
+// own mapping, as a program has to. The source format is the first of B8G8R8, R8G8B8, B8G8R8A8 that
+// the device can blit from; the destination is B8G8R8A8, cleared white.
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engines/common/clip.h"
+#include "engines/common/device_names.h"
 #include "engines/common/known_fields.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
@@ -320,9 +321,13 @@ void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, 
                 r.dstOffsets[0].x, r.dstOffsets[0].y, r.dstOffsets[1].x, r.dstOffsets[1].y);
 }
 
+int devices(char* names) {
+  return engines::WriteDeviceNames(vulkan_engine::DeviceNames(), names);
+}
+
 void* open(const char* device, char* version, char* format, char* reason) {
-  if (engines::RefusesNamedDevice(device, reason)) return nullptr;
-  return OpenDevice(version, format, reason);
+  if (device != nullptr && *device == '\0') device = nullptr;  // the default, as null is
+  return OpenDevice(device, version, format, reason);
 }
 
 void close(void* state) {
@@ -346,7 +351,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
-    .devices = nullptr,
+    .devices = devices,
 };
 
 }  // namespace

@@ -72,7 +72,7 @@ def main():
         assert peak < PEAK_LIMIT_KB, "peak %d kB" % peak
         with open(os.path.join(report, "index.html"), encoding="utf-8") as page:
             html = page.read()
-        assert html.count('<table class="summary stack"') == COUNT
+        assert html.count('<table class="matrix stack"') == COUNT
         assert "p%d-Image5.png" % COUNT in html and "p%04d.bmp" % (COUNT - 1) in html
         # Each picture's nine scripts (source, four expectations, four copies) sized to what it
         # shows: 4 bytes for each 3 of its pixels and a line of script, not 62 KB a pane.

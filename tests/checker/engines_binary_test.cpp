@@ -3,6 +3,7 @@
 // --save, and the libraries the checker itself links (none of the engines').
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                "sdl: unavailable: not installed"},
         Status{"ListsEveryEngine", "--engines", kNoEngines, 0, "sdl     unavailable"},
         Status{"UnknownEngine", "--engine directx", "", 2, "--engine directx: expected one of"},
+        Status{"UnknownEngineOfADevice", "--engine directx@x", "", 2,
+               "--engine directx@x: expected one of"},
+        Status{"DeviceInOtherLetters", "--engine gl@Zink", "", 2,
+               "--engine gl@Zink: a device's name is lower-case letters, digits and dashes"},
+        Status{"NoDeviceAfterTheAt", "--engine gl@", "", 2, "--engine gl@: a device's name is"},
         Status{"TimeNeedsAnEngine", "--time", "", 2, "--time needs --engine NAME"},
         Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"},
         // What an engine's copies hold counts against the run's memory budget.
@@ -206,6 +212,114 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
       }
     }
   }
+}
+
+// An engine of devices: the fake module as gl, naming the devices "one" and "absent" (which
+// does not open; its copies are white, so wrong). `--engine gl` runs each, and fails for none
+// that cannot run while another can; gl@NAME runs one, and fails when that one cannot run; a
+// device that is not there is a bad command line naming those that are.
+TEST(EngineDevices, EachDeviceAnInstance) {
+  const fs::path out = checker_test::ScratchFolder();
+  const fs::path engines = out / "engines";
+  fs::create_directories(engines);
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, engines / "gl.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, engines / "stretchblt-engine-host");
+  const std::string run = "STRETCHBLT_ENGINE_DIR='" + engines.string() +
+                          "' STRETCHBLT_FAKE_DEVICES='one absent' '" STRETCHBLT_CHECK "' ";
+  const struct {
+    std::string arguments;
+    std::vector<std::string> instances;  // the engines of --json, in order
+    std::string verdict;                 // the text's last line; with status 2 its one error
+  } cases[] = {
+      {"--engine gl", {"gl@one", "gl@absent"}, "verdict with the engines: WRONG: gl@one"},
+      {"--engine gl@one --engine gl",
+       {"gl@one", "gl@absent"},
+       "verdict with the engines: WRONG: gl@one"},
+      {"--engine gl@one", {"gl@one"}, "verdict with the engines: WRONG: gl@one"},
+      {"--engine gl@absent", {"gl@absent"}, "verdict with the engines: WRONG: gl@absent"},
+      {"--engine all",
+       {"gdi", "pixman", "cairo", "qt", "xrender", "gl@one", "gl@absent", "vulkan", "sdl"},
+       "verdict with the engines: WRONG: gl@one"},
+      {"--engine gl@two",
+       {},
+       "stretchblt-check: --engine gl@two: no such device here; gl runs here as gl@one, "
+       "gl@absent (see stretchblt-check --help)"},
+      {"--engine pixman@one",
+       {},
+       "stretchblt-check: --engine pixman@one: no such device here; pixman runs here as pixman "
+       "(see stretchblt-check --help)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Ran text = checker_test::RunShell(run + c.arguments, out);
+    if (c.instances.empty()) {
+      EXPECT_EQ(text.status, 2);
+      EXPECT_EQ(text.err, c.verdict + "\n");
+      EXPECT_EQ(text.out, "");
+      continue;
+    }
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_TRUE(text.out.ends_with("\n" + c.verdict + "\n")) << text.out;
+    const nlohmann::json json =
+        nlohmann::json::parse(checker_test::RunShell(run + "--json " + c.arguments, out).out);
+    std::vector<std::string> instances;
+    for (const auto& engine : json["engines"]) instances.push_back(engine["name"]);
+    EXPECT_EQ(instances, c.instances);
+  }
+  const Ran listed = checker_test::RunShell(run + "--engines", out);
+  EXPECT_NE(listed.out.find("\ngl@one    available    fake 1 on one; source none\ngl@absent "
+                            "unavailable  fake 1 on absent; source none; the fake device absent "
+                            "is not here\n"),
+            std::string::npos)
+      << listed.out;
+}
+
+// The instances of --engines here: name, whether available, version.
+std::vector<nlohmann::json> listedHere() {
+  const Ran ran = check("--engines --json");
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const nlohmann::json json = nlohmann::json::parse(ran.out);
+  return {json["engines"].begin(), json["engines"].end()};
+}
+
+bool listedAvailable(const std::vector<nlohmann::json>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(), [&](const nlohmann::json& e) {
+    return e["name"] == name && e["available"] == true;
+  });
+}
+
+// Mesa's drivers, where they are here: llvmpipe as an EGL device, softpipe (and zink, opened
+// or with its driver's reason) by override, lavapipe as a Vulkan device.
+TEST(EngineDevices, MesaOffersEachDriver) {
+  const std::vector<nlohmann::json> list = listedHere();
+  const auto mesa = std::find_if(list.begin(), list.end(), [](const nlohmann::json& e) {
+    return e["name"].get<std::string>().starts_with("gl@") &&
+           e["version"].get<std::string>().find("Mesa") != std::string::npos;
+  });
+  if (mesa == list.end()) GTEST_SKIP() << "no Mesa GL driver here";
+  EXPECT_TRUE(listedAvailable(list, "gl@llvmpipe"));
+  EXPECT_TRUE(listedAvailable(list, "gl@softpipe"));
+  const auto zink = std::find_if(list.begin(), list.end(),
+                                 [](const nlohmann::json& e) { return e["name"] == "gl@zink"; });
+  ASSERT_NE(zink, list.end());
+  EXPECT_TRUE((*zink)["available"] == true || !(*zink)["reason"].get<std::string>().empty());
+  for (const nlohmann::json& e : list) {
+    const std::string name = e["name"];
+    if (name.starts_with("vulkan") && e["available"] == true) {
+      EXPECT_TRUE(name.starts_with("vulkan@")) << name;
+    }
+  }
+}
+
+TEST(EngineDevices, SoftpipeIsRightOnTheFourCopies) {
+  if (!listedAvailable(listedHere(), "gl@softpipe")) GTEST_SKIP() << "no softpipe here";
+  const Ran ran = check("--engine gl@softpipe --json");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const nlohmann::json json = nlohmann::json::parse(ran.out);
+  ASSERT_EQ(json["engines"].size(), 1u);
+  EXPECT_EQ(json["engines"][0]["name"], "gl@softpipe");
+  EXPECT_NE(json["engines"][0]["version"].get<std::string>().find("softpipe"), std::string::npos);
+  EXPECT_TRUE(json["engines"][0]["unsolved"].empty());
 }
 
 // The engines are loaded by a child process at run time; the checker links none of their

@@ -89,6 +89,7 @@ TEST(PngMemoTest, EachFileHoldsItsOwnPixels) {
     memo.Write(file.file, rowsOf(c.picture));
     const std::vector<std::uint8_t> png = file.bytes();
     expectHolds(png, c.picture, c.what);
+    EXPECT_EQ(memo.Encoded(rowsOf(c.picture)), png) << c.what;  // the bytes the page's script holds
     if (&c.picture != &first) continue;
     if (firstFile.empty()) firstFile = png;
     EXPECT_EQ(png, firstFile) << c.what;  // a kept encoding, written whole

@@ -15,6 +15,8 @@
 #include "check/output/signal_cleanup.h"
 #include "check/report/html_page.h"
 #include "check/report/html_report.h"
+#include "check/report/page_copies.h"
+#include "check/report/page_picture_bytes.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 
@@ -79,23 +81,127 @@ TEST(HtmlPage, NamesAndReasonsFromOutsideAreText) {
   row.handler = "Button3Click";
   row.target = "Image4";
   row.idiom = "recipe";
-  row.result = {"shifted", "shifted -1, 0"};
+  row.result = {.key = "shifted", .words = "shifted", .detail = "1 px too far left"};
   row.call = "f(a < b && c)";
   used.rows.push_back(row);
   check::PageSection failed;
   failed.title = "two.bmp";
   failed.error = "two.bmp: not a BMP <script>alert(2)";
   const std::vector<check::PageSection> sections{used, failed};
-  const std::string page = check::HtmlPage({{{"command line", "x '<y>'"}}, {}}, sections);
+  const std::string page = check::HtmlPage({{{"command line", "x '<y>'"}}, {}, {}}, sections);
   for (const char* raw : {"<b>one", "<script>alert", "a < b", "'<y>'"}) {
     EXPECT_EQ(page.find(raw), std::string::npos) << raw;
   }
   for (const char* shown :
        {"&lt;b&gt;one&lt;/b&gt;.bmp", "not a BMP &lt;script&gt;alert(2)",
-        "f(a &lt; b &amp;&amp; c)", "<th scope=\"col\">class</th>", "<th scope=\"row\">pixman</th>",
-        "class=\"badge b-shifted\">shifted -1, 0</span>", "data-idiom=\"recipe\""}) {
+        "f(a &lt; b &amp;&amp; c)", "<th scope=\"col\">Image4<small>",
+        "<th scope=\"row\">pixman</th>", "class=\"badge b-shifted\">shifted</span>",
+        "1 px too far left", "data-idiom=\"recipe\""}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   }
+}
+
+check::PageRow pageRow(std::string engine, std::string target, std::string idiom, std::string key) {
+  check::PageRow row;
+  row.engine = std::move(engine);
+  row.handler = target.empty() ? "all copies" : "Handler of " + target;
+  row.target = std::move(target);
+  row.idiom = std::move(idiom);
+  row.result = {.key = key, .words = key, .detail = ""};
+  return row;
+}
+
+// One copy per engine and pane, whatever rows it took: right when a natural row is, mended
+// when only a recipe is, failed else; an engine that cannot run is one copy of every pane.
+check::PageSection verdictSection() {
+  check::PageSection section;
+  section.rows = {
+      pageRow("window", "Image2", "", "right"),
+      pageRow("window", "Image3", "", "wrong"),
+      pageRow("pixman", "Image3", "natural", "shifted"),
+      pageRow("pixman", "Image3", "recipe", "right"),
+      pageRow("qt", "Image4", "natural", "shifted"),
+      pageRow("qt", "Image4", "natural", "right"),
+      pageRow("sdl", "Image2", "natural", "wrong"),
+      pageRow("sdl", "Image2", "recipe", "wrong"),
+      pageRow("gl", "", "", "unavailable"),
+  };
+  return section;
+}
+
+TEST(PageCopies, OneVerdictPerEngineAndPane) {
+  const check::PageCopies copies = check::CopiesOf(verdictSection());
+  const struct {
+    std::string_view engine;
+    std::size_t column;
+    std::vector<std::size_t> rows;
+    std::size_t lead;
+    std::string_view verdict;
+  } want[] = {
+      {"window", 0, {0}, 0, "right"},     {"window", 1, {1}, 1, "failed"},
+      {"pixman", 1, {2, 3}, 2, "mended"}, {"qt", 2, {4, 5}, 5, "right"},
+      {"sdl", 0, {6, 7}, 6, "failed"},    {"gl", check::kWholeEngine, {8}, 8, "unavailable"},
+  };
+  ASSERT_EQ(copies.copies.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    const check::PageCopy& copy = copies.copies[i];
+    EXPECT_EQ(copy.engine, want[i].engine) << i;
+    EXPECT_EQ(copy.column, want[i].column) << copy.engine;
+    EXPECT_EQ(copy.rows, want[i].rows) << copy.engine;
+    EXPECT_EQ(copy.lead, want[i].lead) << copy.engine;
+    EXPECT_EQ(copy.verdict, want[i].verdict) << copy.engine;
+  }
+  ASSERT_EQ(copies.columns.size(), 3u);
+  EXPECT_EQ(copies.columns[2].target, "Image4");
+  EXPECT_EQ(copies.engines, (std::vector<std::string>{"window", "pixman", "qt", "sdl", "gl"}));
+}
+
+// The lead line counts copies, not rows, so a natural row that a recipe mends is not wrong;
+// a picture not used is said to be one.
+TEST(PageTally, CountsCopiesByVerdictAndThePicturesNotUsed) {
+  check::PageTally tally;
+  tally.Add(verdictSection());
+  check::PageSection unused;
+  unused.error = "not a BMP";
+  tally.Add(unused);
+  EXPECT_EQ(tally.Text(),
+            "2 pictures (1 of them not used); 6 copies: failed 2, mended 1, right 2, "
+            "unavailable 1");
+}
+
+TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {
+  const struct {
+    int dx, dy;
+    std::string_view words;
+  } cases[] = {
+      {0, -1, "1 px too high"},
+      {-1, 0, "1 px too far left"},
+      {-1, -1, "1 px too high, 1 px too far left"},
+      {2, 3, "3 px too low, 2 px too far right"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::ShiftWords(c.dx, c.dy), c.words) << c.words;
+}
+
+// Rows of grey pixels, but for pixel `at`.
+check::RgbRows greyRows(int width, int height, std::optional<check::PagePoint> at) {
+  return {width, height, [width, at](int y, std::span<std::uint8_t> rgb) {
+            std::fill(rgb.begin(), rgb.end(), std::uint8_t{128});
+            if (at && at->y == y) rgb[static_cast<std::size_t>(at->x) * 3 + 2] = 0;
+          }};
+}
+
+// Where the close-up looks first: the first pixel that differs, in reading order.
+TEST(FirstDifference, FindsThePixelOrNone) {
+  const check::RgbRows plain = greyRows(3, 2, std::nullopt);
+  EXPECT_FALSE(check::FirstDifference(plain, greyRows(3, 2, std::nullopt)));
+  EXPECT_FALSE(check::FirstDifference(plain, greyRows(2, 3, std::nullopt)));  // other sizes
+  const auto at = check::FirstDifference(plain, greyRows(3, 2, check::PagePoint{2, 1}));
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, 2);
+  EXPECT_EQ(at->y, 1);
+  // The same bytes in another shape are another picture.
+  EXPECT_NE(check::PictureFingerprint(plain),
+            check::PictureFingerprint(greyRows(2, 3, std::nullopt)));
 }
 
 TEST(SameFolder, SeesThroughSpellingsAndLinks) {
@@ -175,7 +281,7 @@ TEST_F(Report, SharesSavesFolderOrTakesItsOwn) {
     }
     EXPECT_TRUE(fs::exists(both / "index.html"));
     EXPECT_TRUE(fs::exists(both / "Image2.png"));
-    EXPECT_TRUE(fs::exists(both / "p1-Image2-expected.png"));
+    EXPECT_TRUE(fs::exists(both / "p1-Image2.png"));  // a right copy: its expected too
   }
   const Ran apart = runChecker(dir, {"--save", (dir / "saved").string(), "--report",
                                      (dir / "page").string(), picture.string()});

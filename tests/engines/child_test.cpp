@@ -146,6 +146,38 @@ TEST(EngineChild, ModuleThatCannotBeLoadedGivesTheLoadersReason) {
   }
 }
 
+// A module's devices come from a child that opens none, each name checked (what a module says
+// is outside input), and the device asked for reaches the module's open.
+TEST(EngineChild, DevicesAreListedCheckedAndOpened) {
+  const struct {
+    std::string devices;  // STRETCHBLT_FAKE_DEVICES
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"", {}},
+      {"one two-2", {"one", "two-2"}},
+      {"one One ../up -dash one a\x1B[31m " + std::string(41, 'x') + " two", {"one", "two"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.devices);
+    ::setenv("STRETCHBLT_FAKE_DEVICES", c.devices.c_str(), 1);
+    EXPECT_EQ(check::ModuleDevices(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s), c.listed);
+  }
+  ::unsetenv("STRETCHBLT_FAKE_DEVICES");
+  EXPECT_EQ(check::ModuleDevices(STRETCHBLT_TEST_ENGINE_DIR, "no-such-engine", 2s),
+            std::vector<std::string>{});
+  {
+    const Behave behave("crash");  // its devices still listed: nothing is copied
+    ::setenv("STRETCHBLT_FAKE_DEVICES", "one", 1);
+    EXPECT_EQ(check::ModuleDevices(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s),
+              std::vector<std::string>{"one"});
+    ::unsetenv("STRETCHBLT_FAKE_DEVICES");
+  }
+  for (const std::string device : {"", "two"}) {
+    check::ChildChannel channel(STRETCHBLT_TEST_ENGINE_DIR, "test-fake", 2s, 0, {}, device);
+    EXPECT_EQ(channel.Ask(oneCopy()).version, device.empty() ? "fake 1" : "fake 1 on two");
+  }
+}
+
 // The child is bounded: a grandchild it forks ends with it, and its address space is the
 // limit it was given.
 TEST(EngineChild, ChildIsBounded) {

@@ -9,6 +9,9 @@
 // its draw, itself slower than its read-back) or no-read-step (the same without a read step) for
 // its timed steps; with STRETCHBLT_FAKE_AFTER=N, only from its process's copy N + 1 on, so that a
 // later round fails. Its call names its process, to tell whether rounds share one.
+// STRETCHBLT_FAKE_DEVICES: the devices it names, split by spaces and handed on unchecked (the
+// checker checks them); its version names the device it was opened on, and one named "absent"
+// does not open.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -39,9 +42,25 @@ bool hostile() {
   return std::strncmp(behaviour(), "hostile", 7) == 0;
 }
 
-void* open(const char*, char* version, char* format, char* reason) {
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "fake 1");
+int devices(char* names) {
+  const char* list = std::getenv("STRETCHBLT_FAKE_DEVICES");
+  std::snprintf(names, STRETCHBLT_TEXT_BYTES, "%s", list != nullptr ? list : "");
+  int count = 0;
+  for (char* c = names; *c != '\0'; ++c) {
+    if (*c == ' ') *c = '\n', ++count;
+  }
+  return count + (*names != '\0' ? 1 : 0);
+}
+
+void* open(const char* device, char* version, char* format, char* reason) {
+  if (device != nullptr && *device == '\0') device = nullptr;  // its default, as null is
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "%s%s%s", hostile() ? kHostile : "fake 1",
+                device != nullptr ? " on " : "", device != nullptr ? device : "");
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "%s", hostile() ? kHostile : "none");
+  if (device != nullptr && std::strcmp(device, "absent") == 0) {
+    std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "the fake device absent is not here");
+    return nullptr;
+  }
   if (std::strcmp(behaviour(), "unavailable") == 0) {
     std::snprintf(reason, STRETCHBLT_TEXT_BYTES, "no fake device here");
     return nullptr;
@@ -184,7 +203,7 @@ constexpr StretchbltEngine kEngine{
     .prepare = prepareStep,
     .draw = drawStep,
     .read = readStep,
-    .devices = nullptr,
+    .devices = devices,
 };
 
 // A module built for the first interface, whose table had no flags.

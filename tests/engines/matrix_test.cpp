@@ -1,18 +1,21 @@
 // Each engine's natural idioms and recipes on a small picture, the classes as measured on
-// Debian 12 (Mesa's llvmpipe and lavapipe, Xvfb): a test fails when an engine's behaviour
-// changes. The picture (6 x 4) is smaller than the rectangle copied (8 x 5), as the program's
-// is, so that the rows and columns the copies leave white are tested too; the stretched copies
-// enlarge it by 13/8 and 7/5.
+// Debian 12 (Mesa's llvmpipe, softpipe, zink and lavapipe, Xvfb): a test fails when an engine's
+// behaviour changes. The picture (6 x 4) is smaller than the rectangle copied (8 x 5), as the
+// program's is, so that the rows and columns the copies leave white are tested too; the stretched
+// copies enlarge it by 13/8 and 7/5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "check/base/engine_instance.h"
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_instances.h"
 
 namespace {
 
@@ -54,13 +57,18 @@ void PrintTo(const Measured& m, std::ostream* out) {
 
 class Engine : public testing::TestWithParam<Measured> {};
 
-// Why `name` cannot be tested here, or empty.
+// Why `name` (an engine, or one of its devices: gl@softpipe) cannot be tested here, or empty.
 std::string absence(const std::string& name) {
-  if (name != "gdi" && !std::filesystem::exists(check::EngineDir() / (name + ".so"))) {
-    return name + " is not built here (its development package is missing)";
+  const std::string engine = check::SplitInstance(name).engine;
+  if (engine != "gdi" && !std::filesystem::exists(check::EngineDir() / (engine + ".so"))) {
+    return engine + " is not built here (its development package is missing)";
   }
   if (name == "xrender" && std::getenv("DISPLAY") == nullptr) {
     return "no X server (DISPLAY is not set; the tests run under xvfb-run)";
+  }
+  const std::vector<std::string>& here = check::InstancesOf(engine);
+  if (name != engine && std::find(here.begin(), here.end(), name) == here.end()) {
+    return name + " is not a device here";
   }
   return {};
 }
@@ -73,9 +81,9 @@ TEST_P(Engine, ClassesAsMeasured) {
   const check::EngineMatrix matrix =
       check::RunEngines(fixture(), {8, 5}, check::PaneSize{13, 7}, BLACKONWHITE, request);
   ASSERT_EQ(matrix.engines.size(), 1u);
-  const check::EngineReport& engine = matrix.engines[0];
-  ASSERT_TRUE(engine.available) << engine.reason;
-  EXPECT_EQ(rowsOf(engine), m.rows);
+  const check::EngineReport& report = matrix.engines[0];
+  ASSERT_TRUE(report.available) << report.reason;
+  EXPECT_EQ(rowsOf(report), m.rows);
 }
 
 // The rows most engines share: the buttons' copies right straight and one pixel short
@@ -142,10 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "stretched-xy natural wrong",
                   "stretched-xy recipe right"}},
         Measured{"xrender", join(kOneShort, kStretchedMended)},
-        // A blit takes whole pixels: nothing mends the edge case.
-        Measured{"gl", join(kOneShort, kStretchedUnsolved)},
+        // A blit takes whole pixels: nothing mends the edge case. zink's blit is lavapipe's.
+        Measured{"gl@llvmpipe", join(kOneShort, kStretchedUnsolved)},
+        Measured{"gl@zink", join(kOneShort, kStretchedUnsolved)},
+        // softpipe takes the later pixel on an edge, as the platform does: straight right, and
+        // mirrored stretched one short, mended as the buttons' mirrors are.
+        Measured{"gl@softpipe",
+                 join(kOneShort, {"stretched natural right", "stretched-y natural wrong",
+                                  "stretched-y recipe right", "stretched-x natural wrong",
+                                  "stretched-x recipe right", "stretched-xy natural wrong",
+                                  "stretched-xy recipe right"})},
         // Clipped to the picture first (the blit must stay inside it), the same mapping.
-        Measured{"vulkan", join(kOneShort, kStretchedUnsolved)},
+        Measured{"vulkan@llvmpipe", join(kOneShort, kStretchedUnsolved)},
         // SDL clips the source rectangle to the picture and stretches what is left over the
         // whole destination; clipping the destination with it (the second idiom) is right.
         Measured{"sdl", join({"Button1Click natural wrong", "Button1Click recipe right",
@@ -153,7 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "Button3Click natural wrong", "Button3Click recipe right",
                               "Button4Click natural wrong", "Button4Click recipe right"},
                              kStretchedUnsolved)}),
-    [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
+    [](const testing::TestParamInfo<Measured>& info) {
+      std::string name = info.param.engine;
+      std::replace(name.begin(), name.end(), '@', '_');
+      return name;
+    });
 
 // A field of the copy that an engine does not follow is refused, never ignored: an ignored
 // recipe would be judged as if it had been followed.

@@ -55,7 +55,14 @@ from_help=$("$checker" --help | grep -oE '^  (-h, )?--[a-z-]+' | grep -oE -- '-[
   LC_ALL=C sort -u)
 [[ "$from_help" == "$(complete_words stretchblt-check -)" ]] ||
   fail "options: --help has [$from_help], the completion [$(complete_words stretchblt-check -)]"
-engines=$("$checker" --engines --json | sed -n 's/^ *"name": "\(.*\)",$/\1/p')
+# --engines lists instances (gl@llvmpipe); the completion offers their engines.
+engines=$("$checker" --engines --json | sed -n 's/^ *"name": "\([^"@]*\).*",$/\1/p' | uniq)
 [[ "$(printf '%s\nall\n' "$engines" | LC_ALL=C sort)" == "$(complete_words stretchblt-check --engine '')" ]] ||
   fail "engines: the program has [$engines], the completion [$(complete_words stretchblt-check --engine '')]"
-echo "ok: the completion's options and engines are the program's"
+# gl's devices (none where it has none here) as --engines lists them, after "gl@".
+devices=$("$checker" --engines | sed -n 's/^gl@\([a-z0-9-]*\) .*/\1/p' | LC_ALL=C sort)
+[[ "$devices" == "$(complete_words "$checker" --engine gl @ '')" ]] ||
+  fail "devices: the program has [$devices], the completion [$(complete_words "$checker" --engine gl @ '')]"
+[[ "$(grep '^s' <<<"$devices" || true)" == "$(complete_words "$checker" --engine gl @ s)" ]] ||
+  fail "devices after gl@s: [$(complete_words "$checker" --engine gl @ s)]"
+echo "ok: the completion's options, engines and devices are the program's"

@@ -47,8 +47,10 @@ listed=$(env -u STRETCHBLT_ENGINE_DIR "$prefix/bin/stretchblt-check" --engines)
 for module in "$prefix/$engines"/*.so; do
   [[ -e "$module" ]] || continue
   name=$(basename "$module" .so)
-  grep -qE "^$name +" <<<"$listed" || fail "--engines lists no $name: $listed"
-  ! grep -E "^$name .*not installed" <<<"$listed" || fail "the installed $name is not found"
+  # As itself, or as its devices (gl@llvmpipe).
+  grep -qE "^$name(@[a-z0-9-]+)? +" <<<"$listed" || fail "--engines lists no $name: $listed"
+  ! grep -E "^$name(@[a-z0-9-]+)? .*not installed" <<<"$listed" ||
+    fail "the installed $name is not found"
 done
 echo "ok: the installed checker finds its engines"
 

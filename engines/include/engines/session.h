@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engines/engine_abi.h"
 #include "engines/wire.h"
@@ -12,9 +13,11 @@ namespace engines {
 
 class Session {
  public:
-  // Opens `engine`; null (it could not be loaded): an engine that is unavailable for `reason`.
-  // A table of another interface is unavailable for that.
-  explicit Session(const StretchbltEngine* engine, std::string reason = {});
+  // Opens `engine` on `device` (empty: its default one); null (it could not be loaded): an
+  // engine that is unavailable for `reason`. A table of another interface is unavailable for
+  // that.
+  explicit Session(const StretchbltEngine* engine, std::string reason = {},
+                   const std::string& device = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -34,5 +37,9 @@ class Session {
 
 // Empty when `engine` is a table of this interface; else why it is refused.
 std::string TableRefusal(const StretchbltEngine* engine);
+
+// The devices `engine` names (its `devices`, one a line), each checked to be a short name;
+// empty when it has none of its own (null), names none, or is a table of another interface.
+std::vector<std::string> DevicesOf(const StretchbltEngine* engine);
 
 }  // namespace engines

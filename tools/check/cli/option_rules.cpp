@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "check/base/engine_instance.h"
 #include "check/base/engine_names.h"
 #include "check/base/printable.h"
 #include "check/base/stretch_modes.h"
+#include "engines/common/device_names.h"
 
 namespace check {
 
@@ -45,13 +47,21 @@ void setStretchMode(Options& options, std::string_view value) {
   options.stretchMode = StretchModeNamed(names.front());
 }
 
+// ENGINE, ENGINE@DEVICE or all; whether DEVICE is one of the engine's here is known only once
+// its module is asked (CheckEngineNames).
 void addEngine(Options& options, std::string_view value) {
   const std::string name(value);
+  const InstanceName instance = SplitInstance(name);
   const auto& names = EngineNames();
-  if (name != "all" && std::find(names.begin(), names.end(), name) == names.end()) {
+  if (name != "all" && std::find(names.begin(), names.end(), instance.engine) == names.end()) {
     std::string known;
     for (const std::string& n : names) known += n + ", ";
-    throw UsageError("--engine " + OneLine(name) + ": expected one of " + known + "or all");
+    throw UsageError("--engine " + OneLine(name) + ": expected one of " + known +
+                     "ENGINE@DEVICE or all");
+  }
+  if (name.find('@') != std::string::npos && !engines::IsDeviceName(instance.device)) {
+    throw UsageError("--engine " + OneLine(name) +
+                     ": a device's name is lower-case letters, digits and dashes");
   }
   options.engines.push_back(name);
 }
@@ -107,7 +117,9 @@ constexpr Rule kRules[] = {
     {.name = "--engine",
      .value = "NAME",
      .help = "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
-             "all; may be given more than once. Each is asked in its own idioms (the engines other "
+             "all; may be given more than once. An engine of more than one device (gl, vulkan) "
+             "means each of its devices here, ENGINE@DEVICE one of them (gl@softpipe; --engines "
+             "lists them). Each is asked in its own idioms (the engines other "
              "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy, "
              "wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
              "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "check/base/engine_instance.h"
 #include "check/engines/engine_child.h"
 #include "check/engines/engine_texts.h"
 #include "check/engines/gdi_engine.h"
@@ -77,8 +78,10 @@ std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t
   } catch (const std::runtime_error& problem) {
     return std::make_unique<Unreachable>(problem.what());
   }
-  return PrintableChannel(std::make_unique<ChildChannel>(std::move(dir), name, kEngineTimeLimit,
-                                                         addressSpace, std::move(host)));
+  InstanceName instance = SplitInstance(name);
+  return PrintableChannel(
+      std::make_unique<ChildChannel>(std::move(dir), std::move(instance.engine), kEngineTimeLimit,
+                                     addressSpace, std::move(host), std::move(instance.device)));
 }
 
 }  // namespace check

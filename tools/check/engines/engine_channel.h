@@ -31,8 +31,9 @@ std::span<const StretchbltEngine* const> BuiltInEngines();
 // The built-in engine whose flags hold `flag`; null when none does.
 const StretchbltEngine* BuiltInEngineWith(std::uint32_t flag);
 
-// A channel to the engine `name`: a built-in one in this process, else its module's child,
-// whose address space is limited to `addressSpace` bytes.
+// A channel to the engine instance `name` (ENGINE or ENGINE@DEVICE): a built-in one in this
+// process, else its module's child on that device, whose address space is limited to
+// `addressSpace` bytes.
 std::unique_ptr<EngineChannel> OpenEngine(const std::string& name, std::uint64_t addressSpace);
 // A channel to `engine`, in this process.
 std::unique_ptr<EngineChannel> OpenBuiltIn(const StretchbltEngine& engine);

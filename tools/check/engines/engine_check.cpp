@@ -6,16 +6,13 @@
 #include "check/engines/engine_cases.h"
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_child.h"
+#include "check/engines/engine_instances.h"
 #include "check/engines/engine_run.h"
 #include "check/engines/engine_timing.h"
 
 namespace check {
 
 namespace {
-
-bool contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 EngineReport listed(const std::string& name, const engines::Response& header) {
   return {.name = name,
@@ -34,6 +31,20 @@ EngineReport listed(const std::string& name, const engines::Response& header) {
 std::uint64_t addressSpace(const MemoryBudget* budget) {
   const std::uint64_t free = budget != nullptr ? budget->limit() - budget->held() : 0;
   return std::max(kEngineAddressFloor, free);
+}
+
+// An instance fails the run when it cannot run only where it was named on its own (see
+// InstanceNamed): an engine given by name fails when none of its devices can run.
+void markNamed(std::vector<EngineReport>& reports, const EngineRequest& request) {
+  std::vector<std::string> names;
+  std::vector<bool> available;
+  for (const EngineReport& report : reports) {
+    names.push_back(report.name);
+    available.push_back(report.available);
+  }
+  for (EngineReport& report : reports) {
+    report.named = InstanceNamed(report.name, request.named, names, available);
+  }
 }
 
 }  // namespace
@@ -74,10 +85,7 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
   for (const std::string& name : given) {
     if (name != "all") request.named.push_back(name);
   }
-  const bool all = contains(given, "all");
-  for (const std::string& name : EngineNames()) {
-    if (all || contains(request.named, name)) request.names.push_back(name);
-  }
+  request.names = InstancesAskedFor(given);
   return request;
 }
 
@@ -97,9 +105,9 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
       reference = matrix.engines.size();
     }
     report.seconds = SecondsSince(started);
-    report.named = contains(request.named, name);
     matrix.engines.push_back(std::move(report));
   }
+  markNamed(matrix.engines, request);
   if (request.time) {
     const std::vector<double> seconds =
         ReferenceSeconds(cases, reference ? &matrix.engines[*reference] : nullptr);
@@ -112,9 +120,11 @@ EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<Pan
 std::vector<EngineReport> ListEngines() {
   std::vector<EngineReport> list;
   const engines::Request probe;
-  for (const std::string& name : EngineNames()) {
-    const std::unique_ptr<EngineChannel> channel = OpenEngine(name, addressSpace(nullptr));
-    list.push_back(listed(name, channel->Ask(probe)));
+  for (const std::string& engine : EngineNames()) {
+    for (const std::string& name : InstancesOf(engine)) {
+      const std::unique_ptr<EngineChannel> channel = OpenEngine(name, addressSpace(nullptr));
+      list.push_back(listed(name, channel->Ask(probe)));
+    }
   }
   return list;
 }

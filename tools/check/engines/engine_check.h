@@ -49,7 +49,7 @@ struct EngineReport {
   bool available = false;
   std::string reason;   // why not, when unavailable
   std::string stopped;  // why it failed before its rounds were done (its copies failed), or empty
-  bool named = false;   // asked for by name, not only under "all"
+  bool named = false;   // asked for by name, not only under "all" (InstanceNamed)
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
@@ -70,13 +70,15 @@ struct EngineMatrix {
 };
 
 struct EngineRequest {
-  std::vector<std::string> names;  // each once, in EngineNames() order; from "all" or by name
-  std::vector<std::string> named;  // those given by name
+  // The instances (engine_instances.h), each once, in EngineNames() order; from "all" or by name.
+  std::vector<std::string> names;
+  std::vector<std::string> named;  // the names given (ENGINE or ENGINE@DEVICE), but "all"
   bool time = false;
   bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
 };
 
-// The names of --engine (repeatable, "all" for every one; checked by ParseOptions) in order.
+// The instances that the names of --engine ask for (repeatable, "all" for every one; checked
+// by ParseOptions, their devices by InstancesAskedFor), in order.
 EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, bool keepPixels);
 
 // The four copies of the w x h source rectangle onto w x h, and, with `stretch`, the four onto
@@ -89,7 +91,7 @@ EngineRequest EngineRequestOf(const std::vector<std::string>& given, bool time, 
 EngineMatrix RunEngines(const gdi::Dib& source, PaneSize rect, std::optional<PaneSize> stretch,
                         int mode, const EngineRequest& request, MemoryBudget* budget = nullptr);
 
-// What each engine is and whether it can run here, without copying.
+// What each engine instance is and whether it can run here, without copying.
 std::vector<EngineReport> ListEngines();
 
 }  // namespace check

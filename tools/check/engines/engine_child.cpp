@@ -18,6 +18,7 @@
 #include "check/base/clock.h"
 #include "check/base/descriptor_io.h"
 #include "check/output/signal_cleanup.h"
+#include "engines/common/device_names.h"
 
 extern char** environ;
 
@@ -81,21 +82,40 @@ void receiveAll(int fd, std::span<std::uint8_t> bytes, Clock::time_point deadlin
   expect(ReadFullyBefore(fd, bytes, deadline));
 }
 
-// A process group of its own, so that whatever it forks is ended with it.
-pid_t spawnHost(const fs::path& host, const fs::path& module, std::uint64_t addressSpace,
-                int requests, int responses, int errors) {
+// One frame of at most `limit` bytes.
+std::vector<std::uint8_t> receiveFrame(int fd, Clock::time_point deadline, std::uint64_t limit) {
+  std::uint8_t prefix[4];
+  receiveAll(fd, prefix, deadline);
+  std::vector<std::uint8_t> message(
+      engines::FrameLength(std::span<const std::uint8_t, 4>(prefix), limit));
+  receiveAll(fd, message, deadline);
+  return message;
+}
+
+// `fd` as the child's `target`, or /dev/null there when it is -1.
+void giveFd(posix_spawn_file_actions_t& actions, int fd, int target, int mode) {
+  if (fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fd, target);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, target, "/dev/null", mode, 0);
+  }
+}
+
+// The host with `arguments` after its path, in a process group of its own, so that whatever
+// it forks is ended with it.
+pid_t spawnHost(const fs::path& host, const std::vector<std::string>& arguments, int requests,
+                int responses, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, errors, 2);
-  posix_spawn_file_actions_adddup2(&actions, requests, 3);
-  posix_spawn_file_actions_adddup2(&actions, responses, 4);
+  giveFd(actions, errors, 2, O_WRONLY);
+  giveFd(actions, requests, 3, O_RDONLY);
+  giveFd(actions, responses, 4, O_WRONLY);
   const std::string hostPath = host.string();
-  const std::string modulePath = module.string();
-  const std::string limit = std::to_string(addressSpace);
-  char* const argv[] = {const_cast<char*>(hostPath.c_str()), const_cast<char*>(modulePath.c_str()),
-                        const_cast<char*>(limit.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(hostPath.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = -1;
   // The checker holds its stop signals back for its signal thread: the child takes them.
   posix_spawnattr_t attributes;
@@ -105,7 +125,8 @@ pid_t spawnHost(const fs::path& host, const fs::path& module, std::uint64_t addr
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-  const int failed = ::posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv, environ);
+  const int failed =
+      ::posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
@@ -184,13 +205,55 @@ fs::path EngineHost() {
   return (dir.empty() ? checkerPrefix() / STRETCHBLT_HOST_SUBDIR : dir) / "stretchblt-engine-host";
 }
 
+// The names of the one frame a --devices child writes; none when it fails to (it fails again,
+// with its reason, on its default device).
+std::vector<std::string> readDevices(int fd, Clock::time_point deadline) {
+  try {
+    const std::vector<std::uint8_t> frame = receiveFrame(fd, deadline, STRETCHBLT_TEXT_BYTES);
+    return engines::DeviceLines({reinterpret_cast<const char*>(frame.data()), frame.size()});
+  } catch (...) {
+    return {};
+  }
+}
+
+std::vector<std::string> ModuleDevices(const fs::path& dir, const std::string& name,
+                                       std::chrono::milliseconds limit, std::uint64_t addressSpace,
+                                       const fs::path& hostGiven) {
+  const fs::path module = dir / (name + ".so");
+  const fs::path host = hostGiven.empty() ? dir / "stretchblt-engine-host" : hostGiven;
+  std::error_code error;
+  int responses[2] = {-1, -1};
+  if (!fs::exists(module, error) || !fs::exists(host, error) ||
+      ::pipe2(responses, O_CLOEXEC) != 0) {
+    return {};
+  }
+  // A stop signal ends it as it ends an engine's child.
+  std::atomic<pid_t> pid{-1};
+  AddSignalCleanup(
+      [](void* child) noexcept {
+        if (const pid_t p = *static_cast<std::atomic<pid_t>*>(child); p > 0) ::kill(-p, SIGKILL);
+      },
+      &pid);
+  pid = spawnHost(host, {"--devices", module.string(), std::to_string(addressSpace)}, -1,
+                  responses[1], -1);
+  ::close(responses[1]);
+  const Clock::time_point deadline = Clock::now() + limit;
+  std::vector<std::string> names;
+  if (pid >= 0) names = readDevices(responses[0], deadline);
+  ::close(responses[0]);
+  if (pid >= 0 && !await(pid, deadline)) names.clear();
+  RemoveSignalCleanup(&pid);
+  return names;
+}
+
 // A run ended by a stop signal ends the child's group too: it is in a group of its own, where
 // the terminal's signal does not reach it.
 ChildChannel::ChildChannel(fs::path dir, std::string name, std::chrono::milliseconds limit,
-                           std::uint64_t addressSpace, fs::path host)
+                           std::uint64_t addressSpace, fs::path host, std::string device)
     : dir_(std::move(dir)),
       host_(host.empty() ? dir_ / "stretchblt-engine-host" : std::move(host)),
       name_(std::move(name)),
+      device_(std::move(device)),
       limit_(limit),
       addressSpace_(addressSpace) {
   AddSignalCleanup(
@@ -259,7 +322,9 @@ bool ChildChannel::start() {
       ::pipe2(responses, O_CLOEXEC) != 0) {
     failure_ = std::string("its pipes cannot be made: ") + std::strerror(errno);
   } else {
-    pid_ = spawnHost(host_, module, addressSpace_, requests[0], responses[1], errors[1]);
+    std::vector<std::string> arguments{module.string(), std::to_string(addressSpace_)};
+    if (!device_.empty()) arguments.push_back(device_);
+    pid_ = spawnHost(host_, arguments, requests[0], responses[1], errors[1]);
     if (pid_ < 0) failure_ = host_.string() + " could not be started";
   }
   for (const int fd : {requests[0], responses[1], errors[1]}) {
@@ -287,12 +352,7 @@ engines::Response ChildChannel::exchange(const engines::Request& request) {
 }
 
 std::vector<std::uint8_t> ChildChannel::receive(std::uint64_t limit) {
-  std::uint8_t prefix[4];
-  receiveAll(responses_, prefix, deadline_);
-  std::vector<std::uint8_t> message(
-      engines::FrameLength(std::span<const std::uint8_t, 4>(prefix), limit));
-  receiveAll(responses_, message, deadline_);
-  return message;
+  return receiveFrame(responses_, deadline_, limit);
 }
 
 std::string ChildChannel::ended() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "check/engines/engine_channel.h"
 #include "check/engines/error_tail.h"
@@ -35,8 +36,19 @@ inline constexpr std::uint64_t kEngineAddressFloor = std::uint64_t{4} << 30;
 // How long one answer of an engine's child may take before the child is stopped.
 inline constexpr std::chrono::seconds kEngineTimeLimit{60};
 
-// The child of `dir`/`name`.so, run by `host` (empty: the host in `dir` too), started at the
-// first request, in a process group of its own that ends with it, its address space limited to
+// The devices the module `dir`/`name`.so names (its table's `devices`), asked of a child of
+// their own, run by `host` (empty: the host in `dir`), that opens none of them, so that the
+// environment a device's driver is chosen by is set in that device's child alone. Empty when
+// the module names none, cannot be loaded or its child fails (its default device then says
+// why when it runs); at most `limit` waited for.
+std::vector<std::string> ModuleDevices(const std::filesystem::path& dir, const std::string& name,
+                                       std::chrono::milliseconds limit = kEngineTimeLimit,
+                                       std::uint64_t addressSpace = 0,
+                                       const std::filesystem::path& host = {});
+
+// The child of `dir`/`name`.so on `device` (empty: the module's default), run by `host` (empty:
+// the host in `dir` too), started at the first request, in a process group of its own that ends
+// with it, its address space limited to
 // `addressSpace` bytes (0: no limit).
 // Anything that goes wrong (no module or host, a crash, a hang, a garbled answer) is an
 // unavailable answer with the reason, never an exception; the child is stopped then, and
@@ -45,7 +57,7 @@ class ChildChannel final : public EngineChannel {
  public:
   ChildChannel(std::filesystem::path dir, std::string name,
                std::chrono::milliseconds limit = kEngineTimeLimit, std::uint64_t addressSpace = 0,
-               std::filesystem::path host = {});
+               std::filesystem::path host = {}, std::string device = {});
   ~ChildChannel() override;
   ChildChannel(const ChildChannel&) = delete;
   ChildChannel& operator=(const ChildChannel&) = delete;
@@ -66,6 +78,7 @@ class ChildChannel final : public EngineChannel {
   std::filesystem::path dir_;
   std::filesystem::path host_;
   std::string name_;
+  std::string device_;
   std::chrono::milliseconds limit_;
   std::uint64_t addressSpace_;
   std::chrono::steady_clock::time_point deadline_{};

@@ -179,6 +179,17 @@ void StagedFolder::Add(const OutputPicture& picture) {
   });
 }
 
+std::vector<std::uint8_t> StagedFolder::AddKept(const OutputPicture& picture) {
+  std::vector<std::uint8_t> png =
+      memo_ != nullptr ? memo_->Encoded(picture.rows) : EncodePng(picture.rows);
+  Add(picture.name, [&png](std::FILE* file) {
+    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+      throw std::runtime_error(std::strerror(errno));
+    }
+  });
+  return png;
+}
+
 void StagedFolder::Add(const std::string& name, const FileWriter& write) {
   const fs::path path = dir_ / name;
   makeSubfolder(path.parent_path());

@@ -52,6 +52,8 @@ class StagedFolder {
   // made when missing. Throws OutputError naming the file and the reason: a folder (or
   // anything but a file) in the way of its name, a write that failed.
   void Add(const OutputPicture& picture);
+  // The same, and the file's bytes, for a file that holds them again.
+  std::vector<std::uint8_t> AddKept(const OutputPicture& picture);
 
   // The same for any file: `write` writes its bytes to the open file (throwing
   // std::runtime_error with the reason when it cannot), which is then closed.

@@ -35,28 +35,32 @@ RgbRows rowsOf(const std::vector<std::uint8_t>& pixels, int width, int height) {
 }  // namespace
 
 void PngMemo::Write(std::FILE* out, const RgbRows& rows) {
-  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
-  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
+  const std::size_t size = static_cast<std::size_t>(rows.width) * 3 * rows.height;
   if (size > kBytes / 4) {
     WritePng(out, rows);
     return;
   }
+  put(out, Encoded(rows));
+}
+
+std::vector<std::uint8_t> PngMemo::Encoded(const RgbRows& rows) {
+  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
+  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
+  if (size > kBytes / 4) return EncodePng(rows);
   scratch_.resize(size);
   for (int y = 0; y < rows.height; ++y) {
     rows.fill(y, {scratch_.data() + static_cast<std::size_t>(y) * stride, stride});
   }
   const std::size_t hash = hashOf(scratch_);
-  if (const Entry* entry = find(rows.width, rows.height, hash)) {
-    put(out, entry->png);
-    return;
-  }
+  if (const Entry* entry = find(rows.width, rows.height, hash)) return entry->png;
   Entry entry{.width = rows.width,
               .height = rows.height,
               .hash = hash,
               .pixels = scratch_,
               .png = EncodePng(rowsOf(scratch_, rows.width, rows.height))};
-  put(out, entry.png);
+  std::vector<std::uint8_t> png = entry.png;
   keep(std::move(entry));
+  return png;
 }
 
 const PngMemo::Entry* PngMemo::find(int width, int height, std::size_t hash) {

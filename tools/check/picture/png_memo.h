@@ -23,6 +23,10 @@ class PngMemo {
   // pixels when one is kept. Throws std::runtime_error as WritePng does.
   void Write(std::FILE* out, const RgbRows& rows);
 
+  // The PNG file's bytes of `rows`, kept as Write keeps them (for a file that holds them again,
+  // as the report page's read-out does). Throws std::runtime_error as EncodePng does.
+  std::vector<std::uint8_t> Encoded(const RgbRows& rows);
+
  private:
   struct Entry {
     int width = 0;

@@ -1,5 +1,6 @@
 #include "check/report/engine_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -111,10 +112,11 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
 }
 
 void PrintEngineList(std::ostream& out, const std::vector<EngineReport>& engines) {
+  std::size_t width = 8;  // the names in one column, however long a device's
+  for (const EngineReport& engine : engines) width = std::max(width, engine.name.size() + 1);
   for (const EngineReport& engine : engines) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%-8s", engine.name.c_str());
-    out << name << (engine.available ? "available    " : "unavailable  ");
+    out << engine.name << std::string(width - engine.name.size(), ' ')
+        << (engine.available ? "available    " : "unavailable  ");
     std::string text = engine.version;
     if (!engine.format.empty()) text += (text.empty() ? "source " : "; source ") + engine.format;
     if (!engine.available) text += (text.empty() ? "" : "; ") + engine.reason;

@@ -1,29 +1,17 @@
 #include "check/report/html_page.h"
 
-#include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "check/base/printable.h"
+#include "check/report/page_copies.h"
 #include "check/report/page_files.h"
+#include "check/report/page_pictures.h"
 
 namespace check {
 
 namespace {
-
-// The largest magnification that keeps a picture within this many pixels a side, from 8 down
-// to 2; a larger picture is shown at 1:1 only. The pixel grid is drawn at 8x.
-constexpr int kMaxZoomedSide = 4096;
-constexpr int kGridZoom = 8;
-
-int zoomOf(const PagePicture& picture) {
-  for (const int zoom : {8, 4, 2}) {
-    if (picture.width * zoom <= kMaxZoomedSide && picture.height * zoom <= kMaxZoomedSide) {
-      return zoom;
-    }
-  }
-  return 0;
-}
 
 // The page's style sheet (page.css) and script (page.js), compiled in by cmake/embed.cmake.
 //
@@ -47,135 +35,145 @@ std::string attr(std::string_view name, std::string_view value) {
   return " " + std::string(name) + "=\"" + HtmlEscaped(value) + "\"";
 }
 
+std::string badge(std::string_view key, std::string_view words) {
+  return "<span class=\"badge b-" + HtmlEscaped(key) + "\">" + HtmlEscaped(words) + "</span>";
+}
+
 std::string badge(const PageClass& result) {
-  return "<span class=\"badge b-" + HtmlEscaped(result.key) + "\">" + HtmlEscaped(result.words) +
-         "</span>";
+  return badge(result.key, result.words);
 }
 
 std::string copyName(const PageRow& row) {
-  if (row.target.empty()) return row.handler;
-  return row.handler + " \u2192 " + row.target;
+  std::string name = row.target.empty() ? row.handler : row.handler + " \u2192 " + row.target;
+  return row.what.empty() ? name : name + ", " + row.what;
 }
 
-std::string rowTitle(const PageRow& row) {
-  std::string title = row.engine + " \u00b7 " + copyName(row);
-  if (!row.idiom.empty()) title += " \u00b7 " + row.idiom;
-  if (!row.idiomName.empty()) title += " (" + row.idiomName + ")";
-  return title;
+std::string copyId(std::size_t section, std::size_t copy) {
+  return "c" + std::to_string(section + 1) + "-" + std::to_string(copy + 1);
 }
 
-std::string countText(const PageRow& row) {
-  if (row.compared == 0) return "";
-  return std::to_string(row.wrong) + " of " + std::to_string(row.compared);
+// What the matrix's cell says below its badge: the shift, and whether a recipe mends it.
+std::string cellWords(const PageCopy& copy, const PageRow& lead) {
+  std::string words = lead.result.detail;
+  const std::string mended = copy.verdict == "mended"                              ? "recipe"
+                             : copy.verdict == "failed" && lead.engine != "window" ? "no recipe"
+                                                                                   : "";
+  if (!mended.empty()) words += (words.empty() ? "" : ", ") + mended;
+  return words;
 }
 
-std::string image(const PagePicture& picture, std::string_view what, int zoom, bool focusable) {
-  std::string html =
-      "<img class=\"pick\"" + attr("src", picture.file) +
-      attr("width", std::to_string(picture.width * zoom)) +
-      attr("height", std::to_string(picture.height * zoom)) +
-      attr("alt", std::string(what) + ", " + std::to_string(picture.width) + " x " +
-                      std::to_string(picture.height) + " pixels" +
-                      (zoom > 1 ? ", magnified " + std::to_string(zoom) + "x" : "")) +
-      attr("data-what", what);
-  if (!picture.pixels.empty()) html += attr("data-pixels", picture.pixels);
-  if (focusable) html += " tabindex=\"0\"";
-  return html + ">";
-}
-
-struct Shown {
-  std::string_view label;
-  const PagePicture* picture;
-};
-
-std::vector<Shown> shownOf(const PageRow& row) {
-  std::vector<Shown> shown;
-  if (row.expected) shown.push_back({"expected", &*row.expected});
-  if (row.actual) shown.push_back({"actual", &*row.actual});
-  if (row.diff) shown.push_back({"difference", &*row.diff});
-  return shown;
-}
-
-// The row's pictures side by side at 1:1, then magnified one above the other in a box of their
-// own that scrolls sideways, so that a column of pixels lines up in all of them and a shift of
-// one pixel shows as a step.
-std::string pictures(const PageRow& row) {
-  const std::vector<Shown> shown = shownOf(row);
-  if (shown.empty()) return "";
-  const std::string about = row.target + " (" + row.engine + " " + row.handler + ")";
-  std::string html = "<div class=\"box\"><div class=\"pics\">";
-  int zoom = kGridZoom;
-  for (const Shown& s : shown) {
-    const std::string what = std::string(s.label) + " " + about;
-    html += "<figure>" + image(*s.picture, what, 1, true) + "<figcaption>" + std::string(s.label) +
-            ", 1:1</figcaption></figure>";
-    zoom = std::min(zoom, zoomOf(*s.picture));
+std::string matrixCell(const PageSection& section, const PageCopy& copy, const std::string& id,
+                       std::size_t columns) {
+  const PageRow& lead = section.rows[copy.lead];
+  if (copy.column == kWholeEngine) {
+    return "<td class=\"v-unavailable\"" + attr("colspan", std::to_string(columns)) + ">" +
+           badge(lead.result) + " <small>" + HtmlEscaped(lead.message) + "</small></td>";
   }
-  html += "</div></div>";
-  if (zoom == 0) return html + "<p>Too large to magnify here; open the pictures.</p>";
-  html += "<div class=\"box\" role=\"region\" tabindex=\"0\"" +
-          attr("aria-label", about + ", magnified " + std::to_string(zoom) + "x") +
-          "><div class=\"zoom\">";
-  for (const Shown& s : shown) {
-    const std::string what = std::string(s.label) + " " + about;
-    const std::string img = image(*s.picture, what, zoom, false);
-    html += "<figure><figcaption>" + std::string(s.label) + ", " + std::to_string(zoom) +
-            "x</figcaption>" +
-            (zoom == kGridZoom ? "<span class=\"grid\">" + img + "</span>" : img) + "</figure>";
+  const std::string words = cellWords(copy, lead);
+  return "<td class=\"v-" + copy.verdict + "\"" + attr("data-label", lead.target) + "><a href=\"#" +
+         id + "\">" + badge(lead.result) +
+         (words.empty() ? "" : "<small>" + HtmlEscaped(words) + "</small>") + "</a></td>";
+}
+
+std::string matrixHead(const PageCopies& copies) {
+  std::string html = "<thead><tr><th scope=\"col\">engine</th>";
+  for (const PageColumn& column : copies.columns) {
+    html += "<th scope=\"col\">" + HtmlEscaped(column.target) + "<small>" +
+            HtmlEscaped(column.handler + (column.what.empty() ? "" : ", " + column.what)) +
+            "</small></th>";
   }
-  return html + "</div></div>";
+  return html + "</tr></thead>\n";
 }
 
-std::string rowId(std::size_t section, std::size_t row) {
-  return "p" + std::to_string(section + 1) + "-r" + std::to_string(row + 1);
-}
-
-std::string summaryRow(const PageRow& row, const std::string& id) {
-  std::string html = "<tr" + attr("data-engine", row.engine) + attr("data-handler", row.handler) +
-                     attr("data-target", row.target) + attr("data-idiom", row.idiom) +
-                     attr("data-class", row.result.key) + ">";
-  html += "<th scope=\"row\">" + HtmlEscaped(row.engine) + "</th>";
-  html += "<td class=\"what\" data-label=\"copy\"><a href=\"#" + id + "\">" +
-          HtmlEscaped(copyName(row)) + "</a></td>";
-  html += "<td class=\"idiom\" data-label=\"idiom\">" + HtmlEscaped(row.idiom) +
-          (row.idiomName.empty() ? "" : " <small>" + HtmlEscaped(row.idiomName) + "</small>") +
-          "</td>";
-  html += "<td data-label=\"class\">" + badge(row.result) + "</td>";
-  html += "<td class=\"num\" data-label=\"wrong pixels\">" + HtmlEscaped(countText(row)) + "</td>";
-  // The recipe's call is what a reader came for; the natural calls are below, with the pictures.
-  std::string call = row.idiom != "recipe" ? "" : "<code>" + HtmlEscaped(row.call) + "</code>";
-  if (!row.message.empty()) call += (call.empty() ? "" : " ") + HtmlEscaped(row.message);
-  html += "<td class=\"call\" data-label=\"recipe or reason\">" + call + "</td></tr>\n";
-  return html;
-}
-
-std::string summary(const PageSection& section, std::size_t index) {
-  // In a box that scrolls, should a long call not break: the page itself never scrolls sideways.
-  std::string html =
-      "<div class=\"box\"><table class=\"summary stack\"" +
-      attr("id", "summary-" + std::to_string(index + 1)) + "><caption>" +
-      HtmlEscaped(section.title) + "</caption>\n<thead><tr>" +
-      "<th scope=\"col\">engine</th><th scope=\"col\">copy</th><th scope=\"col\">idiom</th>"
-      "<th scope=\"col\">class</th><th scope=\"col\">wrong pixels</th>"
-      "<th scope=\"col\">recipe or reason</th></tr></thead>\n<tbody>\n";
-  for (std::size_t r = 0; r < section.rows.size(); ++r) {
-    html += summaryRow(section.rows[r], rowId(index, r));
+// Engine rows, copy columns: each cell the lead row's class, linked to the copy below.
+std::string matrix(const PageSection& section, std::size_t s) {
+  const PageCopies copies = CopiesOf(section);
+  std::string html = "<div class=\"box\"><table class=\"matrix stack\"" +
+                     attr("id", "m" + std::to_string(s + 1)) + "><caption>" +
+                     HtmlEscaped(section.title) + "</caption>\n" + matrixHead(copies) + "<tbody>\n";
+  for (const std::string& engine : copies.engines) {
+    html +=
+        "<tr" + attr("data-engine", engine) + "><th scope=\"row\">" + HtmlEscaped(engine) + "</th>";
+    std::vector<std::string> cells(copies.columns.size(), "<td></td>");
+    for (std::size_t c = 0; c < copies.copies.size(); ++c) {
+      const PageCopy& copy = copies.copies[c];
+      if (copy.engine != engine) continue;
+      const std::string cell = matrixCell(section, copy, copyId(s, c), copies.columns.size());
+      if (copy.column == kWholeEngine) {
+        cells.assign(1, cell);
+      } else {
+        cells[copy.column] = cell;
+      }
+    }
+    for (const std::string& cell : cells) html += cell;
+    html += "</tr>\n";
   }
   html += "</tbody></table></div>\n";
   for (const std::string& note : section.notes) html += "<p>" + HtmlEscaped(note) + "</p>\n";
   return html;
 }
 
-std::string copyDetails(const PageRow& row, const std::string& id) {
-  std::string html = "<section class=\"copy\"" + attr("id", id) + "><h4>" + badge(row.result) +
-                     " " + HtmlEscaped(rowTitle(row)) + "</h4>";
+std::string countText(const PageRow& row) {
+  if (row.compared == 0 || row.wrong == 0) return "";
+  return " \u00b7 " + std::to_string(row.wrong) + " of " + std::to_string(row.compared) +
+         " pixels differ";
+}
+
+// The pictures of a section's wrong rows shown so far, by their expected and actual files: a
+// row whose copy is the same picture as one shown (engines that agree) links to it instead.
+struct ShownLooks {
+  std::size_t section = 0;
+  std::map<std::string, std::pair<std::string, std::string>> first;  // files -> id, whose
+
+  std::string Of(const PageRow& row) {
+    if (!row.expected || !row.actual) return RowPictures(row);
+    const std::string key = row.expected->file + "\n" + row.actual->file;
+    const std::string id =
+        "l" + std::to_string(section + 1) + "-" + std::to_string(first.size() + 1);
+    const auto [at, added] = first.try_emplace(
+        key, id, row.engine + "'s " + (row.idiom.empty() ? "" : row.idiom + " ") + "row");
+    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row) + "</div>";
+    return "<p>The same picture as <a href=\"#" + at->second.first + "\">" +
+           HtmlEscaped(at->second.second) + "</a>.</p>";
+  }
+};
+
+// One row of a copy: its idiom, class and call, and its pictures when it is wrong; in a copy
+// that is right (folded), the picture it made, which is the expected one.
+std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
+  std::string html =
+      "<div class=\"row\"" + (row.idiom.empty() ? "" : attr("data-idiom", row.idiom)) + "><p>";
+  if (!row.idiom.empty()) {
+    html +=
+        HtmlEscaped(row.idiom + (row.idiomName.empty() ? "" : " (" + row.idiomName + ")")) + " ";
+  }
+  html += badge(row.result) +
+          (row.result.detail.empty() ? "" : " " + HtmlEscaped(row.result.detail)) +
+          HtmlEscaped(countText(row)) + "</p>";
   if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
-  if (row.compared > 0) {
-    html += "<p>" + std::to_string(row.wrong) + " of " + std::to_string(row.compared) +
-            " pixels differ from the platform's copy.</p>";
+  if (row.result.key != "right") {
+    html += looks.Of(row);
+  } else if (folded && row.actual) {
+    html += "<figure>" +
+            PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
+            "<figcaption>actual, as expected, 1:1</figcaption></figure>";
   }
-  return html + pictures(row) + "</section>\n";
+  return html + "</div>";
+}
+
+// A copy folded when it is right, open when anything in it is not.
+std::string copyDetails(const PageSection& section, const PageCopy& copy, const std::string& id,
+                        ShownLooks& looks) {
+  const PageRow& lead = section.rows[copy.lead];
+  std::string html = "<details class=\"copy\"" + attr("id", id) +
+                     (copy.verdict == "right" ? "" : " open") + "><summary>" +
+                     badge(copy.verdict, copy.verdict) + " " +
+                     HtmlEscaped(copy.engine + " \u00b7 " + copyName(lead)) + "</summary>";
+  for (const std::size_t r : copy.rows) {
+    html += copyRow(section.rows[r], looks, copy.verdict == "right");
+  }
+  return html + "</details>\n";
 }
 
 std::string factList(const std::vector<std::pair<std::string, std::string>>& facts) {
@@ -196,7 +194,7 @@ std::string sectionFacts(const PageSection& section) {
   }
   html += factList(section.facts);
   if (section.source) {
-    html += "<figure>" + image(*section.source, "source " + section.title, 1, true) +
+    html += "<figure>" + PictureImage(*section.source, "source " + section.title, 1, true) +
             "<figcaption>the source picture, 1:1</figcaption></figure>\n";
   }
   return html;
@@ -217,42 +215,52 @@ std::string engineTable(const std::vector<PageEngine>& engines) {
   return html + "</tbody></table>\n";
 }
 
-// Each class's count among `rows`, in the order of the classes.
-std::map<std::string, int> classCounts(const std::vector<PageRow>& rows) {
+// Each verdict's count among a section's copies, in the order of the verdicts' names.
+std::map<std::string, int> verdictCounts(const PageSection& section) {
   std::map<std::string, int> counts;
-  for (const PageRow& row : rows) ++counts[row.result.key];
+  for (const PageCopy& copy : CopiesOf(section).copies) ++counts[copy.verdict];
   return counts;
 }
 
-// A run of many pictures: a line for each, its classes counted, linking to its table.
+// A run of many pictures: a line for each, its copies counted by verdict, linking to its matrix.
 std::string overviewRow(const PageSection& section, std::size_t s) {
   std::string html = "<tr><th scope=\"row\">";
   if (section.error.empty()) {
-    html += "<a href=\"#summary-" + std::to_string(s + 1) + "\">" + HtmlEscaped(section.title) +
+    html += "<a href=\"#m" + std::to_string(s + 1) + "\">" + HtmlEscaped(section.title) +
             "</a></th><td data-label=\"copies\">";
-    for (const auto& [key, count] : classCounts(section.rows)) {
-      html += badge({key, key + " " + std::to_string(count)}) + " ";
+    for (const auto& [key, count] : verdictCounts(section)) {
+      html += badge(key, key + " " + std::to_string(count)) + " ";
     }
   } else {
     html += HtmlEscaped(section.title) + "</th><td data-label=\"copies\">" +
-            badge({"unavailable", "not used"}) + " " + HtmlEscaped(section.error);
+            badge("unavailable", "not used") + " " + HtmlEscaped(section.error);
   }
   return html + "</td></tr>\n";
 }
 
-std::string summaryPart(const PageSection& section, std::size_t s) {
-  if (section.error.empty()) return summary(section, s);
+std::string matrixPart(const PageSection& section, std::size_t s) {
+  if (section.error.empty()) return matrix(section, s);
   return "<p class=\"error\"><strong>" + HtmlEscaped(section.title) +
          "</strong>: not used: " + HtmlEscaped(section.error) + "</p>\n";
 }
 
 std::string copiesPart(const PageSection& section, std::size_t s) {
   if (section.rows.empty()) return "";
+  const PageCopies copies = CopiesOf(section);
+  ShownLooks looks{.section = s, .first = {}};
   std::string html = "<h3>" + HtmlEscaped(section.title) + "</h3>\n";
-  for (std::size_t r = 0; r < section.rows.size(); ++r) {
-    html += copyDetails(section.rows[r], rowId(s, r));
+  for (std::size_t c = 0; c < copies.copies.size(); ++c) {
+    html += copyDetails(section, copies.copies[c], copyId(s, c), looks);
   }
   return html;
+}
+
+std::string verdictLine(const PageRun& run) {
+  if (!run.verdict) return "";
+  const PageVerdict& verdict = *run.verdict;
+  return "<p class=\"verdict v-" + HtmlEscaped(verdict.word) + "\">Verdict: <strong>" +
+         HtmlEscaped(verdict.word) + "</strong> \u00b7 exit status " +
+         std::to_string(verdict.status) + "</p>\n";
 }
 
 }  // namespace
@@ -264,17 +272,21 @@ std::string HtmlEscaped(std::string_view text) {
 void PageTally::Add(const PageSection& section) {
   ++sections;
   unused += !section.error.empty();
-  for (const PageRow& row : section.rows) {
-    ++counts[row.result.key];
-    ++rows;
+  for (const auto& [verdict, count] : verdictCounts(section)) {
+    counts[verdict] += count;
+    copies += static_cast<std::size_t>(count);
   }
 }
 
 std::string PageTally::Text() const {
-  std::string text = std::to_string(sections) + (sections == 1 ? " picture, " : " pictures, ") +
-                     std::to_string(rows) + (rows == 1 ? " copy" : " copies");
-  if (unused > 0) text += " (" + std::to_string(unused) + " not used)";
-  for (const auto& [key, count] : counts) text += "; " + key + " " + std::to_string(count);
+  std::string text = std::to_string(sections) + (sections == 1 ? " picture" : " pictures");
+  if (unused > 0) text += " (" + std::to_string(unused) + " of them not used)";
+  text += "; " + std::to_string(copies) + (copies == 1 ? " copy" : " copies");
+  const char* separator = ": ";
+  for (const auto& [key, count] : counts) {
+    text += separator + key + " " + std::to_string(count);
+    separator = ", ";
+  }
   return text;
 }
 
@@ -282,8 +294,8 @@ std::string SectionPart(PagePart part, const PageSection& section, std::size_t i
   switch (part) {
     case PagePart::Overview:
       return overviewRow(section, index);
-    case PagePart::Summary:
-      return summaryPart(section, index);
+    case PagePart::Matrix:
+      return matrixPart(section, index);
     case PagePart::Copies:
       return copiesPart(section, index);
     case PagePart::Pictures:
@@ -298,20 +310,25 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>stretchblt-check report</title>\n<style>\n");
   put(pageFile("page.css"));
-  put("</style>\n</head>\n<body>\n<main>\n<h1>stretchblt-check report</h1>\n");
+  put("</style>\n</head>\n<body>\n");
+  put(OverlayFilters());
+  put("<main>\n<h1>stretchblt-check report</h1>\n" + verdictLine(run));
   put("<p class=\"lead\">" + HtmlEscaped(tally.Text()) +
-      ". Each copy is judged pixel by pixel against the platform's rule. Hover or focus a "
-      "picture to read a pixel.</p>\n");
-  put("<section id=\"summary\">\n<h2>Summary</h2>\n");
+      ". Each copy is judged pixel by pixel against the platform's rule; mended: a recipe is "
+      "right where the natural call is not. Hover or focus a picture to read a pixel.</p>\n");
+  put("<section id=\"summary\">\n");
   if (tally.sections >= 2) {
     put("<table class=\"overview stack\"><caption>Pictures</caption><thead><tr>"
-        "<th scope=\"col\">picture</th><th scope=\"col\">copies by class</th></tr></thead>"
+        "<th scope=\"col\">picture</th><th scope=\"col\">copies by verdict</th></tr></thead>"
         "<tbody>\n");
     parts(PagePart::Overview);
     put("</tbody></table>\n");
   }
-  parts(PagePart::Summary);
-  put("</section>\n<h2>Copies</h2>\n");
+  parts(PagePart::Matrix);
+  put("</section>\n<h2>Copies</h2>\n<p>Where a copy is wrong: its pictures at 1:1, and a "
+      "close-up of where it first differs, 8 times as large: expected directly above actual, "
+      "then both at once, the expected in magenta and the actual in green, grey where they "
+      "agree.</p>\n");
   parts(PagePart::Copies);
   put("<h2>Pictures</h2>\n");
   parts(PagePart::Pictures);

@@ -15,7 +15,8 @@
 namespace check {
 
 // A picture file beside the page, with its size in pixels. `pixels` names the script that
-// holds its pixel values for the page's read-out (empty: none, the picture is too large).
+// holds its pixel values for the page's read-out (empty: none, the picture is too large or a
+// difference picture, whose colours say nothing a reader asks for).
 struct PagePicture {
   std::string file;
   int width = 0;
@@ -24,10 +25,18 @@ struct PagePicture {
 };
 
 // A copy's class as the page shows it: its key (a CSS class: right, shifted, wrong-mirror,
-// filtered, wrong, refused, unavailable) and its words ("shifted -1, 0").
+// filtered, wrong, refused, unavailable), its words ("shifted") and what more it is ("1 px too
+// high", "= Button2Click").
 struct PageClass {
   std::string key;
   std::string words;
+  std::string detail;
+};
+
+// A pixel of a picture.
+struct PagePoint {
+  int x = 0;
+  int y = 0;
 };
 
 // One row of the summary, with its pictures shown below it.
@@ -35,6 +44,7 @@ struct PageRow {
   std::string engine;  // "window" for the copies of the window's own buttons
   std::string handler;
   std::string target;
+  std::string what;   // the copy in words: "mirrored top to bottom"
   std::string idiom;  // "natural", "recipe"; empty for the window's rows
   std::string idiomName;
   PageClass result;
@@ -43,6 +53,7 @@ struct PageRow {
   long long compared = 0;
   long long wrong = 0;
   std::optional<PagePicture> expected, actual, diff;
+  std::optional<PagePoint> firstWrong;  // where `actual` first differs from `expected`
 };
 
 // One picture of the run: its facts (label, value), or why it could not be used.
@@ -62,28 +73,38 @@ struct PageEngine {
   std::string status;  // "available", or why not
 };
 
-// What the run was: the command line, date, machine, engines.
+// The run's verdict as the page opens with it: its word and the exit status.
+struct PageVerdict {
+  std::string word;  // "right", "wrong", "unusable"
+  int status = 0;
+};
+
+// What the run was: the command line, date, machine, engines, verdict.
 struct PageRun {
   std::vector<std::pair<std::string, std::string>> facts;
   std::vector<PageEngine> engines;
+  std::optional<PageVerdict> verdict;
 };
 
 // `text` for an HTML text or attribute value: made safe by MessageLine (its values escaped
 // already), and & < > " ' written as references.
 std::string HtmlEscaped(std::string_view text);
 
-// What the page's lead line counts: its sections, their rows by class, those not used.
+// What the page's lead line counts: its sections, those not used, and their copies (an
+// engine's copy of one pane, whatever rows it took) by verdict: right, mended (no natural row
+// is right, a recipe is), failed, unavailable (an engine that cannot run here).
 struct PageTally {
   std::size_t sections = 0;
-  std::size_t rows = 0;
   std::size_t unused = 0;
+  std::size_t copies = 0;
   std::map<std::string, int> counts;
   void Add(const PageSection& section);
-  std::string Text() const;  // "2 pictures, 9 copies; right 9"
+  std::string Text() const;  // "2 pictures; 9 copies: right 9"
 };
 
-// The page's parts made of one piece per section, in this order on the page.
-enum class PagePart { Overview, Summary, Copies, Pictures };
+// The page's parts made of one piece per section, in this order on the page: the line of many
+// pictures' table, the engine x copy matrix, each copy with its pictures, the picture's facts.
+enum class PagePart { Overview, Matrix, Copies, Pictures };
 
 // Section `index`'s piece of `part` (Overview's is its line in the table of many pictures).
 std::string SectionPart(PagePart part, const PageSection& section, std::size_t index);
@@ -94,8 +115,8 @@ using PageWriter = std::function<void(std::string_view)>;
 void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put,
                const std::function<void(PagePart)>& parts);
 
-// The whole page: the summary of every section first, then each row with its pictures, then
-// the facts of the pictures and the run.
+// The whole page: the verdict and every section's matrix first, then each copy with its
+// pictures, then the facts of the pictures and the run.
 std::string HtmlPage(const PageRun& run, std::span<const PageSection> sections);
 
 }  // namespace check

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -12,10 +13,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
 #include "check/engines/engine_pictures.h"
 #include "check/report/engine_report.h"
-#include "check/report/pixel_runs.h"
+#include "check/report/page_picture_bytes.h"
+#include "check/report/pictures_report.h"
 #include "check/window/diff_picture.h"
 
 namespace check {
@@ -28,19 +31,9 @@ void put(std::FILE* file, std::string_view text) {
   }
 }
 
-// The script that hands the page a picture's pixels (as PixelRunWriter's runs), written a row
-// at a time.
-void writePixelScript(std::FILE* file, const std::string& picture, const RgbRows& rows) {
-  put(file, "stretchbltPixels(\"" + picture + "\", \"");
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
-  PixelRunWriter runs(file);
-  for (int y = 0; y < rows.height; ++y) {
-    rows.fill(y, row);
-    runs.Add(row);
-  }
-  runs.End();
-  put(file, "\");\n");
-}
+// The copy that goes to `target`, in words: "mirrored top to bottom" (a stretched copy's
+// handler says that it is stretched).
+std::string copyWords(std::string_view target);
 
 std::string mirrorWords(Mirror mirror) {
   switch (mirror) {
@@ -56,18 +49,27 @@ std::string mirrorWords(Mirror mirror) {
   return "";
 }
 
+std::string copyWords(std::string_view target) {
+  for (const CopyCase& copy : Copies()) {
+    if (copy.target == target) return mirrorWords(copy.mirror);
+  }
+  return "";
+}
+
 PageClass verdictOf(const PaneResult& pane) {
-  if (pane.right()) return {"right", "right"};
-  return {"wrong", pane.problem.empty() ? "wrong" : "wrong: " + pane.problem};
+  if (pane.right()) return {.key = "right", .words = "right", .detail = ""};
+  return {.key = "wrong", .words = "wrong", .detail = pane.problem};
 }
 
 PageClass classOf(const EngineRow& row) {
   const Classification& r = row.result;
-  PageClass result{CopyClassName(r.copyClass), CopyClassName(r.copyClass)};
+  PageClass result{
+      .key = CopyClassName(r.copyClass), .words = CopyClassName(r.copyClass), .detail = ""};
   if (r.copyClass == CopyClass::Shifted) {
-    result.words += " " + std::to_string(r.dx) + ", " + std::to_string(r.dy);
+    result.detail = ShiftWords(r.dx, r.dy);
   } else if (r.copyClass == CopyClass::WrongMirror) {
-    result.words = "wrong mirror (= " + r.equals + ")";
+    result.words = "wrong mirror";
+    result.detail = "= " + r.equals;
   }
   return result;
 }
@@ -77,6 +79,7 @@ PageRow windowRow(const PaneResult& pane, std::string call) {
   row.engine = "window";
   row.handler = pane.handler;
   row.target = pane.target;
+  row.what = copyWords(pane.target);
   row.result = verdictOf(pane);
   row.call = std::move(call);
   row.compared = pane.compared;
@@ -128,6 +131,19 @@ bool plainShellByte(unsigned char c) {
 
 }  // namespace
 
+std::string ShiftWords(int dx, int dy) {
+  const auto part = [](int by, const char* less, const char* more) {
+    if (by == 0) return std::string();
+    return std::to_string(by < 0 ? -by : by) + " px too " + (by < 0 ? less : more);
+  };
+  const std::string up = part(dy, "high", "low"), across = part(dx, "far left", "far right");
+  return up.empty() || across.empty() ? up + across : up + ", " + across;
+}
+
+PageVerdict PageVerdictOf(int status) {
+  return {.word = VerdictOfStatus(status), .status = status};
+}
+
 std::string ShellWord(std::string_view text) {
   if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return plainShellByte(static_cast<unsigned char>(c));
@@ -160,6 +176,7 @@ PageRun RunFactsOf(const std::vector<std::string_view>& commandLine) {
            {"date", utcNow()},
            {"machine", uname()},
            {"processor", processor()}},
+          {},
           {}};
 }
 
@@ -167,15 +184,23 @@ std::string HtmlReport::prefix() const {
   return "p" + std::to_string(tally_.sections + 1) + "-";
 }
 
-PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows) {
+PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
+  const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
+  const std::uint64_t key = PictureFingerprint(rows);
+  const auto known = written_.find(key);
+  if (known != written_.end() && (!read || !known->second.pixels.empty())) return known->second;
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
-  folder_->Add({picture.file, rows});
-  if (static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead) {
+  if (!read) {
+    folder_->Add({picture.file, rows});
+  } else {
+    // The script holds the file's bytes: kept once, in memory, as the picture is small.
+    const std::vector<std::uint8_t> png = folder_->AddKept({picture.file, rows});
     picture.pixels = picture.file + ".js";
     folder_->Add(picture.pixels,
-                 [&](std::FILE* file) { writePixelScript(file, picture.file, rows); });
+                 [&](std::FILE* file) { WritePixelScript(file, picture.file, png); });
   }
+  written_.insert_or_assign(key, picture);
   return picture;
 }
 
@@ -206,11 +231,13 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
       const auto expected = [source, mirror = operation.mirror, size = result.pane](int x, int y) {
         return ExpectedPixel(*source, 32, mirror, x, y, size.width, size.height);
       };
-      row.expected = write(stem + "-expected.png",
-                           ExpectedPicture(target->width(), target->height(), expected));
+      // The actual first: when it is right the expected is the same file, under its name.
+      const RgbRows made = ExpectedPicture(target->width(), target->height(), expected);
       row.actual = write(stem + ".png", RgbRowsOf(*target));
+      row.expected = write(stem + "-expected.png", made);
       if (pane.wrong != 0) {
-        row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect));
+        row.firstWrong = FirstDifference(made, RgbRowsOf(*target));
+        row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect), false);
       }
     }
     section.rows.push_back(std::move(row));
@@ -237,6 +264,7 @@ void HtmlReport::EndPicture(std::string title, std::string problem) {
   }
   tally_.Add(*section_);
   section_.reset();
+  written_.clear();
 }
 
 void HtmlReport::AddStretched(const StretchedCopy& copy) {
@@ -245,10 +273,13 @@ void HtmlReport::AddStretched(const StretchedCopy& copy) {
       pane, "StretchBlt onto " + std::to_string(pane.width) + " x " + std::to_string(pane.height));
   const StretchReference& reference = copy.reference;
   const auto expected = [&reference](int x, int y) { return reference.Expected(x, y); };
-  row.expected =
-      write(pane.target + "-expected.png", ExpectedPicture(pane.width, pane.height, expected));
+  const RgbRows made = ExpectedPicture(pane.width, pane.height, expected);
   row.actual = write(pane.target + ".png", RgbRowsOf(copy.target));
-  if (pane.wrong != 0) row.diff = write(pane.target + "-diff.png", copy.Diff());
+  row.expected = write(pane.target + "-expected.png", made);
+  if (pane.wrong != 0) {
+    row.firstWrong = FirstDifference(made, RgbRowsOf(copy.target));
+    row.diff = write(pane.target + "-diff.png", copy.Diff(), false);
+  }
   section_->rows.push_back(std::move(row));
 }
 
@@ -269,7 +300,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       PageRow& row = section.rows.emplace_back();
       row.engine = engine.name;
       row.handler = "all copies";
-      row.result = {"unavailable", "unavailable"};
+      row.result = {.key = "unavailable", .words = "unavailable", .detail = ""};
       row.message = engine.reason;
       continue;
     }
@@ -278,6 +309,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.engine = engine.name;
       row.handler = r.handler;
       row.target = r.target;
+      row.what = copyWords(r.target);
       row.idiom = r.recipe ? "recipe" : "natural";
       row.idiomName = r.idiom;
       row.result = classOf(r);
@@ -294,8 +326,9 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
         const std::string stem = EnginePictureStem(engine, r);
         row.actual = write(stem + ".png", ColourRows(r.pixels));
         if (r.result.wrong != 0) {
-          row.diff =
-              write(stem + "-diff.png", ColourDifference(r.pixels, matrix.expected[r.expected]));
+          const ColourPicture& want = matrix.expected[r.expected];
+          row.firstWrong = FirstDifference(ColourRows(want), ColourRows(r.pixels));
+          row.diff = write(stem + "-diff.png", ColourDifference(r.pixels, want), false);
         }
       }
       section.rows.push_back(std::move(row));

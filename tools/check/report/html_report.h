@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "check/engines/engine_check.h"
@@ -45,7 +46,9 @@ class HtmlReport {
   void Finish(PageRun run);
 
  private:
-  PagePicture write(const std::string& name, const RgbRows& rows);
+  // Writes the picture unless this section has it already, with the script of its pixels
+  // (`readOut`) when it is small enough.
+  PagePicture write(const std::string& name, const RgbRows& rows, bool readOut = true);
   std::string prefix() const;
 
   static constexpr int kPageParts = 4;  // PagePart's
@@ -55,7 +58,15 @@ class HtmlReport {
   PageTally tally_;                                // of the sections ended
   std::vector<std::unique_ptr<SpillFile>> parts_;  // each PagePart's pieces, once a section ends
   std::vector<PageEngine> engines_;
+  std::unordered_map<std::uint64_t, PagePicture> written_;  // this section's, by fingerprint
 };
+
+// The verdict the page opens with, of the run's exit status.
+PageVerdict PageVerdictOf(int status);
+
+// A shift in words: dy -1 (the engine's picture one pixel up) is "1 px too high", dx -1 "1 px
+// too far left"; both "1 px too high, 1 px too far left".
+std::string ShiftWords(int dx, int dy);
 
 // The facts of the run for the page: the command line (each argument as a shell word), the
 // date (UTC), the machine (uname) and its processor.

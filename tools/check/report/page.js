@@ -2,34 +2,23 @@
   'use strict';
   var rows = {}, asked = {}, readout = document.getElementById('readout'), last = null;
   function hex(n) { return (n < 16 ? '0' : '') + n.toString(16).toUpperCase(); }
-  // The runs of pixel_runs.h: a count C, then one pixel C / 2 times (C even) or (C - 1) / 2
-  // pixels as they are.
-  function expand(runs) {
-    var parts = [], i = 0;
-    while (i < runs.length) {
-      var count = 0, scale = 1, c;
-      do {
-        c = runs.charCodeAt(i++);
-        count += (c & 127) * scale;
-        scale *= 128;
-      } while (c & 128 && i < runs.length);
-      var n = Math.floor(count / 2);
-      if (count % 2) {
-        parts.push(runs.substr(i, 3 * n));
-        i += 3 * n;
-      } else {
-        parts.push(runs.substr(i, 3).repeat(n));
-        i += 3;
-      }
-    }
-    return parts.join('');
-  }
-  window.stretchbltPixels = function (file, base64) {
-    rows[file] = expand(atob(base64));
-    if (last && last.img.getAttribute('src') === file) show(last.img, last.x, last.y);
+  // A picture's script hands over the PNG file's bytes: decoded from a data: URL, which a page
+  // opened from disk may read back from a canvas, as it may not its own files.
+  window.stretchbltPixels = function (file, png) {
+    var image = new Image();
+    image.onload = function () {
+      var canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      var context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      rows[file] = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      if (last && last.img.getAttribute('src') === file) show(last.img, last.x, last.y);
+    };
+    image.src = 'data:image/png;base64,' + png;
   };
   function load(img) {
-    var file = img.getAttribute('data-pixels');
+    var file = img.hasAttribute('data-read') && img.getAttribute('src') + '.js';
     if (!file || asked[file]) return;
     asked[file] = true;
     var script = document.createElement('script');
@@ -41,11 +30,10 @@
     x = Math.max(0, Math.min(w - 1, x));
     y = Math.max(0, Math.min(h - 1, y));
     last = { img: img, x: x, y: y };
-    var text = img.getAttribute('data-what') + ': x ' + x + ', y ' + y;
+    var text = img.alt + ': x ' + x + ', y ' + y;
     var bytes = rows[img.getAttribute('src')];
     if (bytes) {
-      var i = (y * w + x) * 3, r = bytes.charCodeAt(i), g = bytes.charCodeAt(i + 1),
-          b = bytes.charCodeAt(i + 2);
+      var i = (y * w + x) * 4, r = bytes[i], g = bytes[i + 1], b = bytes[i + 2];
       text += ': #' + hex(r) + hex(g) + hex(b) + ' (R ' + r + ', G ' + g + ', B ' + b + ')';
     }
     readout.textContent = text;
@@ -68,9 +56,43 @@
     load(img);
     show(img, last && last.img === img ? last.x : 0, last && last.img === img ? last.y : 0);
   });
+  // A close-up's "both" flips between the expected and the actual picture while clicked on.
+  function flip(both) {
+    if (both.flipping) {
+      clearInterval(both.flipping);
+      both.flipping = null;
+      both.classList.remove('flip', 'second');
+      return;
+    }
+    both.classList.add('flip');
+    both.flipping = setInterval(function () { both.classList.toggle('second'); }, 600);
+  }
+  [].forEach.call(document.querySelectorAll('.both'), function (both) {
+    both.tabIndex = 0;
+    both.setAttribute('role', 'button');
+    both.setAttribute('aria-label', 'flip between expected and actual');
+    both.previousElementSibling.textContent += ' (click: flip)';
+  });
+  document.addEventListener('click', function (event) {
+    var both = event.target.closest && event.target.closest('.both');
+    if (both) flip(both);
+  });
+  // A link to a folded copy opens it.
+  function openTarget() {
+    var target = location.hash && document.getElementById(location.hash.slice(1));
+    if (target && target.tagName === 'DETAILS') target.open = true;
+  }
+  window.addEventListener('hashchange', openTarget);
+  openTarget();
   var steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
   document.addEventListener('keydown', function (event) {
-    var img = picked(document.activeElement), step = steps[event.key];
+    var active = document.activeElement;
+    if (active && active.classList.contains('both') && (event.key === 'Enter' || event.key === ' ')) {
+      flip(active);
+      event.preventDefault();
+      return;
+    }
+    var img = picked(active), step = steps[event.key];
     if (!img || !step || !last || last.img !== img) return;
     var by = event.shiftKey ? 10 : 1;
     show(img, last.x + step[0] * by, last.y + step[1] * by);
