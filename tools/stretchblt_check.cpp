@@ -32,6 +32,7 @@
 #include "check/report/junit_report.h"
 #include "check/report/pictures_report.h"
 #include "check/run/picture_run.h"
+#include "check/run/run_verdict.h"
 #include "check/window/stretch_check.h"
 #include "vcl/version_info.h"
 
@@ -76,9 +77,10 @@ class ReportPage : public check::PicturePage {
 // The run's facts for --report's page: its command line, date and machine, what it asked, and
 // its verdict.
 check::PageRun pageFacts(const check::Options& options,
-                         const std::vector<std::string_view>& commandLine, int status) {
+                         const std::vector<std::string_view>& commandLine,
+                         const check::RunVerdict& verdict) {
   check::PageRun run = check::RunFactsOf(commandLine);
-  run.verdict = check::PageVerdictOf(status);
+  run.verdict = check::PageVerdictOf(verdict);
   if (options.stretch) {
     run.facts.push_back({"stretched onto", check::StretchedOnto(options)});
   }
@@ -102,8 +104,10 @@ void report(const check::Options& options, const std::vector<check::PictureRun>&
     check::WritePicturesJson(std::cout, runs, options, saveDir, many, after);
     return;
   }
-  check::PrintPictures(std::cout, runs, options, saveDir, many);
-  if (options.reportDir) std::cout << "report " << check::OneLine(pageOf(options).string()) << '\n';
+  // The verdict stays the last line.
+  const std::string page =
+      options.reportDir ? "report " + check::OneLine(pageOf(options).string()) + "\n" : "";
+  check::PrintPictures(std::cout, runs, options, saveDir, many, page);
 }
 
 // Whether everything written to standard output reached it; when not (a full disk, say), says
@@ -162,19 +166,22 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
     note(runs.front().problem);
     return runs.front().status();
   }
-  int status = 0;
   for (const check::PictureRun& picture : runs) {
     if (!picture.problem.empty()) note(picture.problem);
-    status = std::max(status, picture.status());
   }
+  // The one verdict every output writes.
+  const check::RunVerdict verdict = check::VerdictOf(runs);
+  const int status = verdict.status();
   // A page of pictures none of which could be used still tells why.
   if (page) {
     page->Open();
-    page->page.Finish(pageFacts(options, commandLine, status));
+    page->page.Finish(pageFacts(options, commandLine, verdict));
   }
   std::optional<check::StagedFile> junit;
   if (options.junit) {
-    junit.emplace(*options.junit, [&junitReport](std::FILE* file) { junitReport->WriteTo(file); });
+    junit.emplace(*options.junit, [&junitReport, &verdict](std::FILE* file) {
+      junitReport->WriteTo(file, verdict);
+    });
   }
   // Every file in place before the report says so; a report that cannot be written puts the
   // folders and the JUnit file back as they were.

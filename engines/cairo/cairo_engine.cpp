@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "engines/common/drawn_in_place.h"
 #include "engines/common/known_fields.h"
@@ -73,7 +74,10 @@ int failed(State& s, char* message) {
 // The destination is `out` itself, painted white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   release(s);
   s.source = sourceSurface(picture);
@@ -85,9 +89,27 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   return failed(s, message);
 }
 
+// A solved recipe's pattern matrix: destination to source, its 16.16 entries as doubles,
+// which cairo hands pixman as they are.
+cairo_matrix_t recipeMatrix(const StretchbltCopy& c) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, c.recipe[0] / 65536, 0, 0, c.recipe[2] / 65536, c.recipe[1] / 65536,
+                    c.recipe[3] / 65536);
+  return m;
+}
+
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
              char* message) {
   State& s = *static_cast<State*>(state);
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    const cairo_matrix_t m = recipeMatrix(*c);
+    cairo_set_source_surface(s.cr, s.source, 0, 0);
+    cairo_pattern_set_matrix(cairo_get_source(s.cr), &m);
+    cairo_pattern_set_filter(cairo_get_source(s.cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(s.cr);
+    cairo_surface_flush(s.dest);
+    return failed(s, message);
+  }
   cairo_scale(s.cr, static_cast<double>(c->destWidth) / c->width,
               static_cast<double>(c->destHeight) / c->height);
   cairo_set_source_surface(s.cr, s.source, -originOf(c->x, c->biasX), -originOf(c->y, c->biasY));
@@ -98,6 +120,21 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    // Whole pixels as they are, other 16.16 values as the fraction they are.
+    const auto value = [&](int k) {
+      const auto v = static_cast<long long>(c->recipe[k]);
+      return v % 65536 == 0 ? std::to_string(v / 65536) : std::to_string(v) + " / 65536.0";
+    };
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                  "cairo_matrix_init(&m, %s, 0, 0, %s, %s, %s); "
+                  "cairo_set_source_surface(cr, src, 0, 0); "
+                  "cairo_pattern_set_matrix(cairo_get_source(cr), &m); "
+                  "cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
+                  "cairo_paint(cr)",
+                  value(0).c_str(), value(2).c_str(), value(1).c_str(), value(3).c_str());
+    return;
+  }
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "cairo_scale(cr, %d.0 / %d, %d.0 / %d); cairo_set_source_surface(cr, src, %.6g, "
                 "%.6g); cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "

@@ -14,4 +14,14 @@ inline std::string FixedText(const char* convert, int whole, int bias) {
   return bias == 0 ? text : text + (bias > 0 ? " + " : " - ") + std::to_string(std::abs(bias));
 }
 
+// A 16.16 value as a call writes it: "pixman_int_to_fixed(274)" for a whole pixel, the whole
+// pixels and the rest past one pixel ("pixman_int_to_fixed(273) + 65535"), the number itself
+// below one.
+inline std::string FixedValueText(const char* convert, long long value) {
+  if (value % 65536 == 0) return FixedText(convert, static_cast<int>(value / 65536), 0);
+  if (std::llabs(value) < 65536) return std::to_string(value);
+  const long long whole = value >= 0 ? value / 65536 : -((-value + 65535) / 65536);
+  return FixedText(convert, static_cast<int>(whole), static_cast<int>(value - whole * 65536));
+}
+
 }  // namespace engines

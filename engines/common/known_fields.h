@@ -16,6 +16,23 @@ inline bool RefusesRecipe(const StretchbltCopy& copy, char* message) {
   return true;
 }
 
+// True, with the message written, when `copy` carries a recipe of a kind other than `known`,
+// or one of that kind whose first `count` values are not whole 32-bit numbers (every kind's
+// values are, and a cast of any other double to an integer is undefined).
+inline bool RefusesRecipeBut(const StretchbltCopy& copy, uint32_t known, int count, char* message) {
+  if (copy.recipeKind != known) return RefusesRecipe(copy, message);
+  for (int k = 0; k < count; ++k) {
+    const double v = copy.recipe[k];
+    if (v >= -2147483648.0 && v <= 2147483647.0 &&
+        v == static_cast<double>(static_cast<long long>(v)))
+      continue;
+    std::snprintf(message, STRETCHBLT_TEXT_BYTES,
+                  "recipe value %d (%g) is not a whole 32-bit number", k, v);
+    return true;
+  }
+  return false;
+}
+
 // True, with the message written, when `copy`'s destination rectangle is not the whole pane.
 inline bool RefusesPartOfPane(const StretchbltCopy& copy, char* message) {
   if (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&

@@ -5,8 +5,10 @@
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
 // uploaded and read in the same order, so a row mirror stays a row mirror.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engines/common/device_names.h"
@@ -75,7 +77,10 @@ int failed(char* message, const char* what, GLenum error) {
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+    return 0;
+  }
   if (engines::RefusesBias(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
@@ -103,10 +108,28 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   return error == GL_NO_ERROR ? 1 : failed(message, "the upload failed", error);
 }
 
+// The blit's rectangles, {srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1}: the natural
+// ones, or a solved recipe's, which may be larger than the pixels they write (the blit leaves
+// the destination pixels whose sample falls outside the picture alone, and the scissor keeps
+// it to the pane).
+std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
+    const auto v = [&](int k) { return static_cast<GLint>(c.recipe[k]); };
+    return {v(0), v(4), v(1), v(5), v(2), v(6), v(3), v(7)};
+  }
+  return {c.x, c.y, c.x + c.width, c.y + c.height, 0, 0, c.destWidth, c.destHeight};
+}
+
 // Finished before it returns, so that its time is the blit's and not the read-back's.
 int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char* message) {
-  glBlitFramebuffer(c->x, c->y, c->x + c->width, c->y + c->height, 0, 0, c->destWidth,
-                    c->destHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const std::array<GLint, 8> r = blitRectangles(*c);
+  if (c->recipeKind != 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, c->destWidth, c->destHeight);
+  }
+  glBlitFramebuffer(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glDisable(GL_SCISSOR_TEST);
   glFinish();
   const GLenum error = glGetError();
   return error == GL_NO_ERROR ? 1 : failed(message, "glBlitFramebuffer failed", error);
@@ -130,9 +153,15 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  const std::array<GLint, 8> r = blitRectangles(*c);
+  const std::string scissor = c->recipeKind == 0 ? ""
+                                                 : "glEnable(GL_SCISSOR_TEST); glScissor(0, 0, " +
+                                                       std::to_string(c->destWidth) + ", " +
+                                                       std::to_string(c->destHeight) + "); ";
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                "glBlitFramebuffer(%d, %d, %d, %d, 0, 0, %d, %d, GL_COLOR_BUFFER_BIT, GL_NEAREST)",
-                c->x, c->y, c->x + c->width, c->y + c->height, c->destWidth, c->destHeight);
+                "%sglBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, GL_COLOR_BUFFER_BIT, "
+                "GL_NEAREST)",
+                scissor.c_str(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
 }
 
 void close(void* state) {

@@ -51,7 +51,10 @@ double ratio(int source, int dest) {
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   release(s);
   // pixman's rows are whole 32-bit words.
@@ -76,13 +79,28 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   return 1;
 }
 
+// The destination-to-source transform: the natural scale and origin, or a solved recipe's
+// 16.16 entries as they are.
+pixman_transform_t transformOf(const StretchbltCopy& c) {
+  pixman_transform_t t;
+  if (c.recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = static_cast<pixman_fixed_t>(c.recipe[0]);
+    t.matrix[0][2] = static_cast<pixman_fixed_t>(c.recipe[1]);
+    t.matrix[1][1] = static_cast<pixman_fixed_t>(c.recipe[2]);
+    t.matrix[1][2] = static_cast<pixman_fixed_t>(c.recipe[3]);
+    return t;
+  }
+  pixman_transform_init_scale(&t, pixman_double_to_fixed(ratio(c.width, c.destWidth)),
+                              pixman_double_to_fixed(ratio(c.height, c.destHeight)));
+  pixman_transform_translate(&t, nullptr, pixman_int_to_fixed(c.x) + c.biasX,
+                             pixman_int_to_fixed(c.y) + c.biasY);
+  return t;
+}
+
 int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char*) {
   State& s = *static_cast<State*>(state);
-  pixman_transform_t transform;
-  pixman_transform_init_scale(&transform, pixman_double_to_fixed(ratio(c->width, c->destWidth)),
-                              pixman_double_to_fixed(ratio(c->height, c->destHeight)));
-  pixman_transform_translate(&transform, nullptr, pixman_int_to_fixed(c->x) + c->biasX,
-                             pixman_int_to_fixed(c->y) + c->biasY);
+  pixman_transform_t transform = transformOf(*c);
   pixman_image_set_transform(s.source, &transform);
   pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
   pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0, 0, 0,
@@ -90,7 +108,23 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   return 1;
 }
 
+// A recipe's matrix written out, entry by entry.
+void describeRecipe(const StretchbltCopy& c, char* call) {
+  const auto entry = [&](int k) {
+    return engines::FixedValueText("pixman_int_to_fixed", static_cast<long long>(c.recipe[k]));
+  };
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "pixman_transform_t t = {{{%s, 0, %s}, {0, %s, %s}, {0, 0, pixman_fixed_1}}}; "
+                "pixman_image_set_transform(src, &t); "
+                "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
+                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
+                "%d)",
+                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), c.destWidth,
+                c.destHeight);
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return describeRecipe(*c, call);
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "pixman_transform_init_scale(&t, pixman_double_to_fixed(%d.0 / %d), "
                 "pixman_double_to_fixed(%d.0 / %d)); pixman_transform_translate(&t, NULL, "

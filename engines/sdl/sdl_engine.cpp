@@ -4,6 +4,7 @@
 // shrinks the destination rectangle with it, which SDL itself does not do.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -55,10 +56,33 @@ struct Rects {
 };
 
 int flipOf(const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
+    return (c.recipe[1] < c.recipe[0] ? SDL_FLIP_HORIZONTAL : 0) |
+           (c.recipe[5] < c.recipe[4] ? SDL_FLIP_VERTICAL : 0);
+  }
   return (c.width < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.height < 0 ? SDL_FLIP_VERTICAL : 0);
 }
 
+// A solved recipe's rectangles, {srcX0, srcX1, dstX0, dstX1, srcY0, ...}: the source from the
+// lower end of each axis (the flags flip it), the destination as it is.
+Rects recipeRects(const StretchbltCopy& c) {
+  const auto v = [&](int k) { return static_cast<long long>(c.recipe[k]); };
+  // Sizes past an int (from values at the ends of the 32-bit range) draw nothing.
+  const auto size = [](long long a, long long b) {
+    const long long d = b - a;
+    return d > 0 && d <= 0x7FFFFFFF ? static_cast<int>(d) : 0;
+  };
+  Rects rects{{static_cast<int>(std::min(v(0), v(1))), static_cast<int>(std::min(v(4), v(5))),
+               size(std::min(v(0), v(1)), std::max(v(0), v(1))),
+               size(std::min(v(4), v(5)), std::max(v(4), v(5)))},
+              {static_cast<int>(v(2)), static_cast<int>(v(6)), size(v(2), v(3)), size(v(6), v(7))}};
+  rects.empty =
+      rects.source.w == 0 || rects.source.h == 0 || rects.dest.w == 0 || rects.dest.h == 0;
+  return rects;
+}
+
 Rects rectsOf(const StretchbltPicture& picture, const StretchbltCopy& c) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) return recipeRects(c);
   Rects rects{{c.width < 0 ? c.x + c.width : c.x, c.height < 0 ? c.y + c.height : c.y,
                std::abs(c.width), std::abs(c.height)},
               {0, 0, c.destWidth, c.destHeight}};
@@ -81,7 +105,10 @@ int fail(char* message, const char* what) {
 // The destination is a surface over `out` itself, filled white; the picture a texture.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+    return 0;
+  }
   if (engines::RefusesBias(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   release(s);

@@ -163,8 +163,30 @@ VkBufferImageCopy whole(int width, int height) {
   return region;
 }
 
+// A solved recipe's rectangles as they are; false unless both lie within their images, as the
+// blit requires, and cover something.
+bool recipeRegion(const StretchbltPicture& picture, const StretchbltCopy& c, VkImageBlit& region) {
+  const auto v = [&](int k) { return static_cast<int32_t>(c.recipe[k]); };
+  const auto within = [](int32_t a, int32_t b, int size) {
+    return a != b && std::min(a, b) >= 0 && std::max(a, b) <= size;
+  };
+  if (!within(v(0), v(1), picture.width) || !within(v(2), v(3), c.destWidth) ||
+      !within(v(4), v(5), picture.height) || !within(v(6), v(7), c.destHeight)) {
+    return false;
+  }
+  region = {};
+  region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+  region.dstSubresource = region.srcSubresource;
+  region.srcOffsets[0] = {v(0), v(4), 0};
+  region.srcOffsets[1] = {v(1), v(5), 1};
+  region.dstOffsets[0] = {v(2), v(6), 0};
+  region.dstOffsets[1] = {v(3), v(7), 1};
+  return true;
+}
+
 // The blit region, the source clipped to the picture; false when nothing of it is inside.
 bool blitRegion(const StretchbltPicture& picture, const StretchbltCopy& c, VkImageBlit& region) {
+  if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) return recipeRegion(picture, c, region);
   const auto x = engines::ClipAxis(c.x, c.width, c.destWidth, picture.width);
   const auto y = engines::ClipAxis(c.y, c.height, c.destHeight, picture.height);
   if (!x || !y || x->dst0 == x->dst1 || y->dst0 == y->dst1) return false;
@@ -259,7 +281,10 @@ std::unique_ptr<Copy> current;
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) {
+    return 0;
+  }
   if (engines::RefusesBias(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
@@ -309,7 +334,9 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
   VkImageBlit r{};
   if (!blitRegion(*picture, *c, r)) {
-    std::snprintf(call, STRETCHBLT_TEXT_BYTES, "nothing to blit: the rectangle misses the picture");
+    std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                  c->recipeKind != 0 ? "nothing to blit: the recipe's rectangles leave the images"
+                                     : "nothing to blit: the rectangle misses the picture");
     return;
   }
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,

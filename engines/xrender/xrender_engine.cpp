@@ -49,6 +49,26 @@ int recordError(Display* display, XErrorEvent* event) {
   return 0;
 }
 
+// X.Org packs its release as 1MMPPSSS (VendorRelease 12101007 for 1.21.1.7); from 1.21 on the
+// server is named by the last three (21.1.7), as its packages and its own log name it. Another
+// vendor's number is shown as it is.
+std::string serverRelease(Display* display) {
+  const int release = VendorRelease(display);
+  if (std::strstr(ServerVendor(display), "X.Org") == nullptr || release < 10000000) {
+    return std::to_string(release);
+  }
+  const int major = release / 10000000;
+  const int minor = release / 100000 % 100;
+  const int patch = release / 1000 % 100;
+  const int snap = release % 1000;
+  if (major == 1 && minor >= 21) {
+    return std::to_string(minor) + "." + std::to_string(patch) + "." + std::to_string(snap);
+  }
+  std::string text =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  return snap == 0 ? text : text + "." + std::to_string(snap);
+}
+
 void* open(const char* device, char* version, char* format, char* reason) {
   if (engines::RefusesNamedDevice(device, reason)) return nullptr;
   std::snprintf(format, STRETCHBLT_TEXT_BYTES, "depth-24 Picture (PictStandardRGB24)");
@@ -75,8 +95,8 @@ void* open(const char* device, char* version, char* format, char* reason) {
     XCloseDisplay(display);
     return nullptr;
   }
-  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %d", major, minor,
-                ServerVendor(display), VendorRelease(display));
+  std::snprintf(version, STRETCHBLT_TEXT_BYTES, "RENDER %d.%d, %s %s", major, minor,
+                ServerVendor(display), serverRelease(display).c_str());
   XSetErrorHandler(recordError);
   return std::make_unique<State>(State{.display = display, .format = rgb24}).release();
 }
@@ -111,8 +131,17 @@ Pixmap sourcePixmap(const State& s, const StretchbltPicture* picture) {
   return pixmap;
 }
 
+// The natural transform, or a solved recipe's 16.16 entries as they are.
 XTransform transformOf(const StretchbltCopy& c) {
   XTransform t{};
+  if (c.recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    t.matrix[0][0] = static_cast<XFixed>(c.recipe[0]);
+    t.matrix[0][2] = static_cast<XFixed>(c.recipe[1]);
+    t.matrix[1][1] = static_cast<XFixed>(c.recipe[2]);
+    t.matrix[1][2] = static_cast<XFixed>(c.recipe[3]);
+    t.matrix[2][2] = XDoubleToFixed(1);
+    return t;
+  }
   t.matrix[0][0] = XDoubleToFixed(static_cast<double>(c.width) / c.destWidth);
   t.matrix[0][2] = XDoubleToFixed(c.x) + c.biasX;
   t.matrix[1][1] = XDoubleToFixed(static_cast<double>(c.height) / c.destHeight);
@@ -145,7 +174,10 @@ int synced(const State& s, char* message, const char* otherwise = nullptr) {
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesUnknownFields(*c, message)) return 0;
+  if (engines::RefusesPartOfPane(*c, message) ||
+      engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) {
+    return 0;
+  }
   State& s = *static_cast<State*>(state);
   release(s);
   lastError[0] = '\0';
@@ -187,7 +219,22 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   return made ? 1 : 0;
 }
 
+// A recipe's transform written out, entry by entry.
+void describeRecipe(const StretchbltCopy& c, char* call) {
+  const auto entry = [&](int k) {
+    return engines::FixedValueText("XDoubleToFixed", static_cast<long long>(c.recipe[k]));
+  };
+  std::snprintf(call, STRETCHBLT_TEXT_BYTES,
+                "XTransform t = {{{%s, 0, %s}, {0, %s, %s}, {0, 0, XDoubleToFixed(1)}}}; "
+                "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
+                "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
+                "0, 0, 0, 0, %d, %d)",
+                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), c.destWidth,
+                c.destHeight);
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) return describeRecipe(*c, call);
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "XTransform t = {{{XDoubleToFixed(%d.0 / %d), 0, %s}, {0, "
                 "XDoubleToFixed(%d.0 / %d), %s}, {0, 0, XDoubleToFixed(1)}}}; "

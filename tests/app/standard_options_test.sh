@@ -26,7 +26,7 @@ run --version
 echo "ok: --version: $(cat "$work/out")"
 
 run --help
-((status == 0)) && grep -q '^Usage: stretchblt-test \[--help | --version\]$' "$work/out" &&
+((status == 0)) && grep -q '^Usage: stretchblt-test \[--help | --version\] \[--engine NAME\]$' "$work/out" &&
   [[ ! -s "$work/err" ]] || fail "--help: status $status: $(cat "$work/out" "$work/err")"
 echo "ok: --help"
 
@@ -37,7 +37,7 @@ while IFS='|' read -r arguments says; do
   eval "set -- $arguments"
   run "$@"
   ((status == 2)) && [[ ! -s "$work/out" ]] && (($(wc -l <"$work/err") == 1)) &&
-    grep -qF -- "$says (the program takes --help and --version only)" "$work/err" ||
+    grep -qF -- "$says (the program takes --help, --version and --engine NAME only)" "$work/err" ||
     fail "$arguments: status $status: $(cat "$work/out" "$work/err")"
   echo "ok: $arguments: $(cat "$work/err")"
 done <<'EOF'
@@ -56,3 +56,17 @@ env -u DISPLAY "$program" --version >/dev/full 2>"$work/err" || status=$?
 ((status == 1)) && grep -q '^stretchblt-test: cannot write to standard output: ' "$work/err" ||
   fail "--version into a full disk: status $status: $(cat "$work/err")"
 echo "ok: --version into a full disk: $(cat "$work/err")"
+
+# --engine takes a name, once; one that is no engine is refused before any display is needed.
+while IFS='|' read -r arguments says; do
+  eval "set -- $arguments"
+  run "$@"
+  ((status == 2)) && [[ ! -s "$work/out" ]] && (($(wc -l <"$work/err") == 1)) &&
+    grep -qF -- "$says" "$work/err" || fail "$arguments: status $status: $(cat "$work/out" "$work/err")"
+  echo "ok: $arguments: $(cat "$work/err")"
+done <<'EOF'
+--engine|stretchblt-test: --engine needs a NAME
+--engine pixman --engine cairo|stretchblt-test: --engine is given twice
+--engine bogus|stretchblt-test: --engine bogus: no such engine; the engines are gdi, pixman
+--engine gl@|stretchblt-test: --engine gl@: no such engine
+EOF

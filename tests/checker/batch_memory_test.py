@@ -74,8 +74,9 @@ def main():
             html = page.read()
         assert html.count('<table class="matrix stack"') == COUNT
         assert "p%d-Image5.png" % COUNT in html and "p%04d.bmp" % (COUNT - 1) in html
-        # Each picture's nine scripts (source, four expectations, four copies) sized to what it
-        # shows: 4 bytes for each 3 of its pixels and a line of script, not 62 KB a pane.
+        # The read-out scripts sized to what each picture shows, not 62 KB a pane: for each of a
+        # picture's nine (source, four expectations, four copies) at most 4 bytes a pixel of the
+        # picture and a line of script.
         scripts = folder_bytes(report, ".js")
         shown = sum(9 * (4 * w * h + 200) for w, h in map(size_of, range(COUNT)))
         assert scripts < shown, (scripts, shown)

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "checker/fixtures.h"
+#include "gdi/bmp.h"
 
 namespace {
 
@@ -21,6 +24,11 @@ using checker_test::Ran;
 Ran check(const std::string& arguments, const std::string& before = "") {
   return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments,
                                 checker_test::ScratchFolder());
+}
+
+// The same in `dir`, a scratch folder the test has filled already.
+Ran checkIn(const fs::path& dir, const std::string& arguments, const std::string& before = "") {
+  return checker_test::RunShell(before + " '" STRETCHBLT_CHECK "' " + arguments, dir);
 }
 
 constexpr const char* kNoEngines = "STRETCHBLT_ENGINE_DIR=/nonexistent";
@@ -51,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineStatus,
     testing::Values(
         // pixman's natural mirrors are one pixel off, its recipes right: the run passes.
-        Status{"RecipesPass", "--engine pixman", "", 0, "Button3Click  recipe  right"},
+        Status{"RecipesPass", "--engine pixman", "", 0,
+               "Button3Click -> Image4, mirrored left to right: mended"},
         Status{"NamedUnavailableFails", "--engine gdi --engine vulkan", kNoEngines, 1,
                "vulkan: unavailable: not installed: no /nonexistent/vulkan.so"},
         Status{"UnavailableUnderAllPasses", "--engine all", kNoEngines, 0,
@@ -64,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                "--engine gl@Zink: a device's name is lower-case letters, digits and dashes"},
         Status{"NoDeviceAfterTheAt", "--engine gl@", "", 2, "--engine gl@: a device's name is"},
         Status{"TimeNeedsAnEngine", "--time", "", 2, "--time needs --engine NAME"},
+        Status{"ProbeNeedsAnEngine", "--probe", "", 2, "--probe needs --engine NAME"},
+        // The probe's codes name coordinates up to 4094 on each axis.
+        Status{"ProbePastItsCodes", "--engine gdi --probe --pane 4096x4", "", 2,
+               "--probe: the coordinate probe names pixels of panes up to 4095 x 4095, not "
+               "4096 x 4"},
         Status{"EnginesTakesNoValue", "--engines=all", "", 2, "--engines takes no value"},
         // What an engine's copies hold counts against the run's memory budget.
         Status{"EnginesWithinTheBudget", "--engine pixman --pane 2048x2048 --max-memory 300M", "",
@@ -89,6 +103,8 @@ TEST(EngineJson, RowsCarryClassShiftAndRecipe) {
   EXPECT_EQ(rows[3]["class"], "shifted");
   EXPECT_EQ(rows[3]["dx"], -1);
   EXPECT_EQ(rows[3]["dy"], 0);
+  EXPECT_EQ(rows[3]["shift"], "1 px too far left");
+  EXPECT_EQ(rows[3]["strip"], "white");  // the stored picture's white margin left as it was
   EXPECT_EQ(rows[3]["compared"], 273 * 57);
   EXPECT_GT(rows[3]["wrong"], 0);
   EXPECT_EQ(rows[4]["idiom"], "recipe");
@@ -176,7 +192,7 @@ TEST(EngineFailure, ReachesEveryOutput) {
           out, std::string("STRETCHBLT_FAKE_ENGINE=crash STRETCHBLT_FAKE_AFTER=") + after, o, 1);
       EXPECT_NE(text.find("died of signal 6"), std::string::npos) << text;
       if (std::string(o.output) == "json") {
-        EXPECT_EQ(nlohmann::json::parse(text)["verdict"], "wrong");
+        EXPECT_EQ(nlohmann::json::parse(text)["verdict"], "failed");
       }
     }
   }
@@ -214,6 +230,167 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
   }
 }
 
+// Every exit status the manual lists, and what each output says of it: the text's last line
+// (after the page's), the JSON's verdict and status, JUnit's run verdict and exit status, and
+// the line the page opens with, all from the one verdict; a failing run's last lines name the
+// engine and the copy.
+struct Verdicts {
+  const char* name;
+  std::string arguments;
+  std::string before;  // shell words before the checker: its environment
+  int status;
+  std::string verdict;  // as the JSON writes it; empty when nothing is written
+  std::string names;    // a line of the text that names what failed
+};
+
+std::string lastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+// The values of every JUnit property called `name`.
+std::vector<std::string> properties(const std::string& xml, const std::string& name) {
+  std::vector<std::string> values;
+  const std::string key = "<property name=\"" + name + "\" value=\"";
+  for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    values.push_back(xml.substr(from, xml.find('"', from) - from));
+  }
+  return values;
+}
+
+TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
+  const fs::path out = checker_test::ScratchFolder();
+  fakePixman(out);
+  const fs::path bad = out / "bad";
+  fs::create_directories(bad);
+  checker_test::WriteFile(bad / "x.bmp", std::vector<std::uint8_t>{'P', '6'});
+  const std::string fake = "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'";
+  const Verdicts cases[] = {
+      {"Right", "", "", 0, "right", ""},
+      {"Mended", "--engine pixman", "", 0, "mended", ""},
+      {"NamedEngineUnavailable", "--engine sdl", kNoEngines, 1, "failed",
+       "FAILED sdl: unavailable, and named on its own: not installed"},
+      {"EngineChildCrashes", "--engine pixman", fake + " STRETCHBLT_FAKE_ENGINE=crash", 1, "failed",
+       "FAILED pixman: Button1Click -> Image2, straight: failed"},
+      {"AFolderOfUnusablePictures", "'" + bad.string() + "'", "", 2, "unusable",
+       "FAILED " + (bad / "x.bmp").string() + ": "},
+      {"BadCommandLine", "--pane 0x0", "", 2, "", ""},
+  };
+  for (const Verdicts& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path junit = out / (std::string(c.name) + ".xml");
+    const fs::path page = out / (std::string(c.name) + "-page");
+    const Ran text = checkIn(
+        out, c.arguments + " --junit '" + junit.string() + "' --report '" + page.string() + "'",
+        c.before);
+    const Ran json = checkIn(out, c.arguments + " --json", c.before);
+    EXPECT_EQ(text.status, c.status) << text.out << text.err;
+    EXPECT_EQ(json.status, c.status) << json.err;
+    if (c.verdict.empty()) {  // refused before the run: nothing written
+      EXPECT_EQ(text.out, "");
+      EXPECT_EQ(json.out, "");
+      EXPECT_FALSE(fs::exists(junit));
+      EXPECT_FALSE(fs::exists(page));
+      continue;
+    }
+    const std::string shout = c.status == 0 ? c.verdict : c.status == 1 ? "FAILED" : "UNUSABLE";
+    EXPECT_EQ(lastLine(text.out),
+              "verdict: " + shout + " (exit status " + std::to_string(c.status) + ")");
+    EXPECT_NE(text.out.find(c.names), std::string::npos) << text.out;
+    const auto report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["verdict"], c.verdict);
+    EXPECT_EQ(report["status"], c.status);
+    const std::string xml = checker_test::Contents(junit);
+    const std::vector<std::string> verdicts = properties(xml, "run verdict");
+    const std::vector<std::string> statuses = properties(xml, "exit status");
+    ASSERT_FALSE(verdicts.empty()) << xml;
+    for (const std::string& v : verdicts) EXPECT_EQ(v, c.verdict);
+    for (const std::string& s : statuses) EXPECT_EQ(s, std::to_string(c.status));
+    const std::string opens = "Verdict: <strong>" + c.verdict + "</strong> \u00b7 exit status " +
+                              std::to_string(c.status);
+    EXPECT_NE(checker_test::Contents(page / "index.html").find(opens), std::string::npos) << opens;
+  }
+}
+
+// The issue's photograph: a picture that fills the pane, every column unlike the next. The
+// mirrors are pixman's one-pixel shifts, said in words, with what it put in the strip.
+TEST(EngineJson, ShiftsOnAPhotographInWords) {
+  const fs::path out = checker_test::ScratchFolder();
+  gdi::Dib photo(300, 200, 24, false);
+  std::uint32_t noise = 99;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      std::uint8_t* p = photo.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(noise >> 24);
+      p[1] = static_cast<std::uint8_t>(y + (noise >> 20 & 15));
+      p[2] = static_cast<std::uint8_t>(x * 255 / 300 + (noise >> 16 & 15));
+    }
+  }
+  checker_test::WriteFile(out / "photo.bmp", gdi::WriteBmp(photo));
+  const Ran ran = checkIn(out, "--engine pixman --json '" + (out / "photo.bmp").string() + "'");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const auto json = nlohmann::json::parse(ran.out);
+  EXPECT_EQ(json["verdict"], "mended");
+  const auto& pixman = json["engines"][0];
+  EXPECT_EQ(pixman["verdict"], "mended");
+  const struct {
+    const char* handler;
+    int dx, dy;
+    const char* shift;
+  } mirrors[] = {{"Button2Click", 0, -1, "1 px too high"},
+                 {"Button3Click", -1, 0, "1 px too far left"},
+                 {"Button4Click", -1, -1, "1 px too high, 1 px too far left"}};
+  for (const auto& m : mirrors) {
+    SCOPED_TRACE(m.handler);
+    const auto row = std::find_if(pixman["rows"].begin(), pixman["rows"].end(), [&](auto& r) {
+      return r["handler"] == m.handler && r["idiom"] == "natural";
+    });
+    ASSERT_NE(row, pixman["rows"].end());
+    EXPECT_EQ((*row)["class"], "shifted");
+    EXPECT_EQ((*row)["dx"], m.dx);
+    EXPECT_EQ((*row)["dy"], m.dy);
+    EXPECT_EQ((*row)["shift"], m.shift);
+    EXPECT_NE((*row)["strip"], "white");  // the picture goes on past the rectangle
+  }
+  for (const auto& copy : pixman["copies"]) {
+    EXPECT_EQ(copy["verdict"], copy["handler"] == "Button1Click" ? "right" : "mended");
+  }
+}
+
+// --engine all on the terminal: every line within 100 columns but those that quote what an
+// engine said (a reason, a message: one line each, to be searched for), the calls wrapped,
+// ending with the matrix of engines and copies.
+TEST(Terminal, EngineAllFitsAHundredColumnsAndEndsWithTheMatrix) {
+  for (const char* extra : {"", " --time --verbose"}) {
+    SCOPED_TRACE(extra);
+    const Ran ran = check(std::string("--engine all --stretch 500x100") + extra);
+    std::istringstream lines(ran.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const bool quotes = line.find("unavailable: ") != std::string::npos ||
+                          line.find("stopped: ") != std::string::npos ||
+                          line.find("refused: ") != std::string::npos ||
+                          line.find("failed: ") != std::string::npos;
+      if (!quotes) {
+        EXPECT_LE(line.size(), 100u) << line;
+      }
+    }
+    // The matrix: a heading of the copies, and a row of each engine with its classes.
+    const std::regex heading(
+        "\nmatrix: [^\n]*\n +Image2 straight +Image3 top-bottom +Image4 left-right +Image5 both "
+        "+verdict\n");
+    EXPECT_TRUE(std::regex_search(ran.out, heading)) << ran.out;
+    EXPECT_TRUE(std::regex_search(
+        ran.out, std::regex("\npixman +right +shifted 0,-1 (mended|\\+) +shifted -1,0 ")));
+    EXPECT_TRUE(
+        std::regex_search(ran.out, std::regex("\n +Stretch1 straight +Stretch2 top-bottom")));
+  }
+}
+
 // An engine of devices: the fake module as gl, naming the devices "one" and "absent" (which
 // does not open; its copies are white, so wrong). `--engine gl` runs each, and fails for none
 // that cannot run while another can; gl@NAME runs one, and fails when that one cannot run; a
@@ -229,17 +406,16 @@ TEST(EngineDevices, EachDeviceAnInstance) {
   const struct {
     std::string arguments;
     std::vector<std::string> instances;  // the engines of --json, in order
-    std::string verdict;                 // the text's last line; with status 2 its one error
+    std::string verdict;  // the one instance the text's last lines name failed; with status 2
+                          // its one error
   } cases[] = {
-      {"--engine gl", {"gl@one", "gl@absent"}, "verdict with the engines: WRONG: gl@one"},
-      {"--engine gl@one --engine gl",
-       {"gl@one", "gl@absent"},
-       "verdict with the engines: WRONG: gl@one"},
-      {"--engine gl@one", {"gl@one"}, "verdict with the engines: WRONG: gl@one"},
-      {"--engine gl@absent", {"gl@absent"}, "verdict with the engines: WRONG: gl@absent"},
+      {"--engine gl", {"gl@one", "gl@absent"}, "gl@one"},
+      {"--engine gl@one --engine gl", {"gl@one", "gl@absent"}, "gl@one"},
+      {"--engine gl@one", {"gl@one"}, "gl@one"},
+      {"--engine gl@absent", {"gl@absent"}, "gl@absent"},
       {"--engine all",
        {"gdi", "pixman", "cairo", "qt", "xrender", "gl@one", "gl@absent", "vulkan", "sdl"},
-       "verdict with the engines: WRONG: gl@one"},
+       "gl@one"},
       {"--engine gl@two",
        {},
        "stretchblt-check: --engine gl@two: no such device here; gl runs here as gl@one, "
@@ -259,7 +435,12 @@ TEST(EngineDevices, EachDeviceAnInstance) {
       continue;
     }
     EXPECT_EQ(text.status, 1) << text.err;
-    EXPECT_TRUE(text.out.ends_with("\n" + c.verdict + "\n")) << text.out;
+    EXPECT_TRUE(text.out.ends_with("\nverdict: FAILED (exit status 1)\n")) << text.out;
+    for (const char* instance : {"gl@one", "gl@absent"}) {
+      const bool failed =
+          text.out.find(std::string("\nFAILED ") + instance + ": ") != std::string::npos;
+      EXPECT_EQ(failed, c.verdict == instance) << instance << " in\n" << text.out;
+    }
     const nlohmann::json json =
         nlohmann::json::parse(checker_test::RunShell(run + "--json " + c.arguments, out).out);
     std::vector<std::string> instances;

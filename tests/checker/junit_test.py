@@ -58,7 +58,12 @@ def many_pictures(checker, scratch):
     suites = {suite.name: suite for suite in xml}
     odd_name = pictures + "/p&<'\"\\x01\\xE9.bmp"
     assert list(suites) == [pictures + "/bad.bmp", odd_name + " / window",
-                            odd_name + " / sdl"], list(suites)  # sorted by name
+                            odd_name + " / sdl", "verdict"], list(suites)  # sorted by name
+    # The run's verdict last, in a suite of no testcase: the one the exit status gives.
+    run = {p.name: p.value for p in suites["verdict"].properties()}
+    assert run == {"run verdict": "unusable", "exit status": "2"}, run
+    assert {p.name: p.value for p in suites[odd_name + " / sdl"].properties()} == {
+        "verdict": "failed", "picture verdict": "failed"}
 
     window = suites[odd_name + " / window"]
     names = [case.name for case in window]

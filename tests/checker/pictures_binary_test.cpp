@@ -56,10 +56,10 @@ TEST_F(ManyPictures, AFolderRunsItsBmpFilesInOrderAndReportsTheBadOne) {
   for (const std::string& line : std::vector<std::string>{
            "source: " + p + "A.BMP, 7 x 5, 24 bpp BI_RGB, top-down\n",
            "source: " + p + "b.bmp, 11 x 6, 8 bpp, colour table of 40, bottom-up\n",
-           "pictures: 3 (2 right, 0 wrong, 1 unusable)\n", "  right     " + p + "A.BMP\n",
-           "  right     " + p + "b.bmp\n",
+           "pictures: 3 (2 right, 0 mended, 0 failed, 1 unusable)\n",
+           "  right     " + p + "A.BMP\n", "  right     " + p + "b.bmp\n",
            "  UNUSABLE  " + p + "bad.bmp: bfType at offset 0: is \"P6\"; expected \"BM\"\n",
-           std::string("verdict: UNUSABLE\n")}) {
+           std::string("verdict: UNUSABLE (exit status 2)\n")}) {
     EXPECT_NE(text.out.find(line), std::string::npos) << line << "in\n" << text.out;
   }
   EXPECT_LT(text.out.find("A.BMP, 7 x 5"), text.out.find("b.bmp, 11 x 6"));
@@ -83,7 +83,7 @@ TEST_F(ManyPictures, AFolderRunsItsBmpFilesInOrderAndReportsTheBadOne) {
   EXPECT_EQ(report["verdict"], "unusable");
 }
 
-// The run's status is the worst of its pictures': 2 (unusable) over 1 (wrong) over 0.
+// The run's status is the worst of its pictures': 2 (unusable) over 1 (failed) over 0.
 TEST_F(ManyPictures, TheStatusIsTheWorstOfThePictures) {
   fs::create_directories(dir / "empty");
   write(dir / "c.bmp", gdi::DibFormat::Rgb(16), 5, 4);
@@ -95,10 +95,12 @@ TEST_F(ManyPictures, TheStatusIsTheWorstOfThePictures) {
     int status;
     std::string says;
   } cases[] = {
-      {"AllRight", quoted(pics / "b.bmp") + " " + quoted(dir / "c.bmp"), 0, "(2 right, 0 wrong"},
+      {"AllRight", quoted(pics / "b.bmp") + " " + quoted(dir / "c.bmp"), 0,
+       "(2 right, 0 mended, 0 failed"},
       {"OneWrong", unavailable + " " + quoted(pics / "b.bmp") + " " + quoted(dir / "c.bmp"), 1,
-       "(0 right, 2 wrong, 0 unusable)"},
-      {"UnusableOverWrong", unavailable + " " + quoted(pics), 2, "(0 right, 2 wrong, 1 unusable)"},
+       "(0 right, 0 mended, 2 failed, 0 unusable)"},
+      {"UnusableOverWrong", unavailable + " " + quoted(pics), 2,
+       "(0 right, 0 mended, 2 failed, 1 unusable)"},
       {"AMissingFileAmongGoodOnes", quoted(dir / "c.bmp") + " " + quoted(dir / "gone.bmp"), 2,
        "  UNUSABLE  " + (dir / "gone.bmp").string() + ": no such file\n"},
       {"AFolderWithNoBmp", quoted(dir / "empty"), 2,
@@ -134,7 +136,8 @@ TEST_F(ManyPictures, EachPictureHasTheWholeBudget) {
   const Ran ran = run("--pane 1024x1024 --max-memory 20M " + quoted(pics / "A.BMP") + " " +
                       quoted(pics / "b.bmp"));
   EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-  EXPECT_NE(ran.out.find("(2 right, 0 wrong, 0 unusable)"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("(2 right, 0 mended, 0 failed, 0 unusable)"), std::string::npos)
+      << ran.out;
 }
 
 }  // namespace

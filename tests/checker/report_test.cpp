@@ -17,6 +17,7 @@
 #include "check/report/html_report.h"
 #include "check/report/page_copies.h"
 #include "check/report/page_picture_bytes.h"
+#include "check/report/wrapped_text.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
 
@@ -321,6 +322,25 @@ TEST_F(Report, ManyUnusablePicturesStillMakeAPage) {
   const std::string page = checker_test::Contents(dir / "page" / "index.html");
   for (const char* name : {"a.bmp</strong>: not used: ", "b.bmp</strong>: not used: "}) {
     EXPECT_NE(page.find(name), std::string::npos) << name;
+  }
+}
+
+// The terminal's long calls wrap at spaces within the width, the later lines indented; a word
+// longer than a line (a path) stays whole.
+TEST(Wrapped, BreaksAtSpacesAndKeepsLongWordsWhole) {
+  const struct {
+    const char* line;
+    int indent;
+    int width;
+    const char* wrapped;
+  } cases[] = {
+      {"  short", 4, 20, "  short\n"},
+      {"  one two three four five", 4, 12, "  one two\n    three\n    four\n    five\n"},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaa b", 2, 10, "aaaaaaaaaaaaaaaaaaaaaaaaa\n  b\n"},
+      {"    /a/very/long/path/that/goes/on", 4, 10, "    /a/very/long/path/that/goes/on\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check::Wrapped(c.line, c.indent, c.width), c.wrapped) << c.line;
   }
 }
 

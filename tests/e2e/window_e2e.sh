@@ -10,18 +10,26 @@
 # or with one that cannot be reached, the program says how to run it in one line; on a
 # platform without windows, that none will appear.
 #
-#   window_e2e.sh PROGRAM PANE_CHECK
+# With the checker beside it, the engines: --engine names one in the title, and F3 steps from
+# the platform's own copy to pixman, whose copy in Image4 is the checker's pixman picture; the
+# loupe's read-out there, frozen with Space and copied with Ctrl+C (read back by CLIPBOARD),
+# names the copy and pixman's shift.
+#
+#   window_e2e.sh PROGRAM PANE_CHECK [CHECKER CLIPBOARD]
 #
 # Every wait is bounded; whatever this script started is ended on exit.
 set -euo pipefail
 
 program=${1:?usage: window_e2e.sh PROGRAM PANE_CHECK}
 pane_check=${2:?usage: window_e2e.sh PROGRAM PANE_CHECK}
+checker=${3:-}
+clipboard=${4:-}
 # What the stored layout says, from the one table that states it.
 title=$("$pane_check" title)
 readonly title
-# The title as a regular expression for xdotool: every special character escaped.
-title_pattern="^$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$title")\$"
+# A title as a regular expression for xdotool: every special character escaped.
+exactly() { printf '^%s$' "$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"$1")"; }
+title_pattern=$(exactly "$title")
 readonly title_pattern
 
 for tool in Xvfb xdotool import xwininfo; do
@@ -110,14 +118,16 @@ unset XDG_RUNTIME_DIR
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 echo "ok: Xvfb on $DISPLAY"
 
+window_pattern=$title_pattern
 find_window() {
-  window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n1)
+  window=$(xdotool search --onlyvisible --name "$window_pattern" 2>/dev/null | head -n1)
   [[ -n "$window" ]]
 }
 
-# Starts the program (its standard error into $work/NAME.err) and waits for its window.
+# Starts the program (its standard error into $work/NAME.err, the rest of the arguments its
+# own) and waits for its window.
 start_program() {
-  "$program" >"$work/$1.log" 2>"$work/$1.err" &
+  "$program" "${@:2}" >"$work/$1.log" 2>"$work/$1.err" &
   program_pid=$!
   window=
   wait_for 15 find_window || fail "no visible window titled '$title';" \
@@ -203,6 +213,72 @@ expect_exit_0 "Alt+F4"
 xdotool keyup alt F4 2>/dev/null || true
 [[ ! -s "$work/program.err" ]] || fail "a normal run wrote to standard error"
 echo "ok: closed with Alt+F4, exit status 0, nothing on standard error"
+
+# The engines, where the checker is given and pixman was built: F3 steps from the platform's
+# own copy to pixman, the first engine after it, and makes the copy made so far again through
+# it: Image4 then holds the checker's pixman picture pixel for pixel, which mirrors one pixel
+# off the platform's.
+titled() { [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$title ($1)" ]]; }
+# The differing pixels of pane N (1: Image1) in a screenshot against PICTURE.png.
+pane_differs() {
+  local size left top
+  size=$(identify -format '%wx%h' "$2")
+  read -r left top < <("$pane_check" panes | sed -n "$1p")
+  convert "$work/engine.ppm" -crop "$size+$left+$top" +repage "$work/pane.png" &&
+    compare -metric AE "$work/pane.png" "$2" null: 2>&1 || true
+}
+image4_is_pixmans() {
+  shot engine && [[ "$(pane_differs 4 "$work/saved/pixman-Image4.png")" == 0 ]]
+}
+if [[ -n "$checker" ]] && "$checker" --engines | grep -q '^pixman  *available'; then
+  "$checker" --engine pixman --save "$work/saved" >"$work/checker.out" 2>&1 || true
+  start_program engines
+  read -r x y < <("$pane_check" buttons | sed -n 3p)
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  xdotool key --window "$window" F3
+  wait_for 15 titled pixman || fail "F3 did not step to pixman: '$(xdotool getwindowname "$window")'"
+  wait_for 5 image4_is_pixmans ||
+    fail "after F3 Image4 differs from the checker's pixman picture in" \
+      "$(pane_differs 4 "$work/saved/pixman-Image4.png") pixels"
+  platform=$(pane_differs 4 "$work/saved/Image4.png")
+  ((platform > 0)) || fail "pixman's Image4 is the platform's: the test shows nothing"
+  # The loupe on Image4 (100, 20): Space freezes its read-out, which stays when the pointer
+  # leaves, and Ctrl+C copies it.
+  read -r left top < <("$pane_check" panes | sed -n 4p)
+  xdotool key --window "$window" F2
+  loupe=
+  wait_for 5 find_loupe || fail "F2 opened no loupe on pixman"
+  xdotool mousemove --window "$window" $((left + 100)) $((top + 20))
+  sleep 0.5
+  xdotool key --window "$window" space
+  xdotool mousemove --window "$window" 1 1 mousemove 4000 4000
+  sleep 0.5
+  xdotool key --window "$window" ctrl+c
+  sleep 0.5
+  "$clipboard" >"$work/readout" 2>>"$work/clipboard.log" || true
+  grep -q '^Image4  x 100  y 20  .*frozen' "$work/readout" &&
+    grep -qx 'Button3Click -> Image4, mirrored left to right' "$work/readout" &&
+    grep -q '^pixman: #[0-9A-F]\{6\} from source x 172 y 20, 1 px too far left$' "$work/readout" &&
+    grep -q "^the platform's: #[0-9A-F]\{6\} from source x 173 y 20$" "$work/readout" ||
+    fail "the loupe's read-out on pixman: $(cat "$work/readout")"
+  xdotool windowclose "$window"
+  expect_exit_0 "closing the window on pixman"
+  [[ ! -s "$work/engines.err" ]] || fail "on pixman: $(cat "$work/engines.err")"
+  echo "ok: F3 steps to pixman; Image4 is the checker's pixman picture ($platform pixels off" \
+    "the platform's); the loupe's read-out: $(tr '\n' '|' <"$work/readout")"
+  # --engine names the engine from the start; a name that is none is refused in one line.
+  window_pattern=$(exactly "$title (cairo)")
+  start_program named --engine cairo
+  xdotool windowclose "$window"
+  expect_exit_0 "closing the window on cairo"
+  window_pattern=$title_pattern
+  status=0
+  "$program" --engine bogus >"$work/bogus-engine.out" 2>&1 || status=$?
+  ((status == 2)) && grep -q '^stretchblt-test: --engine bogus: no such engine; the engines are gdi, ' \
+    "$work/bogus-engine.out" && (($(wc -l <"$work/bogus-engine.out") == 1)) ||
+    fail "--engine bogus, status $status: $(cat "$work/bogus-engine.out")"
+  echo "ok: --engine cairo titles the window; --engine bogus: $(cat "$work/bogus-engine.out")"
+fi
 
 # Another client destroys the window (as a crashed window manager may): the program ends too.
 start_program destroyed

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "check/engines/engine_check.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_run.h"
 #include "check/report/engine_report.h"
+#include "engines/client/engine_child.h"
 #include "engines/wire.h"
 
 namespace {

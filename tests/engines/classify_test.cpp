@@ -1,6 +1,8 @@
 // The classes of an engine's copy, told from made-up results against a small expectation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "check/engines/engine_classify.h"
 
 namespace {
@@ -90,3 +92,92 @@ TEST(Classify, ResultOfAnotherSizeIsWrongEverywhere) {
 }
 
 }  // namespace
+
+// A photograph as far as a shift can tell: a smooth gradient plus noise, every pixel unlike its
+// neighbours, filling the whole picture (no white to line up).
+ColourPicture photograph(int w, int h) {
+  ColourPicture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const std::uint32_t r = (255u * x / w + (noise >> 16 & 15)) & 0xFF;
+      const std::uint32_t g = (255u * y / h + (noise >> 20 & 15)) & 0xFF;
+      const std::uint32_t b = (noise >> 24) & 0xFF;
+      p.pixels[static_cast<std::size_t>(y) * w + x] = r << 16 | g << 8 | b;
+    }
+  }
+  return p;
+}
+
+enum class Fill { White, Edge, Other };
+
+// `expected` moved by dx, dy as an engine draws it, the strip it uncovers filled as `fill`.
+ColourPicture moved(const ColourPicture& expected, int dx, int dy, Fill fill) {
+  ColourPicture p = expected;
+  const int w = expected.width;
+  const int h = expected.height;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = x - dx;
+      const int sy = y - dy;
+      std::uint32_t colour = 0x123456;
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
+        colour = expected.at(sx, sy);
+      } else if (fill == Fill::White) {
+        colour = kWhite;
+      } else if (fill == Fill::Edge) {
+        colour = expected.at(std::clamp(sx, 0, w - 1), std::clamp(sy, 0, h - 1));
+      }
+      p.pixels[static_cast<std::size_t>(y) * w + x] = colour;
+    }
+  }
+  return p;
+}
+
+struct Moved {
+  const char* name;
+  int dx;
+  int dy;
+  Fill fill;
+  check::StripFill strip;
+};
+
+void PrintTo(const Moved& m, std::ostream* out) {
+  *out << m.name;
+}
+
+class ShiftOnAPhotograph : public testing::TestWithParam<Moved> {};
+
+// The mirrors' off-by-one on a picture that fills the pane is a shift whatever the strip holds,
+// and the strip is told.
+TEST_P(ShiftOnAPhotograph, IsFoundOverTheOverlap) {
+  const Moved& m = GetParam();
+  const ColourPicture expected = photograph(60, 20);
+  const check::ColourSet colours(expected);
+  const Classification got =
+      check::Classify(moved(expected, m.dx, m.dy, m.fill), expected, {}, colours);
+  EXPECT_EQ(got.copyClass, CopyClass::Shifted) << got.why;
+  EXPECT_EQ(got.dx, m.dx);
+  EXPECT_EQ(got.dy, m.dy);
+  EXPECT_EQ(check::StripFillName(got.strip), std::string(check::StripFillName(m.strip)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, ShiftOnAPhotograph,
+    testing::Values(Moved{"left_white", -1, 0, Fill::White, check::StripFill::White},
+                    Moved{"up_edge_repeated", 0, -1, Fill::Edge, check::StripFill::Edge},
+                    Moved{"up_left_other", -1, -1, Fill::Other, check::StripFill::Other},
+                    Moved{"right_down_by_three", 3, 2, Fill::Edge, check::StripFill::Edge}),
+    [](const testing::TestParamInfo<Moved>& info) { return std::string(info.param.name); });
+
+// A flat picture looks the same moved any way: no shift can be told, and the class says why.
+TEST(Classify, FlatPictureTellsNoShift) {
+  const ColourPicture expected{kW, kH, std::vector<std::uint32_t>(kW * kH, 0x336699)};
+  const check::ColourSet colours(expected);
+  const Classification got =
+      check::Classify(moved(expected, -1, 0, Fill::White), expected, {}, colours);
+  EXPECT_EQ(got.copyClass, CopyClass::Wrong);
+  EXPECT_EQ(got.wrong, kH);
+  EXPECT_NE(got.why.find("no shift can be told"), std::string::npos) << got.why;
+}

@@ -14,8 +14,8 @@
 #include "check/base/engine_instance.h"
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_instances.h"
+#include "engines/client/engine_child.h"
 
 namespace {
 
@@ -101,6 +101,11 @@ const std::vector<std::string> kStretchedMended{
     "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
     "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
     "stretched-xy natural wrong", "stretched-xy recipe right"};
+// Mended on the mirrors left to right only.
+const std::vector<std::string> kStretchedXMended{
+    "stretched natural wrong",  "stretched-y natural wrong",  "stretched-x natural wrong",
+    "stretched-x recipe right", "stretched-xy natural wrong", "stretched-xy recipe right",
+    "stretched unsolved",       "stretched-y unsolved"};
 const std::vector<std::string> kStretchedUnsolved{
     "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
     "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
@@ -150,9 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "stretched-xy natural wrong",
                   "stretched-xy recipe right"}},
         Measured{"xrender", join(kOneShort, kStretchedMended)},
-        // A blit takes whole pixels: nothing mends the edge case. zink's blit is lavapipe's.
-        Measured{"gl@llvmpipe", join(kOneShort, kStretchedUnsolved)},
-        Measured{"gl@zink", join(kOneShort, kStretchedUnsolved)},
+        // llvmpipe's blit is not separable where a centre falls on a source pixel's edge
+        // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
+        // right, the solved rectangles are right. zink's blit is lavapipe's.
+        Measured{"gl@llvmpipe", join(kOneShort, kStretchedXMended)},
+        Measured{"gl@zink", join(kOneShort, kStretchedXMended)},
         // softpipe takes the later pixel on an edge, as the platform does: straight right, and
         // mirrored stretched one short, mended as the buttons' mirrors are.
         Measured{"gl@softpipe",
@@ -174,6 +181,48 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), '@', '_');
       return name;
     });
+
+// A photograph larger than the rectangle (a smooth gradient plus noise: every column and row
+// differs), so that the copies fill the pane and no white edge lines a shift up.
+gdi::Dib photograph(int w, int h) {
+  gdi::Dib dib(w, h, 24, false);
+  std::uint32_t noise = 777;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      std::uint8_t* p = dib.row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(noise >> 24);
+      p[1] = static_cast<std::uint8_t>(255 * y / h + (noise >> 20 & 15));
+      p[2] = static_cast<std::uint8_t>(255 * x / w + (noise >> 16 & 15));
+    }
+  }
+  return dib;
+}
+
+class TransformEngine : public testing::TestWithParam<const char*> {};
+
+// The mirrors' off-by-one of every transform engine is a shift on a picture that fills the
+// pane too, whatever the engine puts in the strip it uncovers.
+TEST_P(TransformEngine, ShiftsOnAPictureThatFillsThePane) {
+  const std::string name = GetParam();
+  if (const std::string why = absence(name); !why.empty()) GTEST_SKIP() << why;
+  const check::EngineRequest request{.names = {name}, .named = {name}};
+  const check::EngineMatrix matrix =
+      check::RunEngines(photograph(90, 40), {80, 30}, std::nullopt, BLACKONWHITE, request);
+  const check::EngineReport& engine = matrix.engines.at(0);
+  ASSERT_TRUE(engine.available) << engine.reason;
+  const std::vector<std::string> rows = rowsOf(engine);
+  for (const char* row : {"Button2Click natural shifted 0,-1", "Button3Click natural shifted -1,0",
+                          "Button4Click natural shifted -1,-1"}) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransformEngine,
+                         testing::Values("pixman", "cairo", "qt", "xrender", "gl", "vulkan"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // A field of the copy that an engine does not follow is refused, never ignored: an ignored
 // recipe would be judged as if it had been followed.

@@ -25,8 +25,8 @@ for option in $options; do
 done
 
 # The JSON's member names, at every depth, of a run of one picture with the engine that runs
-# in the checker itself, timed, stretched, saved and on a page; of two pictures, one missing;
-# and of the engines' list.
+# in the checker itself, timed, probed, stretched, saved and on a page; of two pictures, one
+# missing; and of the engines' list.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -48,7 +48,7 @@ def walk(value):
 walk(json.load(sys.stdin))'
 }
 fields=$({
-  "$checker" --json --engine gdi --time --stretch 9x5 --save out --report page | keys
+  "$checker" --json --engine gdi --time --probe --stretch 9x5 --save out --report page | keys
   { "$checker" --json one.bmp missing.bmp 2>/dev/null || true; } | keys
   "$checker" --json --engines | keys
 } | sort -u)

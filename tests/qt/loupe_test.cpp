@@ -125,14 +125,42 @@ TEST_F(LoupeTest, TheViewMagnifiesThePanesPixelsUnderThePointer) {
   }
 }
 
-TEST_F(LoupeTest, OutsideThePanesAndOutsideTheWindowTheStatusSaysSo) {
+// Outside the panes the status says so; when the pointer leaves the window, the last read-out
+// stays for a person to read.
+TEST_F(LoupeTest, OutsideThePanesTheStatusSaysSoAndTheLastReadOutStays) {
   TLoupe* loupe = openLoupe();
   pointAt(400, 300);
-  EXPECT_EQ(loupe->Status()->Caption().rfind("outside the panes (window x 400  y 300)   #", 0), 0u)
-      << loupe->Status()->Caption();
+  const std::string outside = loupe->Status()->Caption();
+  EXPECT_EQ(outside.rfind("outside the panes (window x 400  y 300)   #", 0), 0u) << outside;
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(window(), &leave);
-  EXPECT_EQ(loupe->Status()->Caption(), "The pointer is outside the window");
+  EXPECT_EQ(loupe->Status()->Caption(), outside);
+}
+
+// Space freezes the read-out on its pixel, on a focused button too (which does not click), and
+// in the loupe; Space again lets it follow the pointer. Without a loupe, Space is the button's.
+TEST_F(LoupeTest, SpaceFreezesTheReadOutAndLetsGo) {
+  const vcl::TImage& pane = *form->Image1;
+  int clicks = 0;
+  form->Button3->OnClick = [&](vcl::TObject*) { ++clicks; };
+  pushButton(3)->setFocus();
+  qttest::ProcessEvents();
+  press(Qt::Key_Space, window());
+  EXPECT_EQ(clicks, 1) << "no loupe: the focused button's Space";
+  TLoupe* loupe = openLoupe();
+  pointAt(pane.Left() + 5, pane.Top() + 6);
+  const std::string frozen = loupe->Status()->Caption();
+  press(Qt::Key_Space, window());
+  EXPECT_EQ(clicks, 1) << "the loupe's Space clicked the button";
+  EXPECT_TRUE(loupe->Frozen());
+  EXPECT_EQ(loupe->Status()->Caption(), frozen + "   frozen (Space)");
+  pointAt(pane.Left() + 50, pane.Top() + 6);
+  EXPECT_EQ(loupe->Status()->Caption(), frozen + "   frozen (Space)") << "it followed the pointer";
+  press(Qt::Key_Space, loupeWindow());
+  EXPECT_FALSE(loupe->Frozen());
+  pointAt(pane.Left() + 60, pane.Top() + 6);
+  EXPECT_EQ(loupe->Status()->Caption().rfind("Image1  x 60  y 6 ", 0), 0u)
+      << loupe->Status()->Caption();
 }
 
 TEST_F(LoupeTest, TheWheelStepsThroughTheFactorsWithinTheirBounds) {

@@ -66,6 +66,41 @@ TEST(StandardOptions, RefuseEverythingElseWhereverItStands) {
   EXPECT_FALSE(vcl::AnswerStandardOptions({}, version).has_value()) << "no argument: run";
 }
 
+// A program's own option with a value (the window's --engine NAME) is taken beside the
+// standard ones, named in the usage and in every refusal, and needs its value once.
+TEST(StandardOptions, TakeAProgramsValueOption) {
+  vcl::TVersionInfo version;
+  version.internalName = "tool";
+  version.fileVersion = "1.2";
+  const std::vector<vcl::TValueOption> options{
+      {.name = "--engine", .value = "NAME", .help = "through NAME", .take = {}}};
+  const std::vector<Case> cases = {
+      {{"--engine", "pixman", "--version"}, 0, "tool 1.2\n", ""},
+      {{"--help", "--engine", "x"}, 0, "Usage: tool [--help | --version] [--engine NAME]\n", ""},
+      {{"--engine"}, 2, "", "tool: --engine needs a NAME\n"},
+      {{"--engine", "a", "--engine", "b"}, 2, "", "tool: --engine is given twice\n"},
+      {{"--engine", "a", "b"},
+       2,
+       "",
+       "tool: unexpected argument b (the program takes --help, --version and --engine NAME "
+       "only)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const auto answer = vcl::AnswerStandardOptions(c.arguments, version, options);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->exitCode, c.exitCode);
+    EXPECT_EQ(answer->out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(answer->err, c.err);
+  }
+  const auto help =
+      vcl::AnswerStandardOptions(std::vector<std::string>{"--help"}, version, options);
+  EXPECT_NE(help->out.find("  --engine NAME  through NAME\n"), std::string::npos) << help->out;
+  const std::vector<std::string> run{"--engine", "pixman"};
+  EXPECT_FALSE(vcl::AnswerStandardOptions(run, version, options).has_value())
+      << "the option alone: run";
+}
+
 TEST(StandardOptions, TheProcessArgumentsAreTheTestsOwn) {
   // The test binary as ctest started it.
   EXPECT_EQ(std::filesystem::path(vcl::ParamStr(0)).filename(), "vcl_tests");

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QFont>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
@@ -132,6 +134,10 @@ Backend::Backend(const native::ProgramInfo& program) {
   }
   // The library decides when the loop ends: it calls Quit() when the main form closes.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The style keeps the bevels it draws in this cache, keyed to each window's palette: a run
+  // that makes a window per picture (the checker's) would fill Qt's 10 MiB with bevels of
+  // windows long gone, where one window needs a few dozen KiB.
+  QPixmapCache::setCacheLimit(1024);
   SubstituteFonts();
   WatchForOutsideDestruction();
   density_ = screenDensity(program.name, scale);
@@ -176,6 +182,10 @@ int Backend::Run() {
 // exit() ends the loop directly; quit() in Qt 6 would first offer every window a close.
 void Backend::Quit() {
   QApplication::exit(0);
+}
+
+void Backend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
 }
 
 void Backend::ShowError(const std::string& title, const std::string& message) {

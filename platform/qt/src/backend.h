@@ -22,6 +22,7 @@ class Backend final : public native::Backend {
   int Run() override;
   void Quit() override;
   void ShowError(const std::string& title, const std::string& message) override;
+  void SetClipboardText(const std::string& text) override;
   int LogicalDpi() const override;
   COLORREF ButtonFaceColor() const override;
 

@@ -5,6 +5,7 @@
 #include "convert.h"
 #include "device_scale.h"
 #include "exception_barrier.h"
+#include "window.h"
 
 namespace vcl::qt {
 
@@ -19,6 +20,12 @@ void PushButton::keyPressEvent(QKeyEvent* event) {
   if (enter && plain) {
     // One activation per press: a held key repeats nothing.
     if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  auto* area = dynamic_cast<ClientArea*>(parentWidget());
+  if (event->key() == Qt::Key_Space && plain && !event->isAutoRepeat() && area != nullptr &&
+      area->OfferSpace()) {
     event->accept();
     return;
   }

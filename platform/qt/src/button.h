@@ -9,7 +9,8 @@
 namespace vcl::qt {
 
 // Enter and Return activate the focused button, as the classic platform does for any push
-// button; Qt does that only for a dialog's default button. Space is Qt's own.
+// button; Qt does that only for a dialog's default button. Space is Qt's own, once the window
+// has not taken it (the loupe's freeze while the loupe shows).
 class PushButton final : public QPushButton {
  public:
   explicit PushButton(QWidget* parent);

@@ -68,6 +68,32 @@ void ClientArea::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+// The class library's code of a key it answers, or 0.
+WORD virtualKey(int key) {
+  switch (key) {
+    case Qt::Key_F2:
+      return native::VK_F2;
+    case Qt::Key_F3:
+      return native::VK_F3;
+    case Qt::Key_Escape:
+      return native::VK_ESCAPE;
+    case Qt::Key_Space:
+      return native::VK_SPACE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool ClientArea::OfferSpace() {
+  bool used = false;
+  WithoutExceptions("key", [&] { used = events_.KeyDown(native::VK_SPACE); });
+  return used;
+}
+
 void ClientArea::keyPressEvent(QKeyEvent* event) {
   // Alt+F4 closes, as the classic platform's system menu does. A window manager usually takes
   // the key first; without one (a bare X server) the window still honours it.
@@ -76,10 +102,8 @@ void ClientArea::keyPressEvent(QKeyEvent* event) {
     return;
   }
   WORD key = 0;
-  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) key = native::VK_F2;
-  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-    key = native::VK_ESCAPE;
-  }
+  if (event->modifiers() == Qt::NoModifier) key = virtualKey(event->key());
+  if (event->matches(QKeySequence::Copy)) key = native::CTRL_C;
   bool used = false;
   if (key != 0 && !event->isAutoRepeat()) {
     WithoutExceptions("key", [&] { used = events_.KeyDown(key); });

@@ -19,6 +19,9 @@ class ClientArea final : public QWidget {
   void DestroyedOutside();
   // True once that has happened: nothing may be asked of the window any more.
   bool Gone() const noexcept { return gone_; }
+  // A focused button's Space, offered to the library first (the loupe's freeze while it
+  // shows); true: taken, and the button does not click.
+  bool OfferSpace();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "vcl/command_line.h"
 #include "vcl/loupe.h"
@@ -34,7 +35,16 @@ native::ProgramInfo programInfo() {
   return info;
 }
 
+std::vector<TMainFormExtension>& extensions() {
+  static std::vector<TMainFormExtension> added;
+  return added;
+}
+
 }  // namespace
+
+void AddMainFormExtension(TMainFormExtension extension) {
+  extensions().push_back(std::move(extension));
+}
 
 TApplication* Application = &applicationObject;
 
@@ -58,6 +68,7 @@ void TApplication::Initialize() {
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) return;
+  for (const TMainFormExtension& extend : extensions()) extend(*mainForm_);
   TComponent::Create<TLoupe>(*mainForm_, *mainForm_);  // F2's, watching the main form
   mainForm_->Show();
   native::Backend* backend = native::CurrentBackend();

@@ -89,9 +89,10 @@ const PropertyTable& TControl::ClassProperties() {
   return table;
 }
 
-bool TControl::SetEventHandler(std::string_view name, TNotifyEvent handler) {
+bool TControl::SetEventHandler(std::string_view name, TNotifyEvent handler, std::string method) {
   if (name != "OnClick") return false;
   OnClick = std::move(handler);
+  onClickName_ = std::move(method);
   return true;
 }
 

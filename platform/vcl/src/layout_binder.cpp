@@ -90,7 +90,8 @@ class Binder {
     if (method == nullptr) {
       throw LayoutError(property.value.line, formClass_ + " has no method " + methodName);
     }
-    return control != nullptr && control->SetEventHandler(property.name, method->bind(form_));
+    return control != nullptr &&
+           control->SetEventHandler(property.name, method->bind(form_), methodName);
   }
 
   TCustomForm& form_;

@@ -31,9 +31,19 @@ void fill(TCanvas& canvas, const TRect& rect, COLORREF colour) {
   canvas.FillRect(rect);
 }
 
+TPixelExplainer& installedExplainer() {
+  static TPixelExplainer explainer;
+  return explainer;
+}
+
 }  // namespace
 
-TLoupe::TLoupe(TComponent* owner, TCustomForm& target) : TForm(owner), target_(target) {
+void TLoupe::SetPixelExplainer(TPixelExplainer explainer) {
+  installedExplainer() = std::move(explainer);
+}
+
+TLoupe::TLoupe(TComponent* owner, TCustomForm& target)
+    : TForm(owner), target_(target), explainer_(installedExplainer()) {
   SetCaption("Loupe");
   // A font of its own (the default face and height), so that the density scales it too.
   SetParentFont(false);
@@ -45,11 +55,19 @@ TLoupe::TLoupe(TComponent* owner, TCustomForm& target) : TForm(owner), target_(t
   status_->SetParent(this);
   // Built at the layout's density, then scaled as a stored layout is.
   view_->SetBounds(kMargin, kMargin, kViewWidth, kViewHeight);
-  status_->SetBounds(kMargin, kMargin + kViewHeight + kGap, kViewWidth, kStatusHeight);
+  int bottom = kMargin + kViewHeight + kGap;
+  status_->SetBounds(kMargin, bottom, kViewWidth, kStatusHeight);
+  for (int line = 0; explainer_ && line < kExplainLines; ++line) {
+    bottom += kStatusHeight;
+    explained_.push_back(TComponent::Create<TLabel>(*this));
+    explained_.back()->SetName("Explained" + std::to_string(line + 1));
+    explained_.back()->SetParent(this);
+    explained_.back()->SetBounds(kMargin, bottom, kViewWidth, kStatusHeight);
+  }
   SetClientWidth(kMargin + kViewWidth + kMargin);
-  SetClientHeight(kMargin + kViewHeight + kGap + kStatusHeight + kMargin / 2);
+  SetClientHeight(bottom + kStatusHeight + kMargin / 2);
   Loaded();
-  status_->SetCaption("Move the pointer over the panes; the wheel changes the factor");
+  status_->SetCaption("Move the pointer over the panes: the wheel zooms, Space freezes");
   AdvertiseOnPanes();
   target_.AddObserver(*this);
 }
@@ -77,13 +95,20 @@ void TLoupe::Zoom(int steps) {
   Refresh();
 }
 
+// The pointer gone, the last read-out stays.
 void TLoupe::Follow(std::optional<POINT> point) {
-  if (!point) {
-    status_->SetCaption("The pointer is outside the window");
-    return;
-  }
+  if (!point || frozen_) return;
   point_ = point;
   Refresh();
+}
+
+void TLoupe::Freeze(bool frozen) {
+  frozen_ = frozen;
+  if (point_) {
+    Refresh();
+  } else if (frozen_) {
+    status_->SetCaption("Frozen before the pointer came: Space lets go");
+  }
 }
 
 void TLoupe::Open() {
@@ -116,6 +141,19 @@ void TLoupe::Refresh() {
   DrawFrame(canvas, colour.value_or(kOutsideColor));
   view_->Invalidate();
   status_->SetCaption(Describe(*point_, colour));
+  Explain(*point_, colour);
+}
+
+void TLoupe::Explain(POINT point, std::optional<COLORREF> colour) {
+  if (explained_.empty()) return;
+  const auto* pane = dynamic_cast<const TImage*>(target_.ControlAtPos(point.x, point.y));
+  std::vector<std::string> lines;
+  if (pane != nullptr && colour) {
+    lines = explainer_(*pane, {point.x - pane->Left(), point.y - pane->Top()}, *colour);
+  }
+  for (std::size_t i = 0; i < explained_.size(); ++i) {
+    explained_[i]->SetCaption(i < lines.size() ? lines[i] : std::string());
+  }
 }
 
 // One StretchBlt enlarges the cells that cover the view, whole ones, from the cell left of
@@ -193,10 +231,31 @@ std::string TLoupe::Describe(POINT point, std::optional<COLORREF> colour) const 
                   GetGValue(*colour), GetBValue(*colour), GetRValue(*colour), GetGValue(*colour),
                   GetBValue(*colour));
   }
-  return std::string(place) + shade + "   " + std::to_string(Factor()) + "x";
+  return std::string(place) + shade + "   " + std::to_string(Factor()) + "x" +
+         (frozen_ ? "   frozen (Space)" : "");
+}
+
+std::string TLoupe::ReadOut() const {
+  std::string text = status_->Caption();
+  for (const TLabel* line : explained_) {
+    if (!line->Caption().empty()) text += "\n" + line->Caption();
+  }
+  return text;
+}
+
+// Space and Ctrl+C, in the loupe or on its form while it shows.
+bool TLoupe::TakeKey(WORD key) {
+  if (key == native::VK_SPACE) {
+    Freeze(!frozen_);
+    return true;
+  }
+  if (key != native::CTRL_C) return false;
+  if (native::Backend* backend = native::CurrentBackend()) backend->SetClipboardText(ReadOut());
+  return true;
 }
 
 bool TLoupe::DoKeyDown(WORD key) {
+  if (TakeKey(key)) return true;
   if (key != native::VK_F2 && key != native::VK_ESCAPE) return TForm::DoKeyDown(key);
   Close();
   return true;
@@ -230,6 +289,7 @@ bool TLoupe::FormKeyDown(WORD key) {
     Toggle();
     return true;
   }
+  if (Visible() && TakeKey(key)) return true;
   if (key != native::VK_ESCAPE || !Visible()) return false;
   Close();
   return true;

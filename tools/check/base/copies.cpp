@@ -41,4 +41,25 @@ std::span<const CopyCase> StretchedCopies() noexcept {
   return Copies().subspan(kButtons);
 }
 
+std::string CopyDoes(const CopyCase& copy) {
+  static constexpr const char* kMirrors[] = {"straight", "mirrored top to bottom",
+                                             "mirrored left to right", "mirrored both ways"};
+  const char* mirror = kMirrors[static_cast<int>(copy.mirror)];
+  if (!copy.stretched) return mirror;
+  return std::string(copy.mirror == Mirror::None ? "stretched " : "stretched, ") + mirror;
+}
+
+const CopyCase* CopyOf(std::string_view handler) noexcept {
+  for (const CopyCase& copy : kCopies) {
+    if (handler == copy.handler) return &copy;
+  }
+  return nullptr;
+}
+
+std::string CopyTitle(std::string_view handler) {
+  const CopyCase* copy = CopyOf(handler);
+  if (copy == nullptr) return std::string(handler);
+  return std::string(copy->handler) + " -> " + copy->target + ", " + CopyDoes(*copy);
+}
+
 }  // namespace check

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "check/base/mirror.h"
 
@@ -20,5 +22,16 @@ struct CopyCase {
 std::span<const CopyCase> Copies() noexcept;
 std::span<const CopyCase> ButtonCopies() noexcept;
 std::span<const CopyCase> StretchedCopies() noexcept;
+
+// What a copy does, in words: "straight", "mirrored top to bottom", "mirrored left to right",
+// "mirrored both ways"; stretched: "stretched straight", "stretched, mirrored top to bottom", ...
+std::string CopyDoes(const CopyCase& copy);
+
+// The copy of `handler` (a CopyCase's handler), or null for a handler that is none of them.
+const CopyCase* CopyOf(std::string_view handler) noexcept;
+
+// How every output names a copy: "Button2Click -> Image3, mirrored top to bottom"; a handler
+// that is no copy's is named as it is.
+std::string CopyTitle(std::string_view handler);
 
 }  // namespace check

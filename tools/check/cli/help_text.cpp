@@ -132,12 +132,15 @@ constexpr std::string_view kPixels =
     "the copy's mapping falls outside the picture, the pane's white stays.";
 
 constexpr std::string_view kExit =
-    "Exit status: 0 every copy is right (with --engine: and every engine asked for has a right "
-    "call for every copy), 1 a copy is wrong (or an engine has no right call for one, or an "
-    "engine named on its own cannot run here), 2 the input could not be used (a bad "
+    "Verdict: each copy is right, mended (an engine's natural idiom is wrong and a recipe of it "
+    "is right) or failed (no call of it is right); an engine, a picture and the run take the "
+    "worst of their parts', printed last with the failed copies named. Exit status: 0 the "
+    "run is right or mended, 1 failed (a copy of the window wrong, an engine with no right call "
+    "for a copy, stopped, or named on its own and unable to run here), 2 the input could not be "
+    "used (a bad "
     "argument, a file missing, not a BMP, malformed or too large, more memory than the budget "
     "or the system gives, or an output that could not be written); then one line on standard "
-    "error says what and where, and nothing is saved. Of many pictures, the worst of theirs.";
+    "error says what and where, and nothing is saved.";
 
 }  // namespace
 

@@ -116,20 +116,32 @@ constexpr Rule kRules[] = {
                  std::string_view value) { options.maxMemory = ParseMemorySize(value); }},
     {.name = "--engine",
      .value = "NAME",
-     .help = "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
-             "all; may be given more than once. An engine of more than one device (gl, vulkan) "
-             "means each of its devices here, ENGINE@DEVICE one of them (gl@softpipe; --engines "
-             "lists them). Each is asked in its own idioms (the engines other "
-             "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy, "
-             "wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
-             "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
-             "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
+     .help =
+         "also run the copies (and those of --stretch) through a drawing engine: {engines}, or "
+         "all; may be given more than once. An engine of more than one device (gl, vulkan) "
+         "means each of its devices here, ENGINE@DEVICE one of them (gl@softpipe; --engines "
+         "lists them). Each is asked in its own idioms (the engines other "
+         "than gdi for the nearest pixel), each copy gets a class (right, shifted dx,dy: the "
+         "engine's picture dx pixels right and dy down of the platform's, negative left and "
+         "up; wrong-mirror, filtered, wrong, refused) and, where no idiom is right, a recipe: a "
+         "call of the engine found to be right. With --save also ENGINE-TARGET.png for every "
+         "row (-recipe, -idiom2) and ENGINE-TARGET-diff.png for each that is not right",
      .apply = addEngine},
     {.name = "--time",
      .needs = "--engine",
      .help = "the median time of each engine's copies alone, and of their upload and "
              "read-back, as ratios to gdi's copy alone in the same run",
      .apply = [](Options& options, std::string_view) { options.time = true; }},
+    {.name = "--verbose",
+     .help = "the engines' tables with every row's call (the natural idioms' too), each "
+             "wrapped within 100 columns; without it only a recipe's call is shown",
+     .apply = [](Options& options, std::string_view) { options.verbose = true; }},
+    {.name = "--probe",
+     .needs = "--engine",
+     .help = "also run each engine's copies on the coordinate probe, a picture of the same size "
+             "whose colours name their own coordinates, and diagnose each row from its index "
+             "maps against the platform's (JSON: diagnosis); panes of at most 4095 x 4095",
+     .apply = [](Options& options, std::string_view) { options.probe = true; }},
     {.name = "--json",
      .help = "print the results as JSON on standard output instead of a table",
      .apply = [](Options& options, std::string_view) { options.json = true; }},

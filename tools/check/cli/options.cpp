@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "check/base/printable.h"
 #include "check/cli/option_rules.h"
+#include "check/probe/probe_picture.h"
 #include "gdi/dib.h"
 
 namespace check {
@@ -83,6 +85,17 @@ bool readOption(Options& options, Reader& reader, std::string_view text, RuleSet
   return true;
 }
 
+// The probe names coordinates up to 4094 on each axis (its code 4095 is kept out, so that white
+// never reads as a source pixel): a larger pane's copies read past them.
+void checkProbe(const Options& options) {
+  if (!options.probe || !options.pane) return;
+  if (options.pane->width <= kProbeLimit && options.pane->height <= kProbeLimit) return;
+  throw UsageError("--probe: the coordinate probe names pixels of panes up to " +
+                   std::to_string(kProbeLimit) + " x " + std::to_string(kProbeLimit) + ", not " +
+                   std::to_string(options.pane->width) + " x " +
+                   std::to_string(options.pane->height));
+}
+
 void checkNeeds(const RuleSet& seen) {
   for (std::size_t i = 0; i < OptionRules().size(); ++i) {
     const Rule& rule = OptionRules()[i];
@@ -155,6 +168,7 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
     }
   }
   checkNeeds(seen);
+  checkProbe(options);
   return options;
 }
 

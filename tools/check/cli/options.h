@@ -36,6 +36,8 @@ struct Options {
   std::vector<std::string> engines;  // --engine, repeatable: names, or "all"
   bool listEngines = false;          // --engines
   bool time = false;                 // --time: each engine's copies timed against gdi's
+  bool verbose = false;              // --verbose: every call in the engines' tables
+  bool probe = false;                // --probe: each engine's copies diagnosed on the probe
 };
 
 // A command line that cannot be understood; the message says which argument and why.

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "check/base/engine_instance.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_texts.h"
 #include "check/engines/gdi_engine.h"
+#include "engines/client/engine_child.h"
 #include "engines/session.h"
 
 namespace check {

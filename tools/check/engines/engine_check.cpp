@@ -5,10 +5,10 @@
 #include "check/base/clock.h"
 #include "check/engines/engine_cases.h"
 #include "check/engines/engine_channel.h"
-#include "check/engines/engine_child.h"
 #include "check/engines/engine_instances.h"
 #include "check/engines/engine_run.h"
 #include "check/engines/engine_timing.h"
+#include "engines/client/engine_child.h"
 
 namespace check {
 
@@ -50,8 +50,47 @@ void markNamed(std::vector<EngineReport>& reports, const EngineRequest& request)
 }  // namespace
 
 bool EngineReport::passes() const {
-  if (!available) return !named;
-  return stopped.empty() && unsolved.empty();
+  return ExitStatusOf(verdict()) == 0;
+}
+
+Verdict EngineReport::verdict() const {
+  if (!available) return named ? Verdict::Failed : Verdict::Skipped;
+  if (!stopped.empty() || !unsolved.empty()) return Verdict::Failed;
+  Verdict worst = Verdict::Right;
+  for (const std::string& handler : handlers()) worst = Worst(worst, copyVerdict(handler));
+  return worst;
+}
+
+Verdict EngineReport::copyVerdict(std::string_view handler) const {
+  Verdict best = Verdict::Failed;
+  for (const EngineRow& row : rows) {
+    if (row.handler != handler || row.result.copyClass != CopyClass::Right) continue;
+    best = std::min(best, row.recipe ? Verdict::Mended : Verdict::Right);
+  }
+  return best;
+}
+
+const EngineRow* EngineReport::naturalRow(std::string_view handler) const {
+  const EngineRow* first = nullptr;
+  const EngineRow* natural = nullptr;
+  for (const EngineRow& row : rows) {
+    if (row.handler != handler) continue;
+    if (first == nullptr) first = &row;
+    if (row.recipe) continue;
+    if (row.result.copyClass == CopyClass::Right) return &row;
+    if (natural == nullptr) natural = &row;
+  }
+  return natural != nullptr ? natural : first;
+}
+
+std::vector<std::string> EngineReport::handlers() const {
+  std::vector<std::string> names;
+  for (const EngineRow& row : rows) {
+    if (std::find(names.begin(), names.end(), row.handler) == names.end()) {
+      names.push_back(row.handler);
+    }
+  }
+  return names;
 }
 
 std::string EngineReport::unsolvedNote() const {

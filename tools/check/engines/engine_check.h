@@ -6,12 +6,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/base/engine_names.h"
 #include "check/base/memory_budget.h"
 #include "check/base/pane_size.h"
+#include "check/base/verdict.h"
 #include "check/engines/engine_classify.h"
+#include "check/probe/diagnosis.h"
 #include "engines/engine_abi.h"
 
 namespace check {
@@ -38,6 +41,11 @@ struct EngineRow {
   std::size_t expected = 0;         // index into EngineMatrix::expected
   StretchbltCopy copy{};
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
+  // The copy on the probe against the platform's (none where the picture is past the probe).
+  std::optional<Diagnosis> diagnosis;
+  // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
+  std::string solved;
+  std::string solvedReason;
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
 };
@@ -54,8 +62,19 @@ struct EngineReport {
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
-  // unless named.
+  // unless named. The same as ExitStatusOf(verdict()) == 0.
   bool passes() const;
+  // Skipped (unavailable, not named), Failed (unavailable and named, or stopped), else the
+  // worst of its copies'.
+  Verdict verdict() const;
+  // A copy's: Right when a natural row of it is right, Mended when only a recipe is, Failed
+  // when none is (or it has no row).
+  Verdict copyVerdict(std::string_view handler) const;
+  // The row that stands for a copy in a matrix: a right natural row, else its first natural
+  // row, else its first; null when the copy has none.
+  const EngineRow* naturalRow(std::string_view handler) const;
+  // The copies its rows are of, each once, in the rows' order.
+  std::vector<std::string> handlers() const;
   // What an unsolved copy's line says: no right call, or that the engine failed first.
   std::string unsolvedNote() const;
 };
@@ -75,6 +94,7 @@ struct EngineRequest {
   std::vector<std::string> named;  // the names given (ENGINE or ENGINE@DEVICE), but "all"
   bool time = false;
   bool keepPixels = false;  // each row keeps its copy's pixels (for --save)
+  bool probe = false;       // each natural row's copy diagnosed on the coordinate probe
 };
 
 // The instances that the names of --engine ask for (repeatable, "all" for every one; checked

@@ -23,13 +23,30 @@ enum class CopyClass {
 
 const char* CopyClassName(CopyClass value) noexcept;
 
+// Shifted: what the engine put in the strip that the shift uncovers, which the shift is found
+// without.
+enum class StripFill {
+  None,      // not shifted
+  White,     // the destination left as it was
+  Edge,      // the picture's edge pixels repeated outwards
+  Platform,  // the platform's pixels there
+  Other,
+};
+
+// "white", "edge", "platform", "other"; "" for None.
+const char* StripFillName(StripFill value) noexcept;
+
 struct Classification {
   CopyClass copyClass = CopyClass::Wrong;
-  int dx = 0;  // Shifted: how far right and down the engine's picture lies from the platform's
+  // Shifted: the engine's picture lies dx pixels right and dy pixels down of the platform's
+  // (negative: left, up), so that result(x + dx, y + dy) == expected(x, y).
+  int dx = 0;
   int dy = 0;
+  StripFill strip = StripFill::None;
   long long compared = 0;
   long long wrong = 0;  // pixels that differ from the platform's copy where they are
   std::string equals;   // WrongMirror: the copy it equals
+  std::string why;      // Wrong: why no finer class could be told, when there is a reason
 };
 
 // The expectations of the other copies of the same size, for WrongMirror.
@@ -48,8 +65,13 @@ class ColourSet {
   std::vector<bool> present_;
 };
 
-// A shift is looked for where the picture's content lies (what is not white); it must keep at
-// least half of the pixels in the overlap.
+// A shift is found by comparing the two pictures where they overlap once moved, leaving out
+// the strip the move uncovers, whatever the engine put there. Tried: every move of up to
+// kNearShift pixels on each axis, and when none fits those that line up the edges of what is
+// not white (a picture smaller than its pane, further off). The overlap must hold at least half
+// of the pixels, and one move alone must fit: a picture that looks the same moved two ways
+// (flat, striped) tells no shift and is Wrong, with why.
+inline constexpr int kNearShift = 3;
 Classification Classify(const ColourPicture& result, const ColourPicture& expected,
                         std::span<const OtherCopy> others, const ColourSet& colours);
 

@@ -8,7 +8,7 @@
 #include "check/base/printable.h"
 #include "check/cli/options.h"
 #include "check/engines/engine_channel.h"
-#include "check/engines/engine_child.h"
+#include "engines/client/engine_child.h"
 
 namespace check {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "check/engines/engine_timing.h"
+#include "check/engines/solved_recipes.h"
+#include "check/probe/probe_picture.h"
 
 namespace check {
 
@@ -26,6 +28,7 @@ EngineRun::EngineRun(const EngineCases& cases, EngineChannel& channel, std::stri
       channel_(channel),
       keepPixels_(request.keepPixels),
       timed_(request.time),
+      probe_(request.probe),
       budget_(budget),
       kept_(kept) {
   report_.name = std::move(name);
@@ -37,6 +40,7 @@ EngineReport EngineRun::run() {
   if (report_.available) {
     round(FirstAttempts(searchState()));
     naturalRows();
+    if (probe_) diagnose();
     findRecipes();
     if (timed_ && report_.stopped.empty()) time();
   }
@@ -130,6 +134,8 @@ StretchbltCopy EngineRun::copyOf(const Attempt& a) const {
   copy.biasX = a.bx;
   copy.biasY = a.by;
   copy.idiom = a.idiom;
+  copy.recipeKind = a.recipeKind;
+  std::copy(a.recipe.begin(), a.recipe.end(), copy.recipe);
   return copy;
 }
 
@@ -146,7 +152,10 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .pixels = o.pixels,
           .expected = s_.expectedOf(o.attempt.caseIndex, byMode()),
           .copy = copyOf(o.attempt),
-          .times = {}};
+          .times = {},
+          .diagnosis = {},
+          .solved = {},
+          .solvedReason = {}};
 }
 
 // A row for each copy that has none: the engine's child failed before answering it.
@@ -170,7 +179,10 @@ void EngineRun::failedRows() {
                             .pixels = {},
                             .expected = s_.expectedOf(k, byMode()),
                             .copy = s_.copyFor(k, flags_),
-                            .times = {}});
+                            .times = {},
+                            .diagnosis = {},
+                            .solved = {},
+                            .solvedReason = {}});
   }
 }
 
@@ -203,6 +215,7 @@ void EngineRun::searchRound(std::vector<Attempt> (*candidates)(const SearchState
 
 void EngineRun::findRecipes() {
   takeRecipes(0);
+  solveRecipes();
   searchRound(MovedOrigins);
   searchRound(UndoneShifts);
   searchRound(BiasedOrigins);
@@ -216,6 +229,103 @@ void EngineRun::findRecipes() {
                      [&](const EngineRow& r) { return r.handler == recipe.handler; });
     report_.rows.insert(after.base(), std::move(recipe));
   }
+}
+
+// The natural rows' copies once more on the probe, in a round of their own, each read into
+// index maps and diagnosed against the platform's maps of the same copy.
+void EngineRun::diagnose() {
+  const int w = s_.source.width(), h = s_.source.height();
+  if (w > kProbeLimit || h > kProbeLimit || !report_.stopped.empty()) return;
+  engines::Request request{.width = w, .height = h, .bgr = ProbeBgr(w, h), .jobs = {}};
+  for (const EngineRow& row : report_.rows)
+    request.jobs.push_back({.copy = row.copy, .repeats = 0, .wantPixels = true});
+  if (request.jobs.empty()) return;
+  const MemoryBudget::Claim held = ClaimIn(
+      budget_, "the " + report_.name + " engine's copies of the probe", roundBytes(request));
+  const MemoryBudget::Claim platform = claimPlatformProbe();
+  engines::Response response = channel_.Ask(request);
+  if (!response.available) {
+    report_.stopped = response.reason;
+    return;
+  }
+  for (std::size_t i = 0; i < report_.rows.size() && i < response.results.size(); ++i) {
+    EngineRow& row = report_.rows[i];
+    const engines::JobResult& job = response.results[i];
+    if (!job.ok) {
+      row.diagnosis = Diagnosis{.kind = DiagnosisKind::Refused};
+      continue;
+    }
+    const std::size_t k = caseOf(row.handler);
+    const StretchbltCopy& c = row.copy;
+    const ProbeMaps engine = ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h);
+    row.diagnosis =
+        Diagnose(engine, PlatformProbeMaps(s_, k),
+                 {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
+                 {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+  }
+}
+
+// The platform's copy of the probe, one case at a time: the probe, our core's target and the
+// result read back, for the largest case.
+MemoryBudget::Claim EngineRun::claimPlatformProbe() const {
+  std::uint64_t largest = 0;
+  for (std::size_t k = 0; k < s_.cases.size(); ++k)
+    largest = std::max(largest, pixelBytes(s_.cases[k].copy));
+  const std::uint64_t probe = std::uint64_t{3} * static_cast<std::uint64_t>(s_.source.width()) *
+                              static_cast<std::uint64_t>(s_.source.height());
+  return ClaimIn(budget_, "the platform's copy of the coordinate probe", probe + 3 * largest);
+}
+
+std::size_t EngineRun::caseOf(const std::string& handler) const {
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (s_.cases[k].handler == handler) return k;
+  }
+  return 0;
+}
+
+// The solver's calls for the copies no natural idiom gets right, each verified by running it;
+// the search that follows tries what is still not right. Every row of a solved copy says what
+// the solver found.
+void EngineRun::solveRecipes() {
+  if (!SolverKnows(report_.name) || !report_.stopped.empty()) return;
+  const MemoryBudget::Claim platform = claimPlatformProbe();
+  const std::vector<SolvedRecipe> solved = SolveRecipes(report_.name, s_, solved_);
+  std::vector<Attempt> attempts;
+  for (const SolvedRecipe& r : solved) {
+    if (r.solved != Solved::Exact) continue;
+    attempts.push_back({.caseIndex = r.caseIndex,
+                        .idiom = 0,
+                        .ox = 0,
+                        .oy = 0,
+                        .recipeKind = r.kind,
+                        .recipe = r.values});
+  }
+  const std::size_t from = outcomes_.size();
+  round(attempts);
+  takeRecipes(from);
+  for (const SolvedRecipe& r : solved) markSolved(r);
+}
+
+// Every row of r's copy, natural or recipe: what the solver found, and an exact call that was
+// not right when run said as such.
+void EngineRun::markSolved(const SolvedRecipe& r) {
+  std::string state = r.solved == Solved::Exact   ? "exact"
+                      : r.solved == Solved::Split ? "split"
+                                                  : "none";
+  std::string reason = r.reason;
+  if (r.solved == Solved::Exact && !solved_[r.caseIndex]) {
+    state = "none";
+    reason =
+        "the solved call was not right when run: the engine's arithmetic is not the solver's "
+        "model of it";
+  }
+  const auto mark = [&](EngineRow& row) {
+    if (row.handler != s_.cases[r.caseIndex].handler) return;
+    row.solved = state;
+    row.solvedReason = reason;
+  };
+  std::for_each(report_.rows.begin(), report_.rows.end(), mark);
+  std::for_each(recipes_.begin(), recipes_.end(), mark);
 }
 
 // The rows' copies timed in a round of their own.

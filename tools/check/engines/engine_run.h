@@ -13,6 +13,7 @@
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
 #include "check/engines/recipe_search.h"
+#include "check/engines/solved_recipes.h"
 
 namespace check {
 
@@ -43,6 +44,11 @@ class EngineRun {
   void takeRecipes(std::size_t from);
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();
+  void solveRecipes();
+  void markSolved(const SolvedRecipe& r);
+  void diagnose();
+  std::size_t caseOf(const std::string& handler) const;
+  MemoryBudget::Claim claimPlatformProbe() const;
   void time();
   bool byMode() const { return (flags_ & STRETCHBLT_ENGINE_FOLLOWS_STRETCH_MODE) != 0; }
   SearchState searchState() const;
@@ -51,6 +57,7 @@ class EngineRun {
   EngineChannel& channel_;
   bool keepPixels_;
   bool timed_;
+  bool probe_;
   MemoryBudget* budget_;
   std::vector<MemoryBudget::Claim>& kept_;
   EngineReport report_;
@@ -58,7 +65,7 @@ class EngineRun {
   std::uint32_t natural_ = 1;
   std::uint32_t flags_ = 0;
   std::vector<Outcome> outcomes_;
-  std::set<std::tuple<std::size_t, std::uint32_t, int, int, int, int>> tried_;
+  std::set<decltype(Attempt{}.key())> tried_;
   std::vector<bool> solved_;
   std::vector<EngineRow> recipes_;
 };

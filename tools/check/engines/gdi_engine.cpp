@@ -50,6 +50,21 @@ void upload(State& s, const StretchbltPicture& picture) {
   s.pictureSize = {picture.width, picture.height};
 }
 
+// Whether the uploaded picture holds `picture`'s pixels: a request's buffer may lie where an
+// earlier one's did, so the address alone does not tell.
+bool holds(const State& s, const StretchbltPicture& picture) {
+  if (!s.source || s.bgr != picture.bgr ||
+      !(s.pictureSize == PaneSize{picture.width, picture.height}))
+    return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
+  for (int y = 0; y < picture.height; ++y) {
+    if (std::memcmp(s.source->dib().row(y), picture.bgr + rowBytes * static_cast<std::size_t>(y),
+                    rowBytes) != 0)
+      return false;
+  }
+  return true;
+}
+
 void whiten(State& s, const StretchbltCopy& c) {
   const PaneSize size{c.destWidth, c.destHeight};
   if (s.target && s.targetSize == size && s.mode == c.stretchMode) {
@@ -117,8 +132,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
   State& s = *static_cast<State*>(state);
   return guarded(message, [&] {
     refuseRecipe(*c);
-    const PaneSize size{picture->width, picture->height};
-    if (!s.source || s.bgr != picture->bgr || !(s.pictureSize == size)) upload(s, *picture);
+    if (!holds(s, *picture)) upload(s, *picture);
     whiten(s, *c);
     stretch(s, *c);
     readBack(s, *c, out);

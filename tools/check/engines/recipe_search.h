@@ -5,6 +5,7 @@
 // sample a centre on a pixel edge on the other side.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <tuple>
@@ -21,7 +22,9 @@ struct Attempt {
   int oy;
   int bx = 0;  // and a fraction of a pixel, in 1/65536
   int by = 0;
-  auto key() const { return std::tuple(caseIndex, idiom, ox, oy, bx, by); }
+  std::uint32_t recipeKind = 0;  // a solved call (engine_abi.h's kinds), or 0
+  std::array<double, 8> recipe{};
+  auto key() const { return std::tuple(caseIndex, idiom, ox, oy, bx, by, recipeKind, recipe); }
 };
 
 struct Outcome {

@@ -94,7 +94,10 @@ std::vector<OutputPicture> OutputPictures(TForm1& form, const RunResult& result,
 }
 
 StagedFolder::StagedFolder(fs::path dir, PngMemo* memo)
-    : dir_(std::move(dir)), memo_(memo), madeFolders_(missingFolders(dir_)) {
+    : dir_(std::move(dir)),
+      dirName_(dir_.string()),
+      memo_(memo),
+      madeFolders_(missingFolders(dir_)) {
   std::error_code error;
   {
     // The folders made and their undo set in one step: a signal finds both or neither.
@@ -198,7 +201,7 @@ void StagedFolder::Add(const std::string& name, const FileWriter& write) {
     // Registered before its files exist, so that a signal finds them.
     const SignalBlock block;
     files_.emplace_back();
-    fd = files_.back().Stage(path);
+    fd = files_.back().Stage(dirName_, name);
   }
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {

@@ -81,6 +81,7 @@ class StagedFolder {
   void makeSubfolder(const std::filesystem::path& folder);
 
   std::filesystem::path dir_;
+  std::string dirName_;  // dir_ as the staged names keep it, one copy for them all
   PngMemo* memo_;
   std::vector<std::filesystem::path> madeFolders_;  // the deepest first
   // A deque: a run of many pictures adds hundreds of thousands, never all copied to grow.

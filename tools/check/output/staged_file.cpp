@@ -48,7 +48,8 @@ StagedFile::StagedFile(std::filesystem::path path, const Writer& write) {
     CannotWrite(path, "too many outputs at once");
   }
   try {
-    writeAndClose(path, name_.Stage(path), write);
+    folder_ = path.parent_path().string();
+    writeAndClose(path, name_.Stage(folder_, path.filename().string()), write);
   } catch (...) {
     const SignalBlock block;
     RemoveSignalCleanup(&name_);

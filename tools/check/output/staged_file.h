@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "check/output/staged_name.h"
@@ -31,6 +32,7 @@ class StagedFile {
   void Finish() noexcept;
 
  private:
+  std::string folder_;  // the file's, which its staged name refers to
   StagedName name_;
   bool finished_ = false;
 };

@@ -26,12 +26,11 @@ constexpr std::string_view kOld = ".old.";
 // The name beside `path` of its temporary (`middle` kNew) or of its earlier file set aside
 // (kOld): ".NAME" + middle + `suffix`, into `out`. Makes no allocation, as Undo runs on the
 // signal thread; false when the name would not fit, which no system call would take either.
-bool besideName(const std::string& path, std::string_view middle, std::string_view suffix,
+bool besideName(std::string_view path, std::string_view middle, std::string_view suffix,
                 char (&out)[PATH_MAX]) {
   const std::size_t slash = path.rfind('/');
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const std::string_view parts[] = {std::string_view(path).substr(0, start), ".",
-                                    std::string_view(path).substr(start), middle, suffix};
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string_view parts[] = {path.substr(0, start), ".", path.substr(start), middle, suffix};
   std::size_t length = 0;
   for (const std::string_view part : parts) {
     if (part.size() >= sizeof out - length) return false;
@@ -44,7 +43,7 @@ bool besideName(const std::string& path, std::string_view middle, std::string_vi
 
 // A new file beside `path` (besideName); its six random characters in `suffix`. Returns its
 // descriptor, or -1 with errno set.
-int makeTemporary(const std::string& path, std::string_view middle, char (&suffix)[7]) {
+int makeTemporary(std::string_view path, std::string_view middle, char (&suffix)[7]) {
   char name[PATH_MAX];
   if (!besideName(path, middle, "XXXXXX", name)) {
     errno = ENAMETOOLONG;
@@ -57,7 +56,7 @@ int makeTemporary(const std::string& path, std::string_view middle, char (&suffi
 
 // Runs `call` on the name beside `path`, when there is one.
 template <typename Call>
-void onBeside(const std::string& path, std::string_view middle, const char (&suffix)[7],
+void onBeside(std::string_view path, std::string_view middle, const char (&suffix)[7],
               Call call) noexcept {
   char name[PATH_MAX];
   if (suffix[0] != '\0' && besideName(path, middle, suffix, name)) call(name);
@@ -85,48 +84,76 @@ void CannotWrite(const fs::path& path, const std::string& reason) {
   throw OutputError(OneLine(path.string()) + ": cannot be written: " + reason);
 }
 
-int StagedName::Stage(fs::path path) {
+bool StagedName::whole(char (&out)[PATH_MAX]) const noexcept {
+  if (folder_ == nullptr || !name_) return false;
+  const std::string_view folder = *folder_;
+  const bool slash = !folder.empty() && folder.back() != '/';
+  const std::string_view parts[] = {folder, slash ? "/" : "", name_.get()};
+  std::size_t length = 0;
+  for (const std::string_view part : parts) {
+    if (part.size() >= sizeof out - length) return false;
+    std::memcpy(out + length, part.data(), part.size());
+    length += part.size();
+  }
+  out[length] = '\0';
+  return true;
+}
+
+fs::path StagedName::path() const {
+  return folder_ != nullptr && name_ ? fs::path(*folder_) / name_.get() : fs::path();
+}
+
+int StagedName::Stage(const std::string& folder, std::string_view name) {
+  const fs::path path = fs::path(folder) / name;
   const bool replaces = replacesFile(path);
+  auto kept = std::make_unique<char[]>(name.size() + 1);
+  std::memcpy(kept.get(), name.data(), name.size());
+  kept[name.size()] = '\0';
   const SignalBlock block;
-  path_ = path.string();
+  folder_ = &folder;
+  name_ = std::move(kept);
   state_ = State::kStaged;
+  char whole[PATH_MAX];
+  if (!this->whole(whole)) CannotWrite(path, std::strerror(ENAMETOOLONG));
   if (replaces) {
-    const int asideFd = makeTemporary(path_, kOld, aside_);
-    if (asideFd < 0) CannotWrite(path_, std::strerror(errno));
+    const int asideFd = makeTemporary(whole, kOld, aside_);
+    if (asideFd < 0) CannotWrite(path, std::strerror(errno));
     ::close(asideFd);
   }
-  const int fd = makeTemporary(path_, kNew, temporary_);
-  if (fd < 0) CannotWrite(path_, std::strerror(errno));
+  const int fd = makeTemporary(whole, kNew, temporary_);
+  if (fd < 0) CannotWrite(path, std::strerror(errno));
   if (::fchmod(fd, newFileMode()) != 0) {
     const int reason = errno;
     ::close(fd);
-    CannotWrite(path_, std::strerror(reason));
+    CannotWrite(path, std::strerror(reason));
   }
   return fd;
 }
 
 void StagedName::Place() {
   const SignalBlock block;
-  const char* path = path_.c_str();
+  char path[PATH_MAX];
+  if (!whole(path)) return;  // never staged
   int failed = 0;
-  onBeside(path_, kOld, aside_, [&](const char* aside) {
+  onBeside(path, kOld, aside_, [&](const char* aside) {
     if (::rename(path, aside) != 0) failed = errno;
   });
   if (failed != 0) {
-    CannotWrite(path_,
+    CannotWrite(path,
                 std::string("the earlier file cannot be set aside: ") + std::strerror(failed));
   }
   if (aside_[0] != '\0') state_ = State::kAside;
-  onBeside(path_, kNew, temporary_, [&](const char* temporary) {
+  onBeside(path, kNew, temporary_, [&](const char* temporary) {
     if (::rename(temporary, path) != 0) failed = errno;
   });
-  if (failed != 0) CannotWrite(path_, std::strerror(failed));
+  if (failed != 0) CannotWrite(path, std::strerror(failed));
   state_ = State::kPlaced;
 }
 
 void StagedName::Undo() const noexcept {
-  const char* path = path_.c_str();
-  const auto back = [path](const char* aside) { ::rename(aside, path); };
+  char path[PATH_MAX];
+  if (!whole(path)) return;  // nothing made yet
+  const auto back = [&path](const char* aside) { ::rename(aside, path); };
   const auto remove = [](const char* name) { ::unlink(name); };
   switch (state_) {
     case State::kNone:
@@ -135,22 +162,23 @@ void StagedName::Undo() const noexcept {
       if (aside_[0] == '\0') {
         ::unlink(path);
       } else {
-        onBeside(path_, kOld, aside_, back);
+        onBeside(path, kOld, aside_, back);
       }
       break;
     case State::kAside:
-      onBeside(path_, kOld, aside_, back);
-      onBeside(path_, kNew, temporary_, remove);
+      onBeside(path, kOld, aside_, back);
+      onBeside(path, kNew, temporary_, remove);
       break;
     case State::kStaged:
-      onBeside(path_, kNew, temporary_, remove);
-      onBeside(path_, kOld, aside_, remove);  // its place held, empty
+      onBeside(path, kNew, temporary_, remove);
+      onBeside(path, kOld, aside_, remove);  // its place held, empty
       break;
   }
 }
 
 void StagedName::Finish() const noexcept {
-  onBeside(path_, kOld, aside_, [](const char* aside) { ::unlink(aside); });
+  char path[PATH_MAX];
+  if (whole(path)) onBeside(path, kOld, aside_, [](const char* aside) { ::unlink(aside); });
 }
 
 }  // namespace check

@@ -3,8 +3,12 @@
 // step that --save's folder and the report files share.
 #pragma once
 
+#include <limits.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace check {
 
@@ -14,8 +18,9 @@ class StagedName {
   // there, the place to keep it aside; returns the temporary's descriptor, open for writing
   // with the mode a new file gets. Throws OutputError naming `path`: a folder (or anything but
   // a file) in the way, a file that cannot be made. The names are set before the files are
-  // made, so that an Undo on a signal finds whatever exists.
-  int Stage(std::filesystem::path path);
+  // made, so that an Undo on a signal finds whatever exists. The path is `folder`/`name`;
+  // `folder` ("" for the current one) must outlive this name, which keeps only `name` of it.
+  int Stage(const std::string& folder, std::string_view name);
 
   // The earlier file aside, the new one into its place; each step one rename. Throws
   // OutputError naming the file.
@@ -27,7 +32,7 @@ class StagedName {
   // After Place: the earlier file, kept aside, goes.
   void Finish() const noexcept;
 
-  std::filesystem::path path() const { return path_; }
+  std::filesystem::path path() const;
 
  private:
   enum class State {
@@ -36,9 +41,14 @@ class StagedName {
     kAside,   // and the earlier file under its aside name
     kPlaced,  // the new file under its name, the earlier one aside
   };
-  // A run of many pictures keeps hundreds of thousands: the name as a plain string (a path
-  // keeps its parts as well), the two names beside it as their six random characters.
-  std::string path_;
+  // The whole path into `out`, with no allocation (Undo runs on the signal thread); false when
+  // it would not fit, which no system call would take either.
+  bool whole(char (&out)[PATH_MAX]) const noexcept;
+
+  // A run of many pictures keeps hundreds of thousands: the folder they share, each one's name
+  // in it as exactly its bytes, the two names beside it as their six random characters.
+  const std::string* folder_ = nullptr;
+  std::unique_ptr<char[]> name_;
   char temporary_[7] = {};  // empty: none made
   char aside_[7] = {};      // empty: no earlier file to keep
   State state_ = State::kNone;

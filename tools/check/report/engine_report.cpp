@@ -4,22 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "check/base/copies.h"
+#include "check/engines/class_words.h"
+#include "check/report/wrapped_text.h"
+
 namespace check {
 
 namespace {
 
 using json = nlohmann::ordered_json;
-
-std::string classText(const EngineRow& row) {
-  const Classification& r = row.result;
-  std::string text = CopyClassName(r.copyClass);
-  if (r.copyClass == CopyClass::Shifted) {
-    text += " " + std::to_string(r.dx) + "," + std::to_string(r.dy);
-  } else if (r.copyClass == CopyClass::WrongMirror) {
-    text += " (= " + r.equals + ")";
-  }
-  return text;
-}
 
 // "-" for a step the engine cannot take apart; a copy timed whole is marked "*".
 std::string ratioText(const std::optional<double>& ratio, bool whole = false) {
@@ -41,22 +34,66 @@ void printTimes(std::ostream& out, const EngineRow& row) {
   out << text;
 }
 
-void printRow(std::ostream& out, const EngineRow& row, bool timed) {
-  char text[192];
-  std::snprintf(text, sizeof text, "  %-13s %-7s %-26s %9lld %8lld", row.handler.c_str(),
-                row.recipe ? "recipe" : "natural", classText(row).c_str(), row.result.compared,
-                row.result.wrong);
+// Where a row's details (the shift in words, the call, a message) start, under its class.
+constexpr int kDetail = 13;
+
+// A call or the checker's own note wraps within the terminal's width; a message from outside
+// stays one line, as it is grepped for.
+void printDetail(std::ostream& out, const std::string& text, bool wrap = false) {
+  if (text.empty()) return;
+  const std::string line = std::string(kDetail, ' ') + text;
+  out << (wrap ? Wrapped(line, kDetail) : line + '\n');
+}
+
+void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose) {
+  char text[128];
+  std::snprintf(text, sizeof text, "    %-8s %-26s %9lld %8lld", row.recipe ? "recipe" : "natural",
+                ClassText(row.result).c_str(), row.result.compared, row.result.wrong);
   out << text;
   if (timed) printTimes(out, row);
-  out << "  " << row.call;
-  if (!row.message.empty()) out << "  (" << row.note() << ')';
   out << '\n';
+  const Classification& c = row.result;
+  if (c.copyClass == CopyClass::Shifted) {
+    printDetail(out, ShiftWords(c.dx, c.dy) + "; the uncovered strip " + StripWords(c.strip));
+  }
+  printDetail(out, c.why);
+  if (row.recipe || verbose) printDetail(out, row.call, true);
+  printDetail(out, row.note());
+  // With --probe, what the probe says of a row that is not right there.
+  if (row.diagnosis && row.diagnosis->kind != DiagnosisKind::Right) {
+    printDetail(out, "probe: " + DiagnosisLine(*row.diagnosis), true);
+  }
 }
 
 void printHeader(std::ostream& out, const EngineReport& engine) {
-  out << engine.name << ": " << (engine.version.empty() ? "version unknown" : engine.version);
-  if (!engine.format.empty()) out << "; source " << engine.format;
-  out << '\n';
+  std::string line = engine.name + ": " + VerdictShout(engine.verdict()) + "; " +
+                     (engine.version.empty() ? "version unknown" : engine.version);
+  if (!engine.format.empty()) line += "; source " + engine.format;
+  out << Wrapped(line, 4);
+}
+
+std::string solvedNote(const EngineReport& engine, const std::string& handler) {
+  for (const EngineRow& row : engine.rows) {
+    if (row.handler != handler || row.solved.empty()) continue;
+    return "; solved: " + row.solved + (row.solvedReason.empty() ? "" : ", " + row.solvedReason);
+  }
+  return "";
+}
+
+// A copy's heading and its rows.
+void printCopy(std::ostream& out, const EngineReport& engine, const std::string& handler,
+               bool timed, bool verbose) {
+  const Verdict verdict = engine.copyVerdict(handler);
+  out << "  " << CopyTitle(handler) << ": " << VerdictShout(verdict) << '\n';
+  for (const EngineRow& row : engine.rows) {
+    if (row.handler == handler) printRow(out, row, timed, verbose);
+  }
+  // A row that failed says why already.
+  const EngineRow* row = engine.naturalRow(handler);
+  if (verdict == Verdict::Failed &&
+      (row == nullptr || row->result.copyClass != CopyClass::Failed)) {
+    printDetail(out, engine.unsolvedNote() + solvedNote(engine, handler), true);
+  }
 }
 
 bool timed(const EngineMatrix& matrix) {
@@ -66,6 +103,39 @@ bool timed(const EngineMatrix& matrix) {
     }
   }
   return false;
+}
+
+// What the solver found for a copy with no right call, in short.
+
+// At most this many mismatches of each axis in a row's JSON; their count is there too.
+constexpr std::size_t kListedMismatches = 64;
+
+json mismatchesJson(const std::vector<Mismatch>& found) {
+  json list = json::array();
+  const auto source = [](int s) { return s == kNoSource ? json(nullptr) : json(s); };
+  for (std::size_t k = 0; k < std::min(found.size(), kListedMismatches); ++k) {
+    list.push_back({{"dest", found[k].dest},
+                    {"engine", source(found[k].engine)},
+                    {"platform", source(found[k].platform)}});
+  }
+  return list;
+}
+
+json diagnosisJson(const Diagnosis& d) {
+  const auto orNone = [](const std::string& text) {
+    return text.empty() ? json(nullptr) : json(text);
+  };
+  return {{"kind", DiagnosisKindName(d.kind)},
+          {"line", DiagnosisLine(d)},
+          {"dx", d.dx},
+          {"dy", d.dy},
+          {"mismatching_columns", d.columns.size()},
+          {"mismatching_rows", d.rows.size()},
+          {"columns", mismatchesJson(d.columns)},
+          {"rows", mismatchesJson(d.rows)},
+          {"pattern", orNone(d.pattern)},
+          {"edge", orNone(d.edge)},
+          {"coverage", orNone(d.coverage)}};
 }
 
 json orNull(const std::optional<double>& value) {
@@ -81,15 +151,33 @@ void addTimes(json& item, const CopyTimes& times, const CopyTimes& ratios) {
   item["time_ratio"] = ratios.copy;
 }
 
+std::string copyDoes(const std::string& handler) {
+  const CopyCase* copy = CopyOf(handler);
+  return copy != nullptr ? CopyDoes(*copy) : std::string();
+}
+
+// Each copy once: what it does and its verdict.
+json copiesJson(const EngineReport& engine) {
+  json copies = json::array();
+  for (const std::string& handler : engine.handlers()) {
+    const CopyCase* copy = CopyOf(handler);
+    copies.push_back({{"handler", handler},
+                      {"target", copy != nullptr ? copy->target : ""},
+                      {"does", copyDoes(handler)},
+                      {"verdict", VerdictName(engine.copyVerdict(handler))}});
+  }
+  return copies;
+}
+
 }  // namespace
 
-void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
+void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix, bool verbose) {
   const bool withTime = timed(matrix);
   out << "\nengines: the same copies through each drawing engine, judged by the platform's "
          "rule\n";
-  char header[192];
-  std::snprintf(header, sizeof header, "  %-13s %-7s %-26s %9s %8s%s  %s", "handler", "idiom",
-                "class", "compared", "wrong", withTime ? "   time upload   read" : "", "call");
+  char header[128];
+  std::snprintf(header, sizeof header, "    %-8s %-26s %9s %8s%s", "idiom", "class", "compared",
+                "wrong", withTime ? "   time upload   read" : "");
   for (const EngineReport& engine : matrix.engines) {
     if (!engine.available) {
       out << engine.name << ": unavailable: " << engine.reason << '\n';
@@ -97,17 +185,18 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix) {
     }
     printHeader(out, engine);
     out << header << '\n';
-    for (const EngineRow& row : engine.rows) printRow(out, row, withTime);
-    for (const std::string& handler : engine.unsolved) {
-      out << "  " << handler << ": " << engine.unsolvedNote() << '\n';
+    for (const std::string& handler : engine.handlers()) {
+      printCopy(out, engine, handler, withTime, verbose);
     }
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
   if (withTime) {
-    out << "time: the median of each copy alone; upload: of the picture into the engine and "
-           "the destination made white; read: of the result into 32-bit rows; each over gdi's "
-           "copy alone of the same case in this run (lower is faster)\n"
-           "-: a step the engine does inside its copy; *: a copy timed whole (no steps)\n";
+    out << Wrapped(
+               "time: the median of each copy alone; upload: of the picture into the engine and "
+               "the destination made white; read: of the result into 32-bit rows; each over gdi's "
+               "copy alone of the same case in this run (lower is faster)",
+               0)
+        << "-: a step the engine does inside its copy; *: a copy timed whole (no steps)\n";
   }
 }
 
@@ -131,6 +220,7 @@ json EngineJson(const std::vector<EngineReport>& engines) {
     for (const EngineRow& row : engine.rows) {
       json item{{"handler", row.handler},
                 {"target", row.target},
+                {"does", copyDoes(row.handler)},
                 {"idiom", row.recipe ? "recipe" : "natural"},
                 {"call", row.call},
                 {"class", CopyClassName(row.result.copyClass)},
@@ -138,9 +228,21 @@ json EngineJson(const std::vector<EngineReport>& engines) {
                 {"dy", row.result.dy},
                 {"compared", row.result.compared},
                 {"wrong", row.result.wrong}};
+      if (row.result.copyClass == CopyClass::Shifted) {
+        item["shift"] = ShiftWords(row.result.dx, row.result.dy);
+        item["strip"] = StripFillName(row.result.strip);
+      }
+      if (!row.result.why.empty()) item["why"] = row.result.why;
       if (!row.result.equals.empty()) item["equals"] = row.result.equals;
       if (!row.message.empty()) item["message"] = row.message;
       if (row.times && row.ratios) addTimes(item, *row.times, *row.ratios);
+      if (row.diagnosis) item["diagnosis"] = diagnosisJson(*row.diagnosis);
+      if (!row.solved.empty()) {
+        item["recipe"] = {
+            {"call", row.recipe ? json(row.call) : json(nullptr)},
+            {"solved", row.solved},
+            {"reason", row.solvedReason.empty() ? json(nullptr) : json(row.solvedReason)}};
+      }
       rows.push_back(std::move(item));
     }
     json unsolved = json::array();
@@ -151,7 +253,9 @@ json EngineJson(const std::vector<EngineReport>& engines) {
               {"reason", engine.available ? json(nullptr) : json(engine.reason)},
               {"format", engine.format},
               {"rows", std::move(rows)},
-              {"unsolved", std::move(unsolved)}};
+              {"unsolved", std::move(unsolved)},
+              {"copies", copiesJson(engine)},
+              {"verdict", VerdictName(engine.verdict())}};
     if (!engine.stopped.empty()) item["stopped"] = engine.stopped;
     out.push_back(std::move(item));
   }

@@ -75,7 +75,7 @@ struct PageEngine {
 
 // The run's verdict as the page opens with it: its word and the exit status.
 struct PageVerdict {
-  std::string word;  // "right", "wrong", "unusable"
+  std::string word;  // "right", "mended", "failed", "unusable": RunVerdict's
   int status = 0;
 };
 

@@ -33,25 +33,13 @@ void put(std::FILE* file, std::string_view text) {
 
 // The copy that goes to `target`, in words: "mirrored top to bottom" (a stretched copy's
 // handler says that it is stretched).
-std::string copyWords(std::string_view target);
-
-std::string mirrorWords(Mirror mirror) {
-  switch (mirror) {
-    case Mirror::None:
-      return "straight";
-    case Mirror::Vertical:
-      return "mirrored top to bottom";
-    case Mirror::Horizontal:
-      return "mirrored left to right";
-    case Mirror::Both:
-      return "mirrored both ways";
-  }
-  return "";
-}
-
 std::string copyWords(std::string_view target) {
   for (const CopyCase& copy : Copies()) {
-    if (copy.target == target) return mirrorWords(copy.mirror);
+    if (copy.target != target) continue;
+    return CopyDoes({.handler = copy.handler,
+                     .target = copy.target,
+                     .mirror = copy.mirror,
+                     .stretched = false});
   }
   return "";
 }
@@ -131,17 +119,8 @@ bool plainShellByte(unsigned char c) {
 
 }  // namespace
 
-std::string ShiftWords(int dx, int dy) {
-  const auto part = [](int by, const char* less, const char* more) {
-    if (by == 0) return std::string();
-    return std::to_string(by < 0 ? -by : by) + " px too " + (by < 0 ? less : more);
-  };
-  const std::string up = part(dy, "high", "low"), across = part(dx, "far left", "far right");
-  return up.empty() || across.empty() ? up + across : up + ", " + across;
-}
-
-PageVerdict PageVerdictOf(int status) {
-  return {.word = VerdictOfStatus(status), .status = status};
+PageVerdict PageVerdictOf(const RunVerdict& verdict) {
+  return {.word = VerdictName(verdict.verdict), .status = verdict.status()};
 }
 
 std::string ShellWord(std::string_view text) {
@@ -224,7 +203,7 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
   for (std::size_t i = 0; i < operations.size() && i < result.report.panes.size(); ++i) {
     const Operation& operation = operations[i];
     const PaneResult& pane = result.report.panes[i];
-    PageRow row = windowRow(pane, "StretchBlt, " + mirrorWords(operation.mirror));
+    PageRow row = windowRow(pane, "StretchBlt, " + copyWords(operation.target));
     const gdi::Dib* target = PixelsOf(*(form.*operation.pane));
     if (target != nullptr) {
       const std::string stem = operation.target;

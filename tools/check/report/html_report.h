@@ -11,10 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "check/engines/class_words.h"
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
 #include "check/report/html_page.h"
 #include "check/report/spill_file.h"
+#include "check/run/run_verdict.h"
 #include "check/window/form_run.h"
 #include "check/window/stretch_check.h"
 
@@ -61,12 +63,8 @@ class HtmlReport {
   std::unordered_map<std::uint64_t, PagePicture> written_;  // this section's, by fingerprint
 };
 
-// The verdict the page opens with, of the run's exit status.
-PageVerdict PageVerdictOf(int status);
-
-// A shift in words: dy -1 (the engine's picture one pixel up) is "1 px too high", dx -1 "1 px
-// too far left"; both "1 px too high, 1 px too far left".
-std::string ShiftWords(int dx, int dy);
+// The verdict the page opens with: the run's, which gives the exit status.
+PageVerdict PageVerdictOf(const RunVerdict& verdict);
 
 // The facts of the run for the page: the command line (each argument as a shell word), the
 // date (UTC), the machine (uname) and its processor.

@@ -1,6 +1,8 @@
 #include "check/report/json_report.h"
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
+#include "check/base/verdict.h"
 
 namespace check {
 
@@ -36,12 +38,18 @@ json sourceJson(const SourceInfo& source) {
 }
 
 const char* verdict(bool right) {
-  return right ? "right" : "wrong";
+  return VerdictName(right ? Verdict::Right : Verdict::Failed);
 }
 
 json operationJson(const PaneResult& pane) {
-  json out{{"handler", pane.handler},         {"target", pane.target},     {"width", pane.width},
-           {"height", pane.height},           {"compared", pane.compared}, {"wrong", pane.wrong},
+  const CopyCase* copy = CopyOf(pane.handler);
+  json out{{"handler", pane.handler},
+           {"target", pane.target},
+           {"does", copy != nullptr ? CopyDoes(*copy) : std::string()},
+           {"width", pane.width},
+           {"height", pane.height},
+           {"compared", pane.compared},
+           {"wrong", pane.wrong},
            {"verdict", verdict(pane.right())}};
   if (!pane.problem.empty()) out["problem"] = pane.problem;
   return out;

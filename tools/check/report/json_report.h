@@ -9,12 +9,12 @@ namespace check {
 
 // The version of the JSON's fields, every output's first member ("schema"): one more whenever
 // a field is added, removed or changes its meaning, so that a program reading it can tell.
-inline constexpr int kJsonSchema = 1;
+inline constexpr int kJsonSchema = 2;  // 2: the verdicts right, mended, failed; status; words
 
 // {"source": {"file", "format", "bitCount", "compression", "colourTable", "masks", "rowOrder",
 //  "width", "height"}, "pane": {"width", "height"}, "operations": [{"handler", "target",
-//  "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",
-//  "secondRoundUnchanged", "verdict"}. A verdict is "right" or "wrong"; "file" is null for the
+//  "does", "width", "height", "compared", "wrong", "verdict", "problem"?}], "sourceUnchanged",
+//  "secondRoundUnchanged", "verdict"}. A verdict is "right" or "failed"; "file" is null for the
 // stored picture, and a name's bytes that are not UTF-8 are written as \xHH (ValidUtf8).
 nlohmann::ordered_json JsonReport(const RunResult& result);
 

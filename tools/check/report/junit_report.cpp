@@ -7,7 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
+#include "check/engines/class_words.h"
 #include "check/report/engine_report.h"
 
 namespace check {
@@ -29,6 +31,7 @@ struct Suite {
   std::string name;
   double seconds = 0;
   std::vector<Case> cases;
+  std::vector<std::pair<std::string, std::string>> properties;  // the verdicts it belongs to
   int count(Case::Kind kind) const {
     return static_cast<int>(std::count_if(cases.begin(), cases.end(),
                                           [kind](const Case& c) { return c.kind == kind; }));
@@ -45,30 +48,28 @@ std::string counts(long long wrong, long long compared) {
   return std::to_string(wrong) + " of " + std::to_string(compared) + " pixels wrong";
 }
 
+// The copy in words first: "Button2Click -> Image3, mirrored top to bottom: ".
+std::string titled(const std::string& handler, const std::string& text) {
+  return CopyTitle(handler) + ": " + text;
+}
+
 Suite windowSuite(const PictureRun& run) {
-  Suite suite{run.name() + " / window", run.seconds, {}};
+  Suite suite{run.name() + " / window", run.seconds, {}, {}};
   for (const PaneResult& pane : run.result->report.panes) {
     Case c(pane.handler + " " + pane.target);
     if (!pane.problem.empty()) {
       c.kind = Case::Kind::kFailure;
       c.type = "wrong";
-      c.message = MessageLine(pane.problem);
+      c.message = titled(pane.handler, MessageLine(pane.problem));
     } else if (!pane.right()) {
       c.kind = Case::Kind::kFailure;
       c.type = "wrong";
-      c.message = "wrong: " + counts(pane.wrong, pane.compared);
+      c.message = titled(pane.handler, "wrong: " + counts(pane.wrong, pane.compared));
     }
     suite.cases.push_back(std::move(c));
   }
+  suite.properties.push_back({"verdict", VerdictName(run.windowVerdict())});
   return suite;
-}
-
-std::string rowText(const EngineRow& row) {
-  std::string text = CopyClassName(row.result.copyClass);
-  if (row.result.copyClass == CopyClass::Shifted) {
-    text += " " + std::to_string(row.result.dx) + "," + std::to_string(row.result.dy);
-  }
-  return text;
 }
 
 // The engine's verdict on one copy: right when any row of it is, else its first natural row's.
@@ -80,24 +81,29 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (row.handler != handler) continue;
     if (first == nullptr) first = &row;
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
-    c.output += std::string(row.recipe ? "recipe " : "natural ") + rowText(row) + " (" +
-                counts(row.result.wrong, row.result.compared) + "): " + MessageLine(row.call) +
+    c.output += std::string(row.recipe ? "recipe " : "natural ") + ClassSentence(row.result) +
+                " (" + counts(row.result.wrong, row.result.compared) +
+                "): " + MessageLine(row.call) +
                 (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
   if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
+  c.output = titled(handler, std::string("verdict ") + VerdictName(engine.copyVerdict(handler))) +
+             "\n" + c.output;
   if (right == nullptr) {
     c.kind = Case::Kind::kFailure;
     c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
-    c.message = first != nullptr
-                    ? rowText(*first) + ": " + counts(first->result.wrong, first->result.compared)
-                    : "no row of this copy";
+    c.message =
+        titled(handler, first != nullptr ? ClassSentence(first->result) + ": " +
+                                               counts(first->result.wrong, first->result.compared)
+                                         : "no row of this copy");
   }
   return c;
 }
 
 Suite engineSuite(const PictureRun& run, const EngineReport& engine) {
-  Suite suite{run.name() + " / " + engine.name, engine.seconds, {}};
+  Suite suite{run.name() + " / " + engine.name, engine.seconds, {}, {}};
+  suite.properties.push_back({"verdict", VerdictName(engine.verdict())});
   for (const PaneResult& pane : run.result->report.panes) {
     if (engine.available) {
       suite.cases.push_back(engineCase(engine, pane.handler, pane.target));
@@ -123,7 +129,7 @@ std::vector<Suite> suitesOf(const PictureRun& run) {
     Case c("picture");
     c.kind = Case::Kind::kError;
     c.message = run.problem;
-    return {Suite{run.name(), 0, {std::move(c)}}};
+    return {Suite{run.name(), 0, {std::move(c)}, {}}};
   }
   std::vector<Suite> suites{windowSuite(run)};
   if (run.engines) {
@@ -186,6 +192,15 @@ void writeCase(std::string& xml, const Suite& suite, const Case& c) {
   xml += "    </testcase>\n";
 }
 
+void writeProperties(std::string& xml, const std::vector<std::pair<std::string, std::string>>& of) {
+  xml += "    <properties>\n";
+  for (const auto& [name, value] : of) {
+    xml += "      <property name=\"" + MarkupEscaped(name) + "\" value=\"" + MarkupEscaped(value) +
+           "\"/>\n";
+  }
+  xml += "    </properties>\n";
+}
+
 void put(std::FILE* out, std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
     throw std::runtime_error(std::strerror(errno));
@@ -196,10 +211,12 @@ void put(std::FILE* out, std::string_view text) {
 
 void JunitReport::Add(const PictureRun& run) {
   std::string xml;
-  for (const Suite& suite : suitesOf(run)) {
+  for (Suite& suite : suitesOf(run)) {
     const Totals totals = totalsOf(suite);
     add(totals_, totals);
     xml += "  <testsuite name=\"" + MarkupEscaped(suite.name) + "\"" + attributes(totals) + ">\n";
+    suite.properties.push_back({"picture verdict", VerdictName(run.verdict())});
+    writeProperties(xml, suite.properties);
     for (const Case& c : suite.cases) writeCase(xml, suite, c);
     xml += "  </testsuite>\n";
   }
@@ -207,11 +224,15 @@ void JunitReport::Add(const PictureRun& run) {
   suites_->Append(xml);
 }
 
-void JunitReport::WriteTo(std::FILE* out) {
+void JunitReport::WriteTo(std::FILE* out, const RunVerdict& verdict) {
   put(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"stretchblt-check\"" +
                attributes(totals_) + ">\n");
   if (suites_) suites_->CopyTo(out);
-  put(out, "</testsuites>\n");
+  // The run's verdict, known once every picture's suites are out, in a suite of no testcase.
+  std::string xml = "  <testsuite name=\"verdict\"" + attributes({}) + ">\n";
+  writeProperties(xml, {{"run verdict", VerdictName(verdict.verdict)},
+                        {"exit status", std::to_string(verdict.status())}});
+  put(out, xml + "  </testsuite>\n</testsuites>\n");
 }
 
 }  // namespace check

@@ -8,6 +8,7 @@
 
 #include "check/report/spill_file.h"
 #include "check/run/picture_run.h"
+#include "check/run/run_verdict.h"
 
 namespace check {
 
@@ -22,6 +23,8 @@ namespace check {
 //   named on its own (the run fails then);
 // - a picture that cannot be used, or whose copy failed, is one suite "PICTURE" with one
 //   testcase holding an <error> with the reason.
+// Each suite has the properties "verdict" (the window's or the engine's) and "picture verdict";
+// a last suite "verdict", of no testcase, has "run verdict" and "exit status".
 // Times, in seconds: a suite's is how long its part of the run took; a testcase's is the copy's
 // median with --time, and absent without. PICTURE is the file's name as OneLine writes it
 // ("the stored picture" for none), so the XML holds no control character.
@@ -36,8 +39,9 @@ class JunitReport {
   // A picture that has ended. Throws OutputError when the disk refuses.
   void Add(const PictureRun& run);
 
-  // The whole file. Throws std::runtime_error with the system's reason.
-  void WriteTo(std::FILE* out);
+  // The whole file, with the run's `verdict` last. Throws std::runtime_error with the system's
+  // reason.
+  void WriteTo(std::FILE* out, const RunVerdict& verdict);
 
   // The counts and time of testcases, or of suites added up.
   struct Totals {

@@ -8,6 +8,9 @@
 #include "check/report/engine_report.h"
 #include "check/report/json_report.h"
 #include "check/report/text_report.h"
+#include "check/report/verdict_matrix.h"
+#include "check/report/wrapped_text.h"
+#include "check/run/run_verdict.h"
 #include "check/window/stretch_check.h"
 
 namespace check {
@@ -16,9 +19,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
-
-// A picture's verdict in the table, by its status.
-constexpr const char* kVerdicts[] = {"right", "WRONG", "UNUSABLE"};
 
 std::vector<fs::path> savedPaths(const PictureRun& run, const fs::path* saveDir) {
   std::vector<fs::path> paths;
@@ -31,20 +31,11 @@ std::string fileName(const PictureRun& run) {
   return run.file ? run.file->string() : std::string();
 }
 
-// The window's verdict above is its own; the engines that do not pass make the run's wrong.
-void printEnginesVerdict(std::ostream& out, const EngineMatrix& matrix) {
-  std::string failing;
-  for (const EngineReport& engine : matrix.engines) {
-    if (!engine.passes()) failing += (failing.empty() ? "" : ", ") + engine.name;
-  }
-  if (!failing.empty()) out << "verdict with the engines: WRONG: " << failing << '\n';
-}
-
 void printOne(std::ostream& out, const PictureRun& run, const Options& options,
               const fs::path* saveDir) {
   if (!run.result) {
     out << "source: " << OneLine(fileName(run)) << '\n'
-        << "verdict: " << (run.unusable ? "UNUSABLE: " : "WRONG: ") << run.problem << '\n';
+        << VerdictShout(run.verdict()) << ": " << run.problem << '\n';
     return;
   }
   PrintTextReport(out, *run.result);
@@ -52,28 +43,24 @@ void printOne(std::ostream& out, const PictureRun& run, const Options& options,
     out << "stretched onto " << StretchedOnto(options) << '\n';
   }
   if (run.engines) {
-    PrintEngineMatrix(out, *run.engines);
-    printEnginesVerdict(out, *run.engines);
+    PrintEngineMatrix(out, *run.engines, options.verbose);
+    PrintVerdictMatrix(out, run);
   }
   for (const fs::path& path : savedPaths(run, saveDir)) {
     out << "saved " << OneLine(path.string()) << '\n';
   }
 }
 
-int worstStatus(const std::vector<PictureRun>& runs) {
-  int worst = 0;
-  for (const PictureRun& run : runs) worst = std::max(worst, run.status());
-  return worst;
-}
-
 void printSummary(std::ostream& out, const std::vector<PictureRun>& runs) {
-  int counts[3] = {};
-  for (const PictureRun& run : runs) ++counts[run.status()];
-  out << "\npictures: " << runs.size() << " (" << counts[0] << " right, " << counts[1] << " wrong, "
-      << counts[2] << " unusable)\n";
+  int counts[5] = {};
+  for (const PictureRun& run : runs) ++counts[static_cast<int>(run.verdict())];
+  const auto count = [&counts](Verdict v) { return counts[static_cast<int>(v)]; };
+  out << "\npictures: " << runs.size() << " (" << count(Verdict::Right) << " right, "
+      << count(Verdict::Mended) << " mended, " << count(Verdict::Failed) << " failed, "
+      << count(Verdict::Unusable) << " unusable)\n";
   for (const PictureRun& run : runs) {
     char verdict[16];
-    std::snprintf(verdict, sizeof verdict, "  %-9s ", kVerdicts[run.status()]);
+    std::snprintf(verdict, sizeof verdict, "  %-9s ", VerdictShout(run.verdict()));
     // A picture's problem names its file already.
     const std::string name = OneLine(fileName(run));
     if (run.problem.starts_with(name + ": ")) {
@@ -82,7 +69,16 @@ void printSummary(std::ostream& out, const std::vector<PictureRun>& runs) {
       out << verdict << name << (run.problem.empty() ? "" : "  (" + run.problem + ")") << '\n';
     }
   }
-  out << "verdict: " << kVerdicts[worstStatus(runs)] << '\n';
+}
+
+// The lines that end the text of a run: one per failed part, then the verdict and the status.
+std::string verdictLines(const RunVerdict& verdict, bool withPictures) {
+  std::string text;
+  for (const FailedPart& part : verdict.failed) {
+    text += Wrapped("FAILED " + part.line(withPictures), 7);
+  }
+  return text + "verdict: " + VerdictShout(verdict.verdict) + " (exit status " +
+         std::to_string(verdict.status()) + ")\n";
 }
 
 json stretchJson(const Options& options) {
@@ -96,12 +92,13 @@ json oneJson(const PictureRun& run, const Options& options, const fs::path* save
   if (run.result) {
     object = JsonReport(*run.result);
     if (run.engines) object["engines"] = EngineJson(run.engines->engines);
-    object["verdict"] = VerdictOfStatus(run.status());  // an engine that fails makes it wrong
+    object["windowVerdict"] = VerdictName(run.windowVerdict());
   } else {
     object["source"] = {{"file", ValidUtf8(fileName(run))}};
-    object["verdict"] = VerdictOfStatus(run.status());
     object["problem"] = run.problem;  // a MessageLine already
   }
+  object["verdict"] = VerdictName(run.verdict());
+  object["status"] = run.status();
   if (!many && options.stretch) object["stretch"] = stretchJson(options);
   if (saveDir != nullptr) {
     object["saved"] = json::array();
@@ -114,17 +111,14 @@ json oneJson(const PictureRun& run, const Options& options, const fs::path* save
 
 }  // namespace
 
-const char* VerdictOfStatus(int status) noexcept {
-  return status == 0 ? "right" : status == 1 ? "wrong" : "unusable";
-}
-
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
-                   const fs::path* saveDir, bool many) {
+                   const fs::path* saveDir, bool many, std::string_view before) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (i > 0) out << '\n';
     printOne(out, runs[i], options, saveDir);
   }
   if (many) printSummary(out, runs);
+  out << before << verdictLines(VerdictOf(runs), many);
 }
 
 void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
@@ -137,7 +131,9 @@ void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
   } else {
     object["pictures"] = json::array();
     if (options.stretch) object["stretch"] = stretchJson(options);
-    object["verdict"] = VerdictOfStatus(worstStatus(runs));
+    const RunVerdict verdict = VerdictOf(runs);
+    object["verdict"] = VerdictName(verdict.verdict);
+    object["status"] = verdict.status();
   }
   for (const auto& [key, value] : after.items()) object[key] = value;
   std::string text = object.dump(2);

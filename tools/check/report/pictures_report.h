@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "check/cli/options.h"
@@ -13,22 +14,21 @@
 
 namespace check {
 
-// `saveDir`: where --save put the runs' outputs (PictureRun::outputs), or null.
+// `saveDir`: where --save put the runs' outputs (PictureRun::outputs), or null. The verdict's
+// lines come last, after `before` (whole lines: where the page was written, say).
 void PrintPictures(std::ostream& out, const std::vector<PictureRun>& runs, const Options& options,
-                   const std::filesystem::path* saveDir, bool many);
+                   const std::filesystem::path* saveDir, bool many, std::string_view before = {});
 
 // Writes the JSON of the run, indented by two, and a newline, its first member "schema"
-// (kJsonSchema). One picture: the object of
-// json_report.h with "engines", "stretch" and "saved" as the options ask. Many: {"pictures":
-// [one object per picture, without "stretch"], "stretch", "verdict"}, each picture's object
-// made as it is written; a picture that could not be used, or whose copy failed, is {"source":
-// {"file"}, "verdict": "unusable" or "wrong", "problem"}. The run's verdict is the worst of its
-// pictures'. The members of `after` follow the others.
+// (kJsonSchema). One picture: the object of json_report.h with "windowVerdict", "engines",
+// "stretch" and "saved" as the options ask, its "verdict" the picture's (the window's and its
+// engines'), then "status". Many: {"pictures": [one object per picture, without "stretch"],
+// "stretch", "verdict", "status"}, each picture's object made as it is written; a picture that
+// could not be used, or whose copy failed, is {"source": {"file"}, "problem", "verdict":
+// "unusable" or "failed", "status"}. Every verdict and status is RunVerdict's (run_verdict.h),
+// the one the exit status is made from. The members of `after` follow the others.
 void WritePicturesJson(std::ostream& out, const std::vector<PictureRun>& runs,
                        const Options& options, const std::filesystem::path* saveDir, bool many,
                        const nlohmann::ordered_json& after);
-
-// "right", "wrong" or "unusable", for status 0, 1 or 2.
-const char* VerdictOfStatus(int status) noexcept;
 
 }  // namespace check

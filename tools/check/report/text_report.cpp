@@ -1,6 +1,8 @@
 #include "check/report/text_report.h"
 
+#include "check/base/copies.h"
 #include "check/base/printable.h"
+#include "check/base/verdict.h"
 
 #include <cstdio>
 #include <string>
@@ -9,17 +11,20 @@ namespace check {
 
 namespace {
 
-std::string verdictOf(const PaneResult& pane) {
-  if (pane.right()) return "right";
-  return pane.problem.empty() ? "WRONG" : pane.problem;
+const char* verdictOf(const PaneResult& pane) {
+  return VerdictShout(pane.right() ? Verdict::Right : Verdict::Failed);
 }
 
 std::string line(const PaneResult& pane) {
   const std::string size = std::to_string(pane.width) + " x " + std::to_string(pane.height);
-  char text[128];
-  std::snprintf(text, sizeof text, "%-14s %-8s %-12s %10lld %8lld  ", pane.handler.c_str(),
-                pane.target.c_str(), size.c_str(), pane.compared, pane.wrong);
-  return text + verdictOf(pane);
+  const CopyCase* copy = CopyOf(pane.handler);
+  char text[160];
+  std::snprintf(text, sizeof text, "%-14s %-8s %-12s %10lld %8lld  %-7s %s", pane.handler.c_str(),
+                pane.target.c_str(), size.c_str(), pane.compared, pane.wrong, verdictOf(pane),
+                copy != nullptr ? CopyDoes(*copy).c_str() : "");
+  std::string out = text;
+  if (!pane.problem.empty()) out += " (" + pane.problem + ")";
+  return out;
 }
 
 const char* yesNo(bool value) {
@@ -36,14 +41,14 @@ void PrintTextReport(std::ostream& out, const RunResult& result) {
       << (source.topDown ? "top-down" : "bottom-up") << '\n';
   out << "panes: " << result.pane.width << " x " << result.pane.height << "\n\n";
   char header[128];
-  std::snprintf(header, sizeof header, "%-14s %-8s %-12s %10s %8s  %s", "handler", "target", "size",
-                "compared", "wrong", "verdict");
+  std::snprintf(header, sizeof header, "%-14s %-8s %-12s %10s %8s  %-7s %s", "handler", "target",
+                "size", "compared", "wrong", "verdict", "copy");
   out << header << '\n';
   for (const PaneResult& pane : result.report.panes) out << line(pane) << '\n';
   out << "source pane unchanged: " << yesNo(result.report.sourceUnchanged) << '\n';
   out << "second round of clicks changes nothing: " << yesNo(result.report.secondRoundUnchanged)
       << '\n';
-  out << "verdict: " << (result.right() ? "right" : "WRONG") << '\n';
+  out << "window: " << VerdictShout(result.right() ? Verdict::Right : Verdict::Failed) << '\n';
 }
 
 }  // namespace check

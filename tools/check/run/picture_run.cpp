@@ -1,5 +1,7 @@
 #include "check/run/picture_run.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -154,10 +156,11 @@ class OnePicture {
   void runEngines(TForm1& form) {
     const gdi::Dib* source = PixelsOf(*form.Image1);
     if (options_.engines.empty() || source == nullptr) return;
-    EngineMatrix matrix = RunEngines(
-        *source, run_.result->pane, options_.stretch, StretchModeOf(options_),
-        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr),
-        &budget_);
+    EngineRequest request =
+        EngineRequestOf(options_.engines, options_.time, outputs_ != nullptr || page_ != nullptr);
+    request.probe = options_.probe;
+    EngineMatrix matrix = RunEngines(*source, run_.result->pane, options_.stretch,
+                                     StretchModeOf(options_), request, &budget_);
     if (page_ != nullptr) page_->Engines(matrix);
     if (outputs_ != nullptr) {
       for (EnginePicture& picture : EnginePictures(matrix)) {
@@ -201,10 +204,21 @@ std::string PictureRun::name() const {
   return file ? OneLine(file->string()) : std::string("the stored picture");
 }
 
+Verdict PictureRun::windowVerdict() const {
+  if (unusable) return Verdict::Unusable;
+  return result && result->right() ? Verdict::Right : Verdict::Failed;
+}
+
+Verdict PictureRun::verdict() const {
+  Verdict worst = windowVerdict();
+  if (engines) {
+    for (const EngineReport& engine : engines->engines) worst = Worst(worst, engine.verdict());
+  }
+  return worst;
+}
+
 int PictureRun::status() const {
-  if (unusable) return 2;
-  if (!result || !result->right()) return 1;
-  return engines && !engines->passes() ? 1 : 0;
+  return ExitStatusOf(verdict());
 }
 
 std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget,
@@ -232,6 +246,11 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
     if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
     if (page != nullptr) page->End(run);
     if (callbacks.ended) callbacks.ended(run);
+    // What the pictures let go of goes back to the system: their large buffers (the window's
+    // rendering, the encoders') would otherwise stay in the heap between the small results that
+    // outlive them, and the run's memory would grow with the count of pictures. Every 32nd: the
+    // pages taken again after each trim cost a quarter of the run's time at every picture.
+    if (i % 32 == 31) ::malloc_trim(0);
   }
   return runs;
 }

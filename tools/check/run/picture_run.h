@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/base/memory_budget.h"
+#include "check/base/verdict.h"
 #include "check/cli/options.h"
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
@@ -38,7 +39,13 @@ struct PictureRun {
   // Its file's name for a person (OneLine), or "the stored picture".
   std::string name() const;
 
-  // 0 every copy right (and every engine passes), 1 a copy wrong or failed, 2 unusable.
+  // The window's own copies: Right, or Failed (a copy wrong or failed, the source pane
+  // changed, a second round of clicks changed a pane); Unusable when the picture could not be
+  // used.
+  Verdict windowVerdict() const;
+  // The worst of the window's and the engines'.
+  Verdict verdict() const;
+  // ExitStatusOf(verdict()): 0 right or mended, 1 failed, 2 unusable.
   int status() const;
 };
 

@@ -9,6 +9,7 @@
 #include "copy/row_kernel_memo.h"
 #include "copy/stretch_job.h"
 #include "gdi/bitmap_access.h"
+#include "gdi/stretch_route.h"
 #include "handles/handle_table.h"
 #include "kernels/row_kernel.h"
 #include "palette/colour_map_cache.h"
@@ -254,6 +255,33 @@ CopyJob::CopyJob(const AxisCall& xCall, const AxisCall& yCall, const Dib& source
 
 }  // namespace gdi
 
+namespace {
+
+gdi::StretchRoute& route() {
+  static gdi::StretchRoute installed;
+  return installed;
+}
+
+// The route's own calls, and any made while it runs, are the core's.
+bool routing = false;
+
+bool routed(const gdi::StretchCall& call) {
+  if (!route() || routing) return false;
+  routing = true;
+  struct Done {
+    ~Done() { routing = false; }
+  } done;
+  return route()(call);
+}
+
+}  // namespace
+
+gdi::StretchRoute gdi::SetStretchRoute(StretchRoute next) {
+  StretchRoute previous = std::move(route());
+  route() = std::move(next);
+  return previous;
+}
+
 // Only SRCCOPY is supported, between bitmaps of any two formats; any other rop fails. A zero
 // extent copies nothing and succeeds, as an empty rectangle does on the platform. Shrinking
 // follows the destination DC's stretch mode (gdi.h).
@@ -265,6 +293,18 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   const gdi::DcObject* source = table.dc(hdcSrc);
   if (target == nullptr || source == nullptr) return FALSE;
   if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
+  if (routed({.dest = hdcDest,
+              .xDest = xDest,
+              .yDest = yDest,
+              .wDest = wDest,
+              .hDest = hDest,
+              .source = hdcSrc,
+              .xSrc = xSrc,
+              .ySrc = ySrc,
+              .wSrc = wSrc,
+              .hSrc = hSrc})) {
+    return TRUE;
+  }
   try {
     gdi::Copy({xDest, wDest, xSrc, wSrc}, {yDest, hDest, ySrc, hSrc}, source->selected->dib,
               target->selected->dib, target->stretchMode);

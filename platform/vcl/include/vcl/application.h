@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "vcl/form.h"
@@ -49,6 +50,11 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// What a program's library adds to the main form (the window's engine view): called by Run in
+// the order added, once the form's layout is read, before the loupe watches it and it shows.
+using TMainFormExtension = std::function<void(TCustomForm&)>;
+void AddMainFormExtension(TMainFormExtension extension);
 
 // Runs an event handler as the event dispatch does: an exception that escapes it goes to the
 // application object, never further.

@@ -3,9 +3,11 @@
 // needs a display.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vcl/version_info.h"
 
@@ -25,8 +27,26 @@ struct TCommandLineAnswer {
   std::string err;
   int exitCode = 0;
 };
+
+// An option of the program's own that takes one value (the window's --engine NAME), added by a
+// program's library before Initialize: accepted beside the standard ones, at most once, and
+// listed in --help. `take` gets its value once the whole line is judged and the program is to
+// run; it throws std::invalid_argument, with a message that says what is wrong, to refuse it.
+struct TValueOption {
+  std::string name;   // "--engine"
+  std::string value;  // "NAME"
+  std::string help;   // the rest of its --help line
+  std::function<void(const std::string&)> take;
+};
+void AddValueOption(TValueOption option);
+const std::vector<TValueOption>& ValueOptions();
+
+// With `options`, an argument that names one is taken with the one after it as its value; a
+// missing value or a second one is a usage error too. Nothing (the program runs) when every
+// argument is such an option's. `take` is not called here.
 std::optional<TCommandLineAnswer> AnswerStandardOptions(std::span<const std::string> arguments,
-                                                        const TVersionInfo& version);
+                                                        const TVersionInfo& version,
+                                                        std::span<const TValueOption> options = {});
 
 // A program opts in by linking vcl_standard_options, whose static object calls this; from then
 // on TApplication::Initialize() answers the standard options first and, when they ask it to,

@@ -73,8 +73,12 @@ class TControl : public TComponent {
 
   static const PropertyTable& ClassProperties();
   const PropertyTable& Properties() const override { return ClassProperties(); }
-  // Binds an event property ("OnClick") from a stored layout; false when there is none.
-  virtual bool SetEventHandler(std::string_view name, TNotifyEvent handler);
+  // Binds an event property ("OnClick") from a stored layout to the form's method `method`
+  // ("Button1Click"); false when there is none.
+  virtual bool SetEventHandler(std::string_view name, TNotifyEvent handler,
+                               std::string method = {});
+  // The name of the form's method OnClick was bound to by the layout; empty for none.
+  const std::string& OnClickName() const noexcept { return onClickName_; }
 
  protected:
   virtual void BoundsChanged() {}
@@ -89,6 +93,7 @@ class TControl : public TComponent {
   int height_ = 0;
   std::string caption_;
   std::string hint_;
+  std::string onClickName_;
   bool showHint_ = false;
   TFont font_;
   bool parentFont_ = true;

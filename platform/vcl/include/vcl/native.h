@@ -67,8 +67,12 @@ class WindowEvents {
 };
 
 // Virtual-key codes of the keys the class library itself answers.
+inline constexpr WORD VK_SPACE = 0x20;
 inline constexpr WORD VK_ESCAPE = 0x1B;
 inline constexpr WORD VK_F2 = 0x71;
+inline constexpr WORD VK_F3 = 0x72;
+// Ctrl+C, as the platform's character message gives it (the control code ETX).
+inline constexpr WORD CTRL_C = 0x03;
 
 class Window {
  public:
@@ -127,6 +131,8 @@ class Backend {
   virtual int LogicalDpi() const = 0;
   // The platform's button-face colour, which clBtnFace resolves to.
   virtual COLORREF ButtonFaceColor() const = 0;
+  // Puts `text` on the desktop's clipboard, for other programs to paste.
+  virtual void SetClipboardText(const std::string& /*text*/) {}
 };
 
 // The backend in use, or nullptr when there is none. The caller keeps ownership.

@@ -1,0 +1,207 @@
+#include "check/engines/solved_recipes.h"
+
+#include <utility>
+
+#include "check/engines/gdi_engine.h"
+#include "check/probe/exact_math.h"
+#include "check/probe/probe_picture.h"
+#include "check/probe/rect_solver.h"
+
+namespace check {
+
+namespace {
+
+std::string_view apiOf(std::string_view engine) {
+  return engine.substr(0, engine.find('@'));
+}
+
+}  // namespace
+
+ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k) {
+  const int w = cases.source.width(), h = cases.source.height();
+  if (w > kProbeLimit || h > kProbeLimit) return {};
+  const std::vector<std::uint8_t> bgr = ProbeBgr(w, h);
+  const StretchbltPicture picture{.width = w, .height = h, .bgr = bgr.data()};
+  StretchbltCopy copy = cases.copyFor(k, 0);
+  char version[STRETCHBLT_TEXT_BYTES], format[STRETCHBLT_TEXT_BYTES], text[STRETCHBLT_TEXT_BYTES];
+  const StretchbltEngine& gdi = GdiEngine();
+  void* state = gdi.open(nullptr, version, format, text);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(copy.destWidth) * copy.destHeight * 4);
+  const int made = state != nullptr ? gdi.copy(state, &picture, &copy, out.data(), text) : 0;
+  if (state != nullptr) gdi.close(state);
+  if (made == 0) return {};
+  return ReadMaps(PictureFromBgrx(copy.destWidth, copy.destHeight, out), w, h);
+}
+
+namespace {
+
+struct Axes {
+  AxisTarget x;
+  AxisTarget y;
+};
+
+// 16.16 for pixman_double_to_fixed and XDoubleToFixed: truncated towards 0.
+std::int64_t truncatedStep(int extent, int dest) {
+  return static_cast<std::int64_t>(static_cast<double>(extent) / dest * 65536);
+}
+
+void putFixed(SolvedRecipe& r, const FixedAnswer& x, const FixedAnswer& y, std::uint32_t kind) {
+  r.kind = kind;
+  r.values = {static_cast<double>(x.call.step), static_cast<double>(x.call.origin),
+              static_cast<double>(y.call.step), static_cast<double>(y.call.origin)};
+}
+
+Solved worst(Solved a, Solved b) {
+  return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
+// The answer's reason, with its strips where it splits: "...; 3 strips, each exact: 0-199,
+// 200-411, 412-599".
+template <class Answer>
+std::string withStrips(const Answer& a) {
+  if (a.solved != Solved::Split) return a.reason;
+  std::string text = a.reason + "; " + std::to_string(a.strips.size()) + " strips, each exact:";
+  for (std::size_t k = 0; k < a.strips.size(); ++k) {
+    if (k == 8) return text + " ...";
+    const auto& strip = a.strips[k];
+    text += (k == 0 ? " " : ", ") + std::to_string(strip.first) + "-" +
+            std::to_string(strip.first + strip.count - 1);
+  }
+  return text;
+}
+
+std::string reasonOf(const std::string& x, const std::string& y) {
+  if (x.empty() && y.empty()) return "";
+  if (x.empty()) return "rows: " + y;
+  if (y.empty()) return "columns: " + x;
+  return "columns: " + x + "; rows: " + y;
+}
+
+// Both axes' answers in `mx`'s and `my`'s arithmetic, from the natural call's:
+// pixman_double_to_fixed's truncated scale, and the origin as the engine takes it (Qt's: the
+// first column's centre mapped, the first row's origin in 1/131072).
+std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const StretchbltCopy& c,
+                                                   const FixedModel& mx, const FixedModel& my,
+                                                   bool qt) {
+  const FixedCall nx{
+      .step = truncatedStep(c.width, c.destWidth),
+      .origin = qt ? static_cast<std::int64_t>(
+                         (static_cast<double>(c.width) / c.destWidth / 2 + c.x) * 65536)
+                   : std::int64_t{c.x} * 65536};
+  const FixedCall ny{.step = truncatedStep(c.height, c.destHeight),
+                     .origin = std::int64_t{c.y} * (qt ? 131072 : 65536)};
+  return {SolveFixed(a.x, mx, nx), SolveFixed(a.y, my, ny)};
+}
+
+SolvedRecipe fixedRecipe(const FixedAnswer& x, const FixedAnswer& y) {
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
+  return r;
+}
+
+// pixman, RENDER and cairo: the 16.16 matrix entries as they are.
+SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c) {
+  const auto [x, y] = solveFixedAxes(a, c, kPixmanAxis, kPixmanAxis, false);
+  return fixedRecipe(x, y);
+}
+
+// The axes' rectangles as the recipe's values: {srcX0, srcX1, dstX0, dstX1, srcY0, ...}.
+void putRectangles(SolvedRecipe& r, const RectCall& x, const RectCall& y) {
+  r.kind = STRETCHBLT_RECIPE_RECTANGLES;
+  r.values = {static_cast<double>(x.src0), static_cast<double>(x.src1), static_cast<double>(x.dst0),
+              static_cast<double>(x.dst1), static_cast<double>(y.src0), static_cast<double>(y.src1),
+              static_cast<double>(y.dst0), static_cast<double>(y.dst1)};
+}
+
+SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
+  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
+    const RectModel model{.paneSize = dest, .scissor = !vulkan, .sourceInside = vulkan};
+    return SolveRect(t, model, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
+  };
+  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
+  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putRectangles(r, x.call, y.call);
+  return r;
+}
+
+// SDL: a source rectangle with a flip flag per axis (src1 < src0 flips) onto the written run.
+SolvedRecipe sdl(const Axes& a, const StretchbltCopy& c) {
+  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
+    return SolveSdl(t, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
+  };
+  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
+  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putRectangles(r, x.call, y.call);
+  return r;
+}
+
+// Qt's origins as a porter writes them: of the origins that keep the truncations on the
+// solved positions, the one on the coarsest grid (whole pixels first), in half units. Columns:
+// the first centre's position X0 = trunc(step / 2 + origin) must stay in [low, high], with half
+// a unit to spare each way; rows: floor(... + origin) with origin in [low, high + 1).
+double qtColumnOrigin(const FixedCall& call, int wanted) {
+  const Wide f = call.step, low = call.originLow, high = call.originHigh;
+  const Wide from = low >= 0 ? 2 * low + 1 : high <= 0 ? 2 * low - 1 : 1;
+  const Wide to = low >= 0 ? 2 * high + 1 : high <= 0 ? 2 * high - 1 : 2 * high + 1;
+  return static_cast<double>(RoundestIn(from - f, to - f, Wide{wanted} * 131072, 131072)) / 2;
+}
+
+double qtRowOrigin(const FixedCall& call, int wanted) {
+  return static_cast<double>(RoundestIn(2 * Wide{call.originLow} + 1, 2 * Wide{call.originHigh} + 1,
+                                        Wide{wanted} * 262144, 262144)) /
+         2;
+}
+
+// Qt: the steps as solved, the origins as a porter writes them (in 1/65536 and 1/131072).
+SolvedRecipe qt(const Axes& a, const StretchbltCopy& c) {
+  const auto [x, y] = solveFixedAxes(a, c, kQtColumns, kQtRows, true);
+  SolvedRecipe r = fixedRecipe(x, y);
+  if (r.solved != Solved::Exact) return r;
+  r.values[1] = qtColumnOrigin(x.call, c.x);
+  r.values[3] = qtRowOrigin(y.call, c.y);
+  return r;
+}
+
+SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy& c) {
+  if (api == "sdl") return sdl(a, c);
+  if (api == "qt") return qt(a, c);
+  if (api == "gl" || api == "vulkan") return blit(a, c, api == "vulkan");
+  return fixedPoint(a, c);
+}
+
+}  // namespace
+
+bool SolverKnows(std::string_view engine) {
+  const std::string_view api = apiOf(engine);
+  return api == "pixman" || api == "xrender" || api == "cairo" || api == "qt" || api == "gl" ||
+         api == "vulkan" || api == "sdl";
+}
+
+std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCases& cases,
+                                       const std::vector<bool>& solved) {
+  std::vector<SolvedRecipe> recipes;
+  if (!SolverKnows(engine) || cases.source.width() > kProbeLimit ||
+      cases.source.height() > kProbeLimit)
+    return recipes;
+  for (std::size_t k = 0; k < cases.cases.size(); ++k) {
+    if (solved[k]) continue;
+    const ProbeMaps maps = PlatformProbeMaps(cases, k);
+    if (maps.columns.empty()) continue;
+    const Axes axes{.x = {.map = maps.columns, .sourceSize = cases.source.width()},
+                    .y = {.map = maps.rows, .sourceSize = cases.source.height()}};
+    SolvedRecipe r = solveCase(apiOf(engine), axes, cases.cases[k].copy);
+    r.caseIndex = k;
+    recipes.push_back(std::move(r));
+  }
+  return recipes;
+}
+
+}  // namespace check
