@@ -62,8 +62,7 @@ void BM_Nearest(benchmark::State& state) {
 
 BENCHMARK(BM_Nearest)
     ->ArgsProduct({{24, 32}, {8}, {0, 1}, {0, 1}})
-    ->Args({24, 4, 0, 0})
-    ->Args({24, 4, 0, 1})
+    ->ArgsProduct({{24, 32}, {4}, {0}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

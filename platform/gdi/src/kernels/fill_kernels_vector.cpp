@@ -80,7 +80,8 @@ bool stringStore(std::uint8_t* p, std::size_t count, std::uint32_t raw) noexcept
 // distance; the processor keeps its fast lines for distances past a line. 6 KiB behind reads from
 // the first-level cache and never from the same place in a 4 KiB page as the store, which stalls
 // the load: measured on an AMD EPYC (2048 x 2048), 1.5 and 3 KiB behind ran at 0.3-0.6 of memset,
-// 12 KiB and more slower the farther; past the last-level cache it beat streaming stores too.
+// 12 KiB and more slower the farther. Past the streaming threshold it was no faster than the
+// streaming stores (48 MiB: 0.86-0.99 of memset against 0.98-1.07), which serve there.
 constexpr std::size_t kRepeatFrom = 6144;
 constexpr std::size_t kRepeatAbove = 2 * kRepeatFrom;
 
@@ -117,7 +118,7 @@ void FillV(std::uint8_t* row, std::size_t first, std::size_t count, std::uint32_
     return FillBytesPortable(p, count, Bytes, raw);
   }
   if constexpr (Bytes == 3) {
-    if (total >= kRepeatAbove) {  // streaming or not: the string copy beat streaming stores too
+    if (!Stream && total >= kRepeatAbove) {
       FillV<Bytes, false>(row, first, kRepeatFrom / 3, raw);
       return repeatAlong(p, total);
     }

@@ -5,7 +5,6 @@
 // shorter than a step go to the portable kernels. row_kernels_vector.cpp lists them. Lanes hold
 // pixels in the processor's own order, which is the pixels' (little-endian) on every target
 // with vectors (s390x has none).
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -251,14 +250,11 @@ void NearestTo8V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
 template <int Bytes, bool Reversed>
 void NearestTo4V(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                  const KernelContext& context) noexcept {
-  std::uint8_t indices[kNibbleChunk];
-  for (std::size_t done = 0; done < count; done += kNibbleChunk) {
-    const std::size_t n = std::min(kNibbleChunk, count - done);
-    const std::uint8_t* s = src + Bytes * (Reversed ? count - 1 - done : done);
-    NearestRun(*context.map, s, Reversed ? -Bytes : Bytes, indices, n);
-    const std::size_t at = context.dstPhase + done;
-    PackNibbles(indices, dst + at / 2, at % 2, n);
-  }
+  NearestInChunks(dst, count, context.dstPhase,
+                  [&](std::size_t done, std::size_t n, std::uint8_t* indices) {
+                    const std::uint8_t* s = src + Bytes * (Reversed ? count - 1 - done : done);
+                    NearestRun(*context.map, s, Reversed ? -Bytes : Bytes, indices, n);
+                  });
 }
 
 template void NearestTo8V<3, false>(const std::uint8_t*, std::uint8_t*, std::size_t,

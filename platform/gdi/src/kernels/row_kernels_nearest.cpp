@@ -1,7 +1,5 @@
 #include "kernels/row_kernels_nearest.h"
 
-#include <algorithm>
-
 #include "palette/inverse_colour_map.h"
 
 namespace gdi {
@@ -26,14 +24,11 @@ void NearestTo8(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
 template <int Bytes, bool Reversed>
 void NearestTo4(const std::uint8_t* src, std::uint8_t* dst, std::size_t count,
                 const KernelContext& context) noexcept {
-  std::uint8_t indices[kNibbleChunk];
-  for (std::size_t done = 0; done < count; done += kNibbleChunk) {
-    const std::size_t n = std::min(kNibbleChunk, count - done);
-    const std::uint8_t* s = src + Bytes * (Reversed ? count - done - n : done);
-    NearestTo8<Bytes, Reversed>(s, indices, n, context);
-    const std::size_t at = context.dstPhase + done;
-    PackNibbles(indices, dst + at / 2, at % 2, n);
-  }
+  NearestInChunks(dst, count, context.dstPhase,
+                  [&](std::size_t done, std::size_t n, std::uint8_t* indices) {
+                    const std::uint8_t* s = src + Bytes * (Reversed ? count - done - n : done);
+                    NearestTo8<Bytes, Reversed>(s, indices, n, context);
+                  });
 }
 
 void PackNibbles(const std::uint8_t* indices, std::uint8_t* dst, unsigned phase,

@@ -14,9 +14,12 @@ struct Channel {
   int shift = 0;
   int width = 0;
 
+  // The width from the run's ends, not a count of its bits: x86's baseline has no popcount
+  // instruction, and the library's call for it was an eighth of a small fill.
   static Channel Of(DWORD mask) noexcept {
     if (mask == 0) return {};
-    return {std::countr_zero(mask), std::popcount(mask)};
+    const int shift = std::countr_zero(mask);
+    return {shift, static_cast<int>(std::bit_width(mask >> shift))};
   }
 };
 
@@ -35,6 +38,9 @@ inline std::uint32_t Widen(std::uint32_t pixel, Channel c) noexcept {
 // repeats them downwards, so that 0xFF still fills it and Widen gives the eight bits back.
 // Placed at the channel's position; the bits outside every mask stay 0.
 inline std::uint32_t Narrow(std::uint32_t eight, Channel c) noexcept {
+  // Every channel of 16 bpp and most of 32: one shift each way, no loop in the pixel loop (whose
+  // speed, with the loop, hung on where the build placed it: 32 -> 565 moved by 10-30%).
+  if (c.width <= 8) return eight >> (8 - c.width) << c.shift;
   std::uint64_t bits = 0;
   for (int filled = 0; filled < c.width;) {
     const int take = c.width - filled < 8 ? c.width - filled : 8;

@@ -5,21 +5,24 @@
 #include "gdi/bitmap_access.h"
 #include "kernels/fill_kernels.h"
 #include "kernels/row_kernel.h"
+#include "palette/table_search.h"
 #include "pixels/pixel_writer.h"
 
 namespace gdi {
 
 namespace {
 
-// The raw pixel the writer makes of `colour`, found once: written into a scratch pixel and read
-// back, so that a palette bitmap searches its table once a fill, not once a pixel.
+// The raw pixel a copy's writer makes of `colour`, found once a fill: a palette's table searched
+// once, not once a pixel, with no writer to set up.
 template <PixelFormat F>
 [[gnu::always_inline]] inline std::uint32_t rawOf(const Dib& dib, std::uint32_t colour) {
-  // These hold the colour as it is; a writer would first work out channels it does not use.
-  if constexpr (F == PixelFormat::kBgr24 || F == PixelFormat::kBgrx32) return colour & 0xFFFFFF;
-  std::uint8_t scratch[4] = {};
-  PixelWriter(dib).Colour<F>(scratch, 0, colour);
-  return ReadRaw<F>(scratch, 0);
+  if constexpr (F == PixelFormat::kBgr24 || F == PixelFormat::kBgrx32) {
+    return colour & 0xFFFFFF;
+  } else if constexpr (IsIndexed(F)) {
+    return SearchTable(dib.palette(), colour);
+  } else {
+    return PixelWriter::MaskedRaw(ChannelsOf(dib.format()), colour);
+  }
 }
 
 // A pixel at a time: the reference the row kernels are tested against, and short runs.

@@ -33,20 +33,22 @@ class PixelWriter {
     } else if constexpr (F == PixelFormat::kBgr24 || F == PixelFormat::kBgrx32) {
       WriteRaw<F>(row, x, colour);
     } else {
-      WriteRaw<F>(row, x,
-                  Narrow(colour & 0xFF, channels_.blue) |
-                      Narrow(colour >> 8 & 0xFF, channels_.green) |
-                      Narrow(colour >> 16, channels_.red));
+      WriteRaw<F>(row, x, MaskedRaw(channels_, colour));
     }
+  }
+
+  // A colour in 16 or 32 bpp bit fields: each channel's top bits, every other bit 0.
+  static std::uint32_t MaskedRaw(const PixelChannels& channels, std::uint32_t colour) noexcept {
+    return Narrow(colour & 0xFF, channels.blue) | Narrow(colour >> 8 & 0xFF, channels.green) |
+           Narrow(colour >> 16, channels.red);
   }
 
  private:
   // Smallest squared RGB distance, ties to the lowest index. Neighbouring pixels often share a
-  // colour, so the last answer is kept. The first colour (all a fill needs) is found by a search
-  // of the table; later ones ask the inverse colour map, borrowed with the second (or, when there
-  // is no memory for it, search the table too).
+  // colour, so the last answer is kept. The first colour is found by a search of the table;
+  // later ones ask the inverse colour map, borrowed with the second (or, when there is no memory
+  // for it, search the table too).
   std::uint32_t NearestIndex(std::uint32_t colour) noexcept;
-  std::uint32_t SearchTable(std::uint32_t colour) const noexcept;
 
   PixelFormat format_;
   std::span<const RGBQUAD> palette_;
