@@ -102,30 +102,32 @@ TEST(HtmlPage, NamesAndReasonsFromOutsideAreText) {
   }
 }
 
-check::PageRow pageRow(std::string engine, std::string target, std::string idiom, std::string key) {
+check::PageRow pageRow(std::string engine, std::string target, std::string idiom, std::string key,
+                       std::string verdict) {
   check::PageRow row;
   row.engine = std::move(engine);
   row.handler = target.empty() ? "all copies" : "Handler of " + target;
   row.target = std::move(target);
   row.idiom = std::move(idiom);
   row.result = {.key = key, .words = key, .detail = ""};
+  row.verdict = std::move(verdict);
   return row;
 }
 
-// One copy per engine and pane, whatever rows it took: right when a natural row is, mended
-// when only a recipe is, failed else; an engine that cannot run is one copy of every pane.
+// One copy per engine and pane, whatever rows it took, with its rows' verdict (the run's);
+// an engine that cannot run is one copy of every pane.
 check::PageSection verdictSection() {
   check::PageSection section;
   section.rows = {
-      pageRow("window", "Image2", "", "right"),
-      pageRow("window", "Image3", "", "wrong"),
-      pageRow("pixman", "Image3", "natural", "shifted"),
-      pageRow("pixman", "Image3", "recipe", "right"),
-      pageRow("qt", "Image4", "natural", "shifted"),
-      pageRow("qt", "Image4", "natural", "right"),
-      pageRow("sdl", "Image2", "natural", "wrong"),
-      pageRow("sdl", "Image2", "recipe", "wrong"),
-      pageRow("gl", "", "", "unavailable"),
+      pageRow("window", "Image2", "", "right", "right"),
+      pageRow("window", "Image3", "", "wrong", "failed"),
+      pageRow("pixman", "Image3", "natural", "shifted", "mended"),
+      pageRow("pixman", "Image3", "recipe", "right", "mended"),
+      pageRow("qt", "Image4", "natural", "shifted", "right"),
+      pageRow("qt", "Image4", "natural", "right", "right"),
+      pageRow("sdl", "Image2", "natural", "wrong", "failed"),
+      pageRow("sdl", "Image2", "recipe", "wrong", "failed"),
+      pageRow("gl", "", "", "unavailable", "unavailable"),
   };
   return section;
 }

@@ -48,6 +48,9 @@ struct PageRow {
   std::string idiom;  // "natural", "recipe"; empty for the window's rows
   std::string idiomName;
   PageClass result;
+  // Its copy's verdict, as the run's verdict has it (CopyVerdictOf, EngineReport::copyVerdict):
+  // right, mended, failed; unavailable for the row of an engine that cannot run here.
+  std::string verdict;
   std::string call;
   std::string message;  // the engine's refusal, or why it is unavailable
   long long compared = 0;

@@ -69,6 +69,7 @@ PageRow windowRow(const PaneResult& pane, std::string call) {
   row.target = pane.target;
   row.what = copyWords(pane.target);
   row.result = verdictOf(pane);
+  row.verdict = VerdictName(CopyVerdictOf(pane));
   row.call = std::move(call);
   row.compared = pane.compared;
   row.wrong = pane.wrong;
@@ -163,11 +164,36 @@ std::string HtmlReport::prefix() const {
   return "p" + std::to_string(tally_.sections + 1) + "-";
 }
 
+bool HtmlReport::keep(const RgbRows& rows) {
+  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
+  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
+  scratch_.clear();
+  if (size == 0 || size > kKeptBytes - keptBytes_) return false;
+  scratch_.resize(size);
+  for (int y = 0; y < rows.height; ++y) {
+    rows.fill(y, {scratch_.data() + static_cast<std::size_t>(y) * stride, stride});
+  }
+  return true;
+}
+
+// The fingerprint only finds candidates: their kept pixels must be the same as `scratch_`'s.
+const HtmlReport::Written* HtmlReport::known(std::uint64_t key, const RgbRows& rows,
+                                             bool read) const {
+  const auto [from, to] = written_.equal_range(key);
+  for (auto at = from; at != to; ++at) {
+    const Written& earlier = at->second;
+    if (earlier.picture.width != rows.width || earlier.picture.height != rows.height) continue;
+    if (earlier.pixels != scratch_ || (read && earlier.picture.pixels.empty())) continue;
+    return &earlier;
+  }
+  return nullptr;
+}
+
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
   const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
-  const std::uint64_t key = PictureFingerprint(rows);
-  const auto known = written_.find(key);
-  if (known != written_.end() && (!read || !known->second.pixels.empty())) return known->second;
+  const bool kept = keep(rows);
+  const std::uint64_t key = kept ? fingerprint_(rows) : 0;
+  if (const Written* earlier = kept ? known(key, rows, read) : nullptr) return earlier->picture;
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
   if (!read) {
@@ -179,7 +205,10 @@ PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool
     folder_->Add(picture.pixels,
                  [&](std::FILE* file) { WritePixelScript(file, picture.file, png); });
   }
-  written_.insert_or_assign(key, picture);
+  if (kept) {
+    keptBytes_ += scratch_.size();
+    written_.emplace(key, Written{.picture = picture, .pixels = std::move(scratch_)});
+  }
   return picture;
 }
 
@@ -244,6 +273,7 @@ void HtmlReport::EndPicture(std::string title, std::string problem) {
   tally_.Add(*section_);
   section_.reset();
   written_.clear();
+  keptBytes_ = 0;
 }
 
 void HtmlReport::AddStretched(const StretchedCopy& copy) {
@@ -280,6 +310,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.engine = engine.name;
       row.handler = "all copies";
       row.result = {.key = "unavailable", .words = "unavailable", .detail = ""};
+      row.verdict = "unavailable";
       row.message = engine.reason;
       continue;
     }
@@ -292,6 +323,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.idiom = r.recipe ? "recipe" : "natural";
       row.idiomName = r.idiom;
       row.result = classOf(r);
+      row.verdict = VerdictName(engine.copyVerdict(r.handler));
       row.call = r.call;
       row.message = r.note();
       row.compared = r.result.compared;

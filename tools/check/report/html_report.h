@@ -4,6 +4,8 @@
 // flat over many pictures; the page is written last, and everything takes its name at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
 #include "check/report/html_page.h"
+#include "check/report/page_picture_bytes.h"
 #include "check/report/spill_file.h"
 #include "check/run/run_verdict.h"
 #include "check/window/form_run.h"
@@ -28,6 +31,15 @@ inline constexpr long long kMaxPixelsRead = 1 << 20;
 
 class HtmlReport {
  public:
+  // What finds a picture written before in the section; its matches are confirmed on the
+  // pixels, so a test may give one that collides.
+  using Fingerprint = std::uint64_t (*)(const RgbRows&);
+  explicit HtmlReport(Fingerprint fingerprint = PictureFingerprint) : fingerprint_(fingerprint) {}
+
+  // The pixels a section keeps to confirm a fingerprint's match, at most: a picture beyond them
+  // is written again rather than matched unconfirmed.
+  static constexpr std::size_t kKeptBytes = 32 << 20;
+
   // The folder the pictures and the page go to, made once the first picture can be used;
   // it must outlive the report.
   void Attach(StagedFolder& folder) { folder_ = &folder; }
@@ -60,7 +72,20 @@ class HtmlReport {
   PageTally tally_;                                // of the sections ended
   std::vector<std::unique_ptr<SpillFile>> parts_;  // each PagePart's pieces, once a section ends
   std::vector<PageEngine> engines_;
-  std::unordered_map<std::uint64_t, PagePicture> written_;  // this section's, by fingerprint
+  // A picture written in this section, with its pixels (rows of width * 3 bytes) when kept.
+  struct Written {
+    PagePicture picture;
+    std::vector<std::uint8_t> pixels;
+  };
+  // Fills `scratch_` with the picture's pixels when the section can still keep them.
+  bool keep(const RgbRows& rows);
+  // A picture written before with `scratch_`'s pixels (and a read-out, when `read`).
+  const Written* known(std::uint64_t key, const RgbRows& rows, bool read) const;
+
+  Fingerprint fingerprint_;
+  std::unordered_multimap<std::uint64_t, Written> written_;  // this section's, by fingerprint
+  std::size_t keptBytes_ = 0;                                // of written_'s pixels
+  std::vector<std::uint8_t> scratch_;                        // the picture being looked up
 };
 
 // The verdict the page opens with: the run's, which gives the exit status.

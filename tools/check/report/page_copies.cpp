@@ -12,28 +12,16 @@ bool natural(const PageRow& row) {
   return row.idiom != "recipe";
 }
 
-// The verdict and the row to show, once every row of the copy is in.
-void judge(PageCopy& copy, const std::vector<PageRow>& rows) {
-  const auto right = [&rows](bool naturalRow) {
-    return [&rows, naturalRow](std::size_t r) {
-      return natural(rows[r]) == naturalRow && rows[r].result.key == "right";
-    };
+// The row the matrix shows, once every row of the copy is in: a right natural row, else the
+// first natural one.
+std::size_t lead(const PageCopy& copy, const std::vector<PageRow>& rows) {
+  const auto rightNatural = [&rows](std::size_t r) {
+    return natural(rows[r]) && rows[r].result.key == "right";
   };
-  const auto firstNatural = std::find_if(copy.rows.begin(), copy.rows.end(),
-                                         [&rows](std::size_t r) { return natural(rows[r]); });
-  const auto rightNatural = std::find_if(copy.rows.begin(), copy.rows.end(), right(true));
-  copy.lead = rightNatural != copy.rows.end()   ? *rightNatural
-              : firstNatural != copy.rows.end() ? *firstNatural
-                                                : copy.rows.front();
-  if (copy.column == kWholeEngine) {
-    copy.verdict = "unavailable";
-  } else if (rightNatural != copy.rows.end()) {
-    copy.verdict = "right";
-  } else if (std::any_of(copy.rows.begin(), copy.rows.end(), right(false))) {
-    copy.verdict = "mended";
-  } else {
-    copy.verdict = "failed";
-  }
+  const auto isNatural = [&rows](std::size_t r) { return natural(rows[r]); };
+  auto at = std::find_if(copy.rows.begin(), copy.rows.end(), rightNatural);
+  if (at == copy.rows.end()) at = std::find_if(copy.rows.begin(), copy.rows.end(), isNatural);
+  return at != copy.rows.end() ? *at : copy.rows.front();
 }
 
 }  // namespace
@@ -60,7 +48,11 @@ PageCopies CopiesOf(const PageSection& section) {
           {.engine = row.engine, .column = column, .rows = {}, .lead = 0, .verdict = ""});
     result.copies[at->second].rows.push_back(r);
   }
-  for (PageCopy& copy : result.copies) judge(copy, section.rows);
+  // Every row of a copy carries the copy's verdict, as the run's verdict made it.
+  for (PageCopy& copy : result.copies) {
+    copy.lead = lead(copy, section.rows);
+    copy.verdict = section.rows[copy.rows.front()].verdict;
+  }
   return result;
 }
 

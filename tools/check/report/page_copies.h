@@ -22,8 +22,7 @@ struct PageCopy {
   std::size_t column = 0;         // into PageCopies::columns; kWholeEngine for all of them
   std::vector<std::size_t> rows;  // into PageSection::rows, in their order
   std::size_t lead = 0;           // the row the matrix shows: a right natural row, or the first
-  std::string verdict;            // right, mended (a recipe is right, no natural row), failed,
-                                  // unavailable (an engine that cannot run here)
+  std::string verdict;            // its rows' PageRow::verdict
 };
 
 inline constexpr std::size_t kWholeEngine = static_cast<std::size_t>(-1);

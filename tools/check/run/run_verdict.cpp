@@ -14,7 +14,7 @@ std::string wrongPixels(long long wrong, long long compared) {
 void windowParts(const PictureRun& run, std::vector<FailedPart>& failed) {
   const CheckReport& report = run.result->report;
   for (const PaneResult& pane : report.panes) {
-    if (pane.right()) continue;
+    if (CopyVerdictOf(pane) != Verdict::Failed) continue;
     failed.push_back(
         {.picture = run.name(),
          .part = "window",
@@ -72,6 +72,10 @@ std::string FailedPart::line(bool withPicture) const {
   std::string head = withPicture && !part.empty() ? picture + ", " + part : part;
   if (!copy.empty()) head += ": " + copy;
   return head.empty() ? why : head + ": " + why;
+}
+
+Verdict CopyVerdictOf(const PaneResult& pane) {
+  return pane.right() ? Verdict::Right : Verdict::Failed;
 }
 
 RunVerdict VerdictOf(const std::vector<PictureRun>& runs) {

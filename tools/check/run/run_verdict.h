@@ -42,4 +42,8 @@ struct RunVerdict {
 
 RunVerdict VerdictOf(const std::vector<PictureRun>& runs);
 
+// A copy's verdict, as the run's is made of it: the window's pane is right or failed; an
+// engine's copy is EngineReport::copyVerdict.
+Verdict CopyVerdictOf(const PaneResult& pane);
+
 }  // namespace check
