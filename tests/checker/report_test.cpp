@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Unit1.h"
 #include "check/output/output_folders.h"
 #include "check/output/signal_cleanup.h"
 #include "check/report/html_page.h"
@@ -20,6 +22,7 @@
 #include "check/report/wrapped_text.h"
 #include "checker/fixtures.h"
 #include "gdi/bmp.h"
+#include "support/stored_form.h"
 
 namespace {
 
@@ -205,6 +208,53 @@ TEST(FirstDifference, FindsThePixelOrNone) {
   // The same bytes in another shape are another picture.
   EXPECT_NE(check::PictureFingerprint(plain),
             check::PictureFingerprint(greyRows(2, 3, std::nullopt)));
+}
+
+// A fingerprint under which every picture collides: only their pixels tell them apart.
+std::uint64_t everyPictureCollides(const check::RgbRows&) {
+  return 1;
+}
+
+check::EngineRow pageEngineRow(std::string target, std::vector<std::uint32_t> pixels) {
+  check::EngineRow row;
+  row.handler = "Handler of " + target;
+  row.target = std::move(target);
+  row.result.copyClass = check::CopyClass::Right;
+  row.pixels = {.width = 2, .height = 1, .pixels = std::move(pixels)};
+  return row;
+}
+
+// A picture written again in a section is the earlier file only when its pixels are the same:
+// a right copy is its expectation's file, another picture of the same size and fingerprint is
+// a file of its own.
+TEST(HtmlReport, AFingerprintsMatchIsConfirmedOnThePixels) {
+  const fs::path dir = checker_test::ScratchFolder() / "page";
+  vcl::TComponent owner(nullptr);
+  TForm1* form = test_support::MakeStoredForm(owner);
+  check::EngineMatrix matrix;
+  matrix.expected.push_back({.width = 2, .height = 1, .pixels = {0x102030, 0x405060}});
+  check::EngineReport& engine = matrix.engines.emplace_back();
+  engine.name = "fake";
+  engine.available = true;
+  engine.rows = {pageEngineRow("Image2", {0x102030, 0x405060}),
+                 pageEngineRow("Image3", {0x102030, 0x405061})};
+  {
+    check::StagedFolder folder(dir);
+    check::HtmlReport page(everyPictureCollides);
+    page.Attach(folder);
+    page.BeginPicture(*form, check::RunResult{}, "stored");
+    page.AddEngines(matrix);
+    page.EndPicture("stored", "");
+    page.Finish({});
+    folder.Commit();
+    folder.Finish();
+  }
+  std::set<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") pictures.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(pictures,
+            (std::set<std::string>{"p1-source.png", "p1-expected-1.png", "p1-fake-Image3.png"}));
 }
 
 TEST(SameFolder, SeesThroughSpellingsAndLinks) {
