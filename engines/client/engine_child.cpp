@@ -17,6 +17,7 @@
 
 #include "check/base/clock.h"
 #include "check/base/descriptor_io.h"
+#include "check/base/engine_instance.h"
 #include "check/output/signal_cleanup.h"
 #include "engines/common/device_names.h"
 
@@ -375,6 +376,17 @@ void ChildChannel::stop() {
   pid_ = -1;
   closeFd(requests_);
   closeFd(responses_);
+}
+
+std::vector<std::string> ModuleInstances(const fs::path& dir, const std::string& name,
+                                         std::chrono::milliseconds limit,
+                                         std::uint64_t addressSpace, const fs::path& host) {
+  std::vector<std::string> instances;
+  for (const std::string& device : ModuleDevices(dir, name, limit, addressSpace, host)) {
+    instances.push_back(InstanceOf(name, device));
+  }
+  if (instances.empty()) instances.push_back(name);
+  return instances;
 }
 
 }  // namespace check

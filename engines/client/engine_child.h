@@ -45,6 +45,12 @@ std::vector<std::string> ModuleDevices(const std::filesystem::path& dir, const s
                                        std::chrono::milliseconds limit = kEngineTimeLimit,
                                        std::uint64_t addressSpace = 0,
                                        const std::filesystem::path& host = {});
+// The module's instances: ENGINE@DEVICE for each of its devices, or the engine's own name when
+// it has one device, its default.
+std::vector<std::string> ModuleInstances(const std::filesystem::path& dir, const std::string& name,
+                                         std::chrono::milliseconds limit,
+                                         std::uint64_t addressSpace,
+                                         const std::filesystem::path& host);
 
 // The child of `dir`/`name`.so on `device` (empty: the module's default), run by `host` (empty:
 // the host in `dir` too), started at the first request, in a process group of its own that ends

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "check/base/engine_instance.h"
 #include "check/base/engine_names.h"
 #include "engines/client/engine_child.h"
 #include "gdi/bitmap_access.h"
@@ -36,12 +35,9 @@ std::vector<std::string> instancesHere() {
   for (const std::string& engine : check::EngineNames()) {
     std::error_code error;
     if (!std::filesystem::exists(dir / (engine + ".so"), error)) continue;
-    const std::vector<std::string> devices = check::ModuleDevices(
+    const std::vector<std::string> found = check::ModuleInstances(
         dir, engine, check::kEngineTimeLimit, check::kEngineAddressFloor, check::EngineHost());
-    if (devices.empty()) instances.push_back(engine);
-    for (const std::string& device : devices) {
-      instances.push_back(check::InstanceOf(engine, device));
-    }
+    instances.insert(instances.end(), found.begin(), found.end());
   }
   return instances;
 }

@@ -25,18 +25,14 @@ bool builtIn(const std::string& engine) {
 }
 
 std::vector<std::string> askModule(const std::string& engine) {
-  std::vector<std::string> instances;
   if (!builtIn(engine)) {
     try {
-      for (const std::string& device : ModuleDevices(EngineDir(), engine, kEngineTimeLimit,
-                                                     kEngineAddressFloor, EngineHost())) {
-        instances.push_back(InstanceOf(engine, device));
-      }
+      return ModuleInstances(EngineDir(), engine, kEngineTimeLimit, kEngineAddressFloor,
+                             EngineHost());
     } catch (const std::runtime_error&) {  // no engines' folder: the engine's row says so
     }
   }
-  if (instances.empty()) instances.push_back(engine);
-  return instances;
+  return {engine};
 }
 
 std::string listed(const std::vector<std::string>& names) {
