@@ -25,13 +25,6 @@ void put(std::FILE* out, const std::vector<std::uint8_t>& bytes) {
 }
 
 // Rows read from pixels already filled, `width` * 3 bytes a row.
-RgbRows rowsOf(const std::vector<std::uint8_t>& pixels, int width, int height) {
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  return {width, height, [&pixels, stride](int y, std::span<std::uint8_t> rgb) {
-            std::memcpy(rgb.data(), pixels.data() + static_cast<std::size_t>(y) * stride, stride);
-          }};
-}
-
 }  // namespace
 
 void PngMemo::Write(std::FILE* out, const RgbRows& rows) {
@@ -47,17 +40,14 @@ std::vector<std::uint8_t> PngMemo::Encoded(const RgbRows& rows) {
   const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
   const std::size_t size = stride * static_cast<std::size_t>(rows.height);
   if (size > kBytes / 4) return EncodePng(rows);
-  scratch_.resize(size);
-  for (int y = 0; y < rows.height; ++y) {
-    rows.fill(y, {scratch_.data() + static_cast<std::size_t>(y) * stride, stride});
-  }
+  PackRows(rows, scratch_);
   const std::size_t hash = hashOf(scratch_);
   if (const Entry* entry = find(rows.width, rows.height, hash)) return entry->png;
   Entry entry{.width = rows.width,
               .height = rows.height,
               .hash = hash,
               .pixels = scratch_,
-              .png = EncodePng(rowsOf(scratch_, rows.width, rows.height))};
+              .png = EncodePng(PackedRows(scratch_, rows.width, rows.height))};
   std::vector<std::uint8_t> png = entry.png;
   keep(std::move(entry));
   return png;

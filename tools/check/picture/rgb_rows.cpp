@@ -1,5 +1,7 @@
 #include "check/picture/rgb_rows.h"
 
+#include <cstring>
+
 #include "check/picture/source_colour.h"
 
 namespace check {
@@ -31,6 +33,21 @@ RgbRows RgbRowsOf(const gdi::Dib& dib) {
               std::uint8_t* out = rgb.data() + static_cast<std::size_t>(x) * 3;
               out[0] = colour[2], out[1] = colour[1], out[2] = colour[0];
             }
+          }};
+}
+
+void PackRows(const RgbRows& rows, std::vector<std::uint8_t>& packed) {
+  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
+  packed.resize(stride * static_cast<std::size_t>(rows.height));
+  for (int y = 0; y < rows.height; ++y) {
+    rows.fill(y, {packed.data() + static_cast<std::size_t>(y) * stride, stride});
+  }
+}
+
+RgbRows PackedRows(const std::vector<std::uint8_t>& packed, int width, int height) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 3;
+  return {width, height, [&packed, stride](int y, std::span<std::uint8_t> rgb) {
+            std::memcpy(rgb.data(), packed.data() + static_cast<std::size_t>(y) * stride, stride);
           }};
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "gdi/dib.h"
 
@@ -20,5 +21,10 @@ struct RgbRows {
 // Every pixel's colour as ColourAt decodes it; the fourth byte is not kept. `dib` must outlive
 // the rows.
 RgbRows RgbRowsOf(const gdi::Dib& dib);
+
+// All of `rows` into `packed`, width * 3 bytes a row, resized to fit.
+void PackRows(const RgbRows& rows, std::vector<std::uint8_t>& packed);
+// Rows read back from what PackRows made; `packed` must outlive them.
+RgbRows PackedRows(const std::vector<std::uint8_t>& packed, int width, int height);
 
 }  // namespace check

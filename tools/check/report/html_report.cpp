@@ -116,13 +116,6 @@ std::string utcNow() {
 
 // Rows read back from pixels filled already, `width` * 3 bytes a row: the fingerprint reads
 // them, not the picture's rows, which may be made pixel by pixel each time they are read.
-RgbRows filledRows(const std::vector<std::uint8_t>& pixels, int width, int height) {
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  return {width, height, [&pixels, stride](int y, std::span<std::uint8_t> rgb) {
-            std::memcpy(rgb.data(), pixels.data() + static_cast<std::size_t>(y) * stride, stride);
-          }};
-}
-
 bool plainShellByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("-_./=,:+@%").find(static_cast<char>(c)) != std::string_view::npos;
@@ -179,10 +172,7 @@ bool HtmlReport::keep(const RgbRows& rows) {
   const std::size_t size = stride * static_cast<std::size_t>(rows.height);
   scratch_.clear();
   if (size == 0 || size > kKeptBytes - keptBytes_) return false;
-  scratch_.resize(size);
-  for (int y = 0; y < rows.height; ++y) {
-    rows.fill(y, {scratch_.data() + static_cast<std::size_t>(y) * stride, stride});
-  }
+  PackRows(rows, scratch_);
   return true;
 }
 
@@ -202,7 +192,7 @@ const HtmlReport::Written* HtmlReport::known(std::uint64_t key, const RgbRows& r
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
   const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
   const bool kept = keep(rows);
-  const std::uint64_t key = kept ? fingerprint_(filledRows(scratch_, rows.width, rows.height)) : 0;
+  const std::uint64_t key = kept ? fingerprint_(PackedRows(scratch_, rows.width, rows.height)) : 0;
   if (const Written* earlier = kept ? known(key, rows, read) : nullptr) return earlier->picture;
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
