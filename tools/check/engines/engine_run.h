@@ -52,8 +52,13 @@ class EngineRun {
   void takeRecipes(std::size_t from);
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();
-  void solveRecipes();
-  void markSolved(const SolvedRecipe& r);
+  std::vector<SolvedRecipe> solveRecipes();
+  void markRecipes(std::vector<SolvedRecipe> solved);
+  void verifySplits(std::vector<SolvedRecipe>& solved);
+  std::string strayStrip(const SolvedRecipe& r, const RecipeStrip& strip, const ProbeMaps& maps,
+                         const ProbeMaps& platform) const;
+  void shaderRecipes();
+  void markSolved(SolvedRecipe r);
   void diagnose();
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
@@ -76,6 +81,10 @@ class EngineRun {
   std::set<decltype(Attempt{}.key())> tried_;
   std::vector<bool> solved_;
   std::vector<EngineRow> recipes_;
+  // Per case, after the solver's calls: whether one was right; what the shader idiom did
+  // ("" not tried, "right", or why not).
+  std::vector<bool> solvedRight_;
+  std::vector<std::string> shaderNote_;
 };
 
 }  // namespace check
