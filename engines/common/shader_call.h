@@ -2,6 +2,7 @@
 // so a call whose numbers that mapping passes 2^31 with is refused rather than drawn wrongly.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +11,16 @@
 
 namespace engines {
 
-// Whether one axis' arithmetic in the shader stays within int: the runs' ends (origin + extent),
-// a pane coordinate less a run's start, and (2i + 1) * m for the last index i of n.
+// Whether one axis' arithmetic in the shader stays within int: each run's other end (origin +
+// extent), a pane coordinate less the destination run's start, 2n, and (2i + 1) * m for the
+// last index i of n. Every source coordinate lies between a run's ends.
 inline bool ShaderAxisFits(long long dstOrigin, long long dstExtent, long long srcOrigin,
                            long long srcExtent, long long pane) {
+  const auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
   const long long n = std::llabs(dstExtent), m = std::llabs(srcExtent);
-  const long long dstEnd = std::llabs(dstOrigin) + n;
-  return dstEnd <= INT32_MAX && std::llabs(srcOrigin) + m <= INT32_MAX &&
-         pane + dstEnd <= INT32_MAX && 2 * n <= INT32_MAX &&
-         (n == 0 || (2 * n - 1) * m <= INT32_MAX);
+  const long long dstLow = std::min(dstOrigin, dstOrigin + dstExtent);
+  return fits(dstOrigin + dstExtent) && fits(srcOrigin + srcExtent) && fits(pane - 1 - dstLow) &&
+         fits(2 * n) && (n == 0 || fits((2 * n - 1) * m));
 }
 
 // True, with the message written, when the shader's ints cannot hold the call, or it carries a
@@ -32,8 +34,8 @@ inline bool RefusesShaderCall(const StretchbltCopy& c, char* message) {
   const bool y = ShaderAxisFits(c.destY, c.destExtentY, c.y, c.height, c.destHeight);
   if (x && y) return false;
   std::snprintf(message, STRETCHBLT_TEXT_BYTES,
-                "the call's numbers on %s pass the shader's 32-bit ints ((2n - 1) * m, or an "
-                "origin and its extent, above 2^31 - 1)",
+                "the call's numbers on %s pass the shader's 32-bit ints (an origin and its "
+                "extent, a pane coordinate less the destination's start, or (2n - 1) * m)",
                 x ? "y" : "x");
   return true;
 }
