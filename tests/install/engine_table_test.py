@@ -8,10 +8,12 @@ lacks fails.
   engine_table_test.py SOURCE CHECKER
 """
 
+import atexit
 import copy
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,6 +29,7 @@ def engine_table(*args):
 
 failures = []
 work = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, work)
 runs = os.path.join(work, "runs")
 result = engine_table("--checker", checker, "--keep", runs, "--check", readme)
 print(result.stdout, end="")
@@ -61,9 +64,11 @@ def renamed(run, name, new):
 
 def changed_cell(text):
     """The README with the first cell of `some` in its table that says right saying wrong."""
-    head, part = text.split("<!-- engine-table begin", 1)
+    marker = "<!-- engine-table begin"
+    head, part = text.split(marker, 1)
     line = next(l for l in part.splitlines() if l.startswith(f"| `{some}` |") and " right " in l)
-    return head + "<!-- engine-table begin" + part.replace(line, line.replace(" right ", " wrong ", 1), 1), line
+    part = part.replace(line, line.replace(" right ", " wrong ", 1), 1)
+    return head + marker + part, line
 
 
 changed_readme, changed_line = changed_cell(readme_text)
