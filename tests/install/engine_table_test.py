@@ -76,6 +76,8 @@ changed_readme, changed_line = changed_cell(readme_text)
 cases = [
     ("an engine that cannot run here", lambda r: unavailable(r, some), readme_text, 0,
      re.compile(f"left out: (.*, )?{re.escape(some)}(,|$)", re.M)),
+    ("no engine but gdi", lambda r: [unavailable(r, name) for name in ran], readme_text, 0,
+     "agrees"),
     ("a device beyond the README's", lambda r: renamed(r, some, some.split("@")[0] + "@extra"),
      readme_text, 0, "agrees"),
     ("an engine the README lacks", lambda r: renamed(r, some, "newengine"), readme_text, 1,
