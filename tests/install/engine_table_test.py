@@ -65,10 +65,10 @@ def renamed(run, name, new):
 def changed_cell(text):
     """The README with the first cell of `some` in its table that says right saying wrong."""
     marker = "<!-- engine-table begin"
-    head, part = text.split(marker, 1)
-    line = next(l for l in part.splitlines() if l.startswith(f"| `{some}` |") and " right " in l)
-    part = part.replace(line, line.replace(" right ", " wrong ", 1), 1)
-    return head + marker + part, line
+    head, block = text.split(marker, 1)
+    line = next(l for l in block.splitlines() if l.startswith(f"| `{some}` |") and " right " in l)
+    block = block.replace(line, line.replace(" right ", " wrong ", 1), 1)
+    return head + marker + block, line
 
 
 changed_readme, changed_line = changed_cell(readme_text)
@@ -83,7 +83,7 @@ cases = [
     ("an engine the README lacks", lambda r: renamed(r, some, "newengine"), readme_text, 1,
      "+| `newengine` |"),
     ("a cell the README has wrong", lambda r: None, changed_readme, 1, "+" + changed_line),
-    ("a README without the markers", lambda r: None, "# no table\n", 2, "no engine-table part"),
+    ("a README without the markers", lambda r: None, "# no table\n", 2, "no engine-table section"),
 ]
 for what, change, text, status, line in cases:
     case = os.path.join(work, what.replace(" ", "-"))
