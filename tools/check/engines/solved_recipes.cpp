@@ -95,8 +95,15 @@ std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const Stretchb
   return {SolveFixed(a.x, mx, nx), SolveFixed(a.y, my, ny)};
 }
 
+// The call of an axis that a strip of the other axis runs with: its own where it is exact, else
+// its first strip's (the best single call of a split axis may write nothing at all).
+template <class Answer>
+const auto& partnerCall(const Answer& a) {
+  return a.solved == Solved::Split ? a.strips.front().call : a.call;
+}
+
 // Each strip of a split axis as a whole call: `put` writes the strip's call with the other
-// axis' best one into a recipe's values.
+// axis' partner call into a recipe's values.
 template <class Answer, class Put>
 void addStrips(SolvedRecipe& r, const Answer& a, bool rows, Put put) {
   if (a.solved != Solved::Split) return;
@@ -115,8 +122,8 @@ SolvedRecipe fixedRecipe(const FixedAnswer& x, const FixedAnswer& y) {
   putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
   const auto put = [&x, &y](bool rows) {
     return [&x, &y, rows](SolvedRecipe& call, const FixedCall& strip) {
-      const FixedCall& cx = rows ? x.call : strip;
-      const FixedCall& cy = rows ? strip : y.call;
+      const FixedCall& cx = rows ? partnerCall(x) : strip;
+      const FixedCall& cy = rows ? strip : partnerCall(y);
       call.values = {static_cast<double>(cx.step), static_cast<double>(cx.origin),
                      static_cast<double>(cy.step), static_cast<double>(cy.origin)};
     };
@@ -140,16 +147,18 @@ void putRectangles(SolvedRecipe& r, const RectCall& x, const RectCall& y) {
               static_cast<double>(y.dst0), static_cast<double>(y.dst1)};
 }
 
-// The rectangles' recipe, and each strip of a split axis with the other axis' best call.
+// The rectangles' recipe, and each strip of a split axis with the other axis' partner call.
 SolvedRecipe rectRecipe(const RectAnswer& x, const RectAnswer& y) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
   r.reason = reasonOf(withStrips(x), withStrips(y));
   putRectangles(r, x.call, y.call);
-  addStrips(r, x, false,
-            [&](SolvedRecipe& call, const RectCall& strip) { putRectangles(call, strip, y.call); });
-  addStrips(r, y, true,
-            [&](SolvedRecipe& call, const RectCall& strip) { putRectangles(call, x.call, strip); });
+  addStrips(r, x, false, [&](SolvedRecipe& call, const RectCall& strip) {
+    putRectangles(call, strip, partnerCall(y));
+  });
+  addStrips(r, y, true, [&](SolvedRecipe& call, const RectCall& strip) {
+    putRectangles(call, partnerCall(x), strip);
+  });
   return r;
 }
 
@@ -201,7 +210,8 @@ SolvedRecipe qt(const Axes& a, const StretchbltCopy& c) {
     const auto& own = (strip.rows ? y : x).strips;
     const auto it =
         std::find_if(own.begin(), own.end(), [&](const auto& s) { return s.first == strip.first; });
-    origins(strip.values, strip.rows ? x.call : it->call, strip.rows ? it->call : y.call);
+    origins(strip.values, strip.rows ? partnerCall(x) : it->call,
+            strip.rows ? it->call : partnerCall(y));
   }
   return r;
 }

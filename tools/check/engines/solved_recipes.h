@@ -17,8 +17,9 @@
 namespace check {
 
 // One strip of a split recipe: destination columns (or rows) [first, first + count), which the
-// call `values` (of the recipe's kind: the strip's own call on its axis, the best one on the
-// other) must get right, whatever it does elsewhere (a porter clips it to its strip).
+// call `values` (of the recipe's kind: the strip's own call on its axis, the other axis' exact
+// call or its first strip's) must get right, whatever it does elsewhere (a porter clips it to its
+// strip).
 struct RecipeStrip {
   bool rows = false;
   int first = 0;
