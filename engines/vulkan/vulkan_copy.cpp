@@ -89,7 +89,8 @@ VkBuffer Copy::buffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped
 }
 
 void barrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-             VkAccessFlags before, VkAccessFlags after) {
+             VkAccessFlags before, VkAccessFlags after, VkPipelineStageFlags stagesBefore,
+             VkPipelineStageFlags stagesAfter) {
   auto b = made<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
   b.srcAccessMask = before;
   b.dstAccessMask = after;
@@ -99,9 +100,7 @@ void barrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImag
   b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
   b.image = image;
   b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_HOST_BIT,
-                       VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
-                       0, nullptr, 1, &b);
+  vkCmdPipelineBarrier(commands, stagesBefore, stagesAfter, 0, 0, nullptr, 0, nullptr, 1, &b);
 }
 
 VkCommandBuffer BeginStep(Copy& k) {

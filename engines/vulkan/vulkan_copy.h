@@ -47,8 +47,14 @@ struct Copy {
   VkBuffer buffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped);
 };
 
+// The image from one layout to another between the transfers (or the host's access) before and
+// after it, or the stages given.
 void barrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-             VkAccessFlags before, VkAccessFlags after);
+             VkAccessFlags before, VkAccessFlags after,
+             VkPipelineStageFlags stagesBefore = VK_PIPELINE_STAGE_TRANSFER_BIT |
+                                                 VK_PIPELINE_STAGE_HOST_BIT,
+             VkPipelineStageFlags stagesAfter = VK_PIPELINE_STAGE_TRANSFER_BIT |
+                                                VK_PIPELINE_STAGE_HOST_BIT);
 
 // A command buffer of k's to record one step into; null (k failed) when none could be begun.
 VkCommandBuffer BeginStep(Copy& k);

@@ -171,17 +171,10 @@ void recordUpload(VkCommandBuffer b, const Copy& k, const StretchbltPicture& pic
   region.imageExtent = {static_cast<std::uint32_t>(picture.width),
                         static_cast<std::uint32_t>(picture.height), 1};
   vkCmdCopyBufferToImage(b, k.upload, k.source, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-  auto toShader = made<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-  toShader.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-  toShader.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-  toShader.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-  toShader.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-  toShader.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  toShader.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  toShader.image = k.source;
-  toShader.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vkCmdPipelineBarrier(b, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0,
-                       0, nullptr, 0, nullptr, 1, &toShader);
+  barrier(b, k.source, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+          VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+          VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT);
 }
 
 // The set of the copy being made, between its prepare and its draw.

@@ -83,7 +83,7 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
     c.output += std::string(row.recipe ? "recipe " : "natural ") + ClassSentence(row.result) +
                 " (" + counts(row.result.wrong, row.result.compared) +
-                "): " + MessageLine(row.call) +
+                "): " + MessageLine(row.call.substr(0, row.call.find('\n'))) +
                 (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
