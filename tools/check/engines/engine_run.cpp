@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "check/engines/engine_timing.h"
 #include "check/engines/shader_recipe.h"
@@ -362,21 +363,43 @@ void EngineRun::markRecipes(std::vector<SolvedRecipe> solved) {
 // the platform's: split stays only when every strip is right, else none with the strip that was
 // not.
 void EngineRun::verifySplits(std::vector<SolvedRecipe>& solved) {
-  if (!report_.stopped.empty()) return;
-  const int w = s_.source.width(), h = s_.source.height();
-  engines::Request request{.width = w, .height = h, .bgr = ProbeBgr(w, h), .jobs = {}};
   std::vector<std::pair<SolvedRecipe*, const RecipeStrip*>> asked;
   for (SolvedRecipe& r : solved) {
-    if (r.solved != Solved::Split) continue;
     for (const RecipeStrip& strip : r.strips) {
-      StretchbltCopy copy = s_.copyFor(r.caseIndex, flags_);
-      copy.recipeKind = r.kind;
-      std::copy(strip.values.begin(), strip.values.end(), copy.recipe);
-      request.jobs.push_back({.copy = copy, .repeats = 0, .wantPixels = true});
-      asked.emplace_back(&r, &strip);
+      if (r.solved == Solved::Split) asked.emplace_back(&r, &strip);
     }
   }
-  if (asked.empty()) return;
+  const MemoryBudget::Claim platform = claimPlatformProbe();
+  std::map<std::size_t, ProbeMaps> platformMaps;  // a case's, made once for all its strips
+  // In requests of at most kRoundJobs strips and about kRoundBytes of answers, as a round's.
+  for (std::size_t from = 0; from < asked.size() && report_.stopped.empty();) {
+    std::size_t to = from + 1;
+    std::uint64_t bytes = pixelBytes(s_.cases[asked[from].first->caseIndex].copy);
+    while (to < asked.size() && to - from < kRoundJobs) {
+      bytes += pixelBytes(s_.cases[asked[to].first->caseIndex].copy);
+      if (bytes > kRoundBytes) break;
+      ++to;
+    }
+    runStrips(std::span(asked).subspan(from, to - from), platformMaps);
+    from = to;
+  }
+  for (SolvedRecipe& r : solved) {
+    if (r.solved == Solved::Split) r.reason += "; every strip verified by running";
+  }
+}
+
+// One request of strips on the probe; a recipe whose strip is not right becomes none, saying
+// which.
+void EngineRun::runStrips(std::span<const std::pair<SolvedRecipe*, const RecipeStrip*>> asked,
+                          std::map<std::size_t, ProbeMaps>& platformMaps) {
+  const int w = s_.source.width(), h = s_.source.height();
+  engines::Request request{.width = w, .height = h, .bgr = ProbeBgr(w, h), .jobs = {}};
+  for (const auto& [r, strip] : asked) {
+    StretchbltCopy copy = s_.copyFor(r->caseIndex, flags_);
+    copy.recipeKind = r->kind;
+    std::copy(strip->values.begin(), strip->values.end(), copy.recipe);
+    request.jobs.push_back({.copy = copy, .repeats = 0, .wantPixels = true});
+  }
   const MemoryBudget::Claim held = ClaimIn(
       budget_, "the " + report_.name + " engine's strips on the probe", roundBytes(request));
   engines::Response response = channel_.Ask(request);
@@ -385,30 +408,30 @@ void EngineRun::verifySplits(std::vector<SolvedRecipe>& solved) {
     return;
   }
   for (std::size_t i = 0; i < asked.size(); ++i) {
-    SolvedRecipe& r = *asked[i].first;
-    if (r.solved != Solved::Split) continue;  // a strip of it failed already
+    auto [r, strip] = asked[i];
+    if (r->solved != Solved::Split) continue;  // a strip of it failed already
     const engines::JobResult& job = response.results[i];
     const StretchbltCopy& c = request.jobs[i].copy;
+    if (!platformMaps.contains(r->caseIndex)) {
+      platformMaps[r->caseIndex] = PlatformProbeMaps(s_, r->caseIndex);
+    }
     const std::string stray =
-        job.ok ? strayStrip(r, *asked[i].second,
+        job.ok ? strayStrip(*strip,
                             ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h),
-                            PlatformProbeMaps(s_, r.caseIndex))
+                            platformMaps[r->caseIndex])
                : "refused: " + job.message;
     if (stray.empty()) continue;
-    const RecipeStrip& strip = *asked[i].second;
-    r.solved = Solved::None;
-    r.reason += "; the strip of " + std::string(strip.rows ? "rows " : "columns ") +
-                std::to_string(strip.first) + "-" + std::to_string(strip.first + strip.count - 1) +
-                " was not right when run: " + stray;
-  }
-  for (SolvedRecipe& r : solved) {
-    if (r.solved == Solved::Split) r.reason += "; every strip verified by running";
+    r->solved = Solved::None;
+    r->reason += "; the strip of " + std::string(strip->rows ? "rows " : "columns ") +
+                 std::to_string(strip->first) + "-" +
+                 std::to_string(strip->first + strip->count - 1) +
+                 " was not right when run: " + stray;
   }
 }
 
 // Empty when the strip's own indices take the platform's sources; else the first that does not.
-std::string EngineRun::strayStrip(const SolvedRecipe&, const RecipeStrip& strip,
-                                  const ProbeMaps& maps, const ProbeMaps& platform) const {
+std::string EngineRun::strayStrip(const RecipeStrip& strip, const ProbeMaps& maps,
+                                  const ProbeMaps& platform) const {
   const IndexMap& got = strip.rows ? maps.rows : maps.columns;
   const IndexMap& want = strip.rows ? platform.rows : platform.columns;
   const auto words = [](int source) {

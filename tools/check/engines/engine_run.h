@@ -4,10 +4,12 @@
 // reason; the rows made so far stay.
 #pragma once
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "check/engines/engine_cases.h"
@@ -55,7 +57,9 @@ class EngineRun {
   std::vector<SolvedRecipe> solveRecipes();
   void markRecipes(std::vector<SolvedRecipe> solved);
   void verifySplits(std::vector<SolvedRecipe>& solved);
-  std::string strayStrip(const SolvedRecipe& r, const RecipeStrip& strip, const ProbeMaps& maps,
+  void runStrips(std::span<const std::pair<SolvedRecipe*, const RecipeStrip*>> asked,
+                 std::map<std::size_t, ProbeMaps>& platformMaps);
+  std::string strayStrip(const RecipeStrip& strip, const ProbeMaps& maps,
                          const ProbeMaps& platform) const;
   void shaderRecipes();
   void markSolved(SolvedRecipe r);
