@@ -1,0 +1,163 @@
+#include "check/report/map_plot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "check/report/html_page.h"
+
+namespace check {
+
+namespace {
+
+// The plot's frame in the SVG's own units, which it is shown at: the maps' area, the labels
+// left of and under it.
+constexpr double kWidth = 250, kHeight = 152;
+constexpr double kLeft = 40, kRight = 244, kTop = 8, kBottom = 116;
+constexpr std::size_t kListed = 3;  // mismatches named in the marks' title
+
+std::string num(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  std::string s = text;
+  if (s.ends_with(".0")) s.resize(s.size() - 2);
+  return s == "-0" ? "0" : s;
+}
+
+std::string attr(std::string_view name, std::string_view value) {
+  return " " + std::string(name) + "=\"" + HtmlEscaped(value) + "\"";
+}
+
+// Destination index i's left edge, source index s's middle.
+struct Scale {
+  const AxisRuns& r;
+  double x(int i) const {
+    return kLeft + (i - r.destFirst) * (kRight - kLeft) / (r.destLast + 1 - r.destFirst);
+  }
+  double y(int s) const {
+    return kBottom - (s + 0.5 - r.sourceLow) * (kBottom - kTop) / (r.sourceHigh + 1 - r.sourceLow);
+  }
+};
+
+// The map's staircase: across each run at its source, up or down to the next where it follows
+// on, a new stroke after a gap.
+std::string steps(const std::vector<MapRun>& runs, const Scale& at) {
+  std::string d;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const MapRun& r = runs[k];
+    const bool follows = k > 0 && runs[k - 1].last + 1 == r.first;
+    d += follows ? "V" + num(at.y(r.source)) : "M" + num(at.x(r.first)) + " " + num(at.y(r.source));
+    d += "H" + num(at.x(r.last + 1));
+  }
+  return d;
+}
+
+// A cross at the engine's source, a ring on the axis where it writes nothing, and a bar under
+// the axis as wide as the mismatch, at least a unit.
+struct Marks {
+  std::string crosses, rings, bars;
+};
+
+Marks marks(const std::vector<MapRun>& runs, const Scale& at) {
+  Marks m;
+  for (const MapRun& r : runs) {
+    const double from = at.x(r.first), to = std::max(at.x(r.last + 1), from + 1);
+    const double mid = (from + to) / 2;
+    m.bars += "M" + num(from) + " " + num(kBottom + 4) + "H" + num(to);
+    if (r.source == kNoSource) {
+      m.rings += "M" + num(mid - 3) + " " + num(kBottom) + "a3 3 0 1 0 6 0a3 3 0 1 0-6 0";
+    } else {
+      const double y = at.y(r.source);
+      m.crosses += "M" + num(mid - 3) + " " + num(y - 3) + "l6 6m0-6l-6 6";
+    }
+  }
+  return m;
+}
+
+std::string source(int s) {
+  return s == kNoSource ? "none" : std::to_string(s);
+}
+
+std::string marksTitle(const AxisRuns& runs, std::string_view axis) {
+  int count = 0;
+  for (const MapRun& r : runs.mismatches) count += r.last - r.first + 1;
+  std::string what = axis == "x" ? "column" : "row";
+  std::string title = runs.bucket == 1
+                          ? std::to_string(count) + " " + what + (count == 1 ? "" : "s")
+                          : "mismatching " + what + "s";
+  title += " where the engine differs:";
+  for (std::size_t k = 0; k < std::min(kListed, runs.mismatches.size()); ++k) {
+    const MapRun& r = runs.mismatches[k];
+    title += " " + std::to_string(r.first) +
+             (r.last > r.first ? "-" + std::to_string(r.last) : "") + " -> " + source(r.source);
+  }
+  return title + (runs.mismatches.size() > kListed ? " ..." : "");
+}
+
+std::string text(double x, double y, std::string_view anchor, const std::string& words,
+                 std::string_view extra = "") {
+  return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + std::string(anchor) +
+         "\"" + std::string(extra) + ">" + HtmlEscaped(words) + "</text>";
+}
+
+std::string axes(const AxisRuns& r, std::string_view axis) {
+  const std::string a(axis);
+  const double middle = (kTop + kBottom) / 2;
+  return "<path class=\"frame\" d=\"M" + num(kLeft) + " " + num(kTop) + "V" + num(kBottom) + "H" +
+         num(kRight) + "\"/>" + text(kLeft, kBottom + 17, "start", std::to_string(r.destFirst)) +
+         text(kRight, kBottom + 17, "end", std::to_string(r.destLast)) +
+         text((kLeft + kRight) / 2, kBottom + 32, "middle", "destination " + a) +
+         text(kLeft - 4, kBottom, "end", std::to_string(r.sourceLow)) +
+         text(kLeft - 4, kTop + 8, "end", std::to_string(r.sourceHigh)) +
+         text(14, middle, "middle", "source " + a,
+              " transform=\"rotate(-90 14 " + num(middle) + ")\"");
+}
+
+std::string path(std::string_view cls, const std::string& d, const std::string& title = "") {
+  if (d.empty()) return "";
+  const std::string inner = title.empty() ? "" : "<title>" + HtmlEscaped(title) + "</title>";
+  return "<path class=\"" + std::string(cls) + "\" d=\"" + d + "\">" + inner + "</path>";
+}
+
+}  // namespace
+
+std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_view about) {
+  if (runs.empty()) return "";
+  const Scale at{runs};
+  const std::string a(axis);
+  const std::string label =
+      std::string(about) + ", " + (a == "x" ? "columns" : "rows") + ": destination " + a + " " +
+      std::to_string(runs.destFirst) + "-" + std::to_string(runs.destLast) + " across, source " +
+      a + " " + std::to_string(runs.sourceLow) + "-" + std::to_string(runs.sourceHigh) + " up";
+  const Marks m = marks(runs.mismatches, at);
+  const std::string title = runs.mismatches.empty() ? "" : marksTitle(runs, axis);
+  return "<svg class=\"mapplot\" role=\"img\" viewBox=\"0 0 " + num(kWidth) + " " + num(kHeight) +
+         "\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) + "\"" +
+         attr("aria-label", label) + attr("data-axis", a) + attr("data-about", about) +
+         attr("data-dest", std::to_string(runs.destFirst) + " " + std::to_string(runs.destLast)) +
+         attr("data-source",
+              std::to_string(runs.sourceLow) + " " + std::to_string(runs.sourceHigh)) +
+         attr("data-area", num(kLeft) + " " + num(kTop) + " " + num(kRight) + " " + num(kBottom)) +
+         "><title>" + HtmlEscaped(label) + "</title>" + axes(runs, axis) +
+         path("platform", steps(runs.platform, at)) + path("engine", steps(runs.engine, at)) +
+         path("bars", m.bars, title) + path("crosses", m.crosses, title) +
+         path("rings", m.rings, title) + "</svg>";
+}
+
+std::string MapPlotsFigure(const ProbePlot& plot, std::string_view about) {
+  const std::string columns = MapPlotSvg(plot.columns, "x", about);
+  const std::string rows = MapPlotSvg(plot.rows, "y", about);
+  if (columns.empty() && rows.empty()) return "";
+  std::string legend =
+      "the index maps on the probe: the platform's a thick pale band, the engine's a dashed "
+      "line; \u00d7 where the engine takes another source pixel, \u25cb where it writes nothing, "
+      "each also a bar under the axis";
+  for (const auto& [runs, what] : {std::pair{&plot.columns, "columns"}, {&plot.rows, "rows"}}) {
+    if (runs->bucket > 1)
+      legend += "; the " + std::string(what) + " a step per " + std::to_string(runs->bucket);
+  }
+  return "<figure class=\"maps\"><div class=\"plots\">" + columns + rows + "</div><figcaption>" +
+         HtmlEscaped(legend) + "</figcaption></figure>";
+}
+
+}  // namespace check
