@@ -322,6 +322,7 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
   put(pageFile("page.css"));
   put("</style>\n</head>\n<body>\n");
   put(OverlayFilters());
+  put(MapPlotMarks());
   put("<main>\n<h1>stretchblt-check report</h1>\n" + verdictLine(run));
   put("<p class=\"lead\">" + HtmlEscaped(tally.Text()) +
       ". Each copy is judged pixel by pixel against the platform's rule; mended: a recipe is "

@@ -52,24 +52,41 @@ std::string steps(const std::vector<MapRun>& runs, const Scale& at) {
   return d;
 }
 
-// A cross at the engine's source, a ring on the axis where it writes nothing, and a bar under
-// the axis as wide as the mismatch, at least a unit.
+// The points of a cross at the engine's source and of a ring on the axis where it writes
+// nothing (MapPlotMarks draws one at each), and a bar under the axis as wide as the
+// mismatches that follow on, at least a unit.
 struct Marks {
   std::string crosses, rings, bars;
 };
 
+void point(std::string& d, double x, double y) {
+  d += (d.empty() ? "M" : " ") + num(x) + " " + num(y);
+}
+
 Marks marks(const std::vector<MapRun>& runs, const Scale& at) {
   Marks m;
-  for (const MapRun& r : runs) {
+  double barEnd = -1;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const MapRun& r = runs[k];
     const double from = at.x(r.first), to = std::max(at.x(r.last + 1), from + 1);
-    const double mid = (from + to) / 2;
-    m.bars += "M" + num(from) + " " + num(kBottom + 4) + "H" + num(to);
-    if (r.source == kNoSource) {
-      m.rings += "M" + num(mid - 3) + " " + num(kBottom) + "a3 3 0 1 0 6 0a3 3 0 1 0-6 0";
+    if (k > 0 && runs[k - 1].last + 1 == r.first) {
+      barEnd = to;
     } else {
-      const double y = at.y(r.source);
-      m.crosses += "M" + num(mid - 3) + " " + num(y - 3) + "l6 6m0-6l-6 6";
+      if (barEnd >= 0) m.bars += "H" + num(barEnd);
+      m.bars += "M" + num(from) + " " + num(kBottom + 4);
+      barEnd = to;
     }
+    const double mid = (from + to) / 2;
+    if (r.source == kNoSource) {
+      point(m.rings, mid, kBottom);
+    } else {
+      point(m.crosses, mid, at.y(r.source));
+    }
+  }
+  if (barEnd >= 0) m.bars += "H" + num(barEnd);
+  // A last vertex on the last point, so that a path of one point has one to mark.
+  for (std::string* d : {&m.crosses, &m.rings}) {
+    if (!d->empty()) *d += "h0";
   }
   return m;
 }
@@ -142,6 +159,15 @@ std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_
          path("platform", steps(runs.platform, at)) + path("engine", steps(runs.engine, at)) +
          path("bars", m.bars, title) + path("crosses", m.crosses, title) +
          path("rings", m.rings, title) + "</svg>";
+}
+
+std::string_view MapPlotMarks() {
+  return "<svg class=\"filters\" aria-hidden=\"true\"><marker id=\"m-x\" viewBox=\"-4 -4 8 8\" "
+         "markerWidth=\"8\" markerHeight=\"8\" markerUnits=\"userSpaceOnUse\"><path "
+         "d=\"M-3-3L3 3M3-3L-3 3\" fill=\"none\" stroke=\"#d55e00\" stroke-width=\"1.6\"/></marker>"
+         "<marker id=\"m-o\" viewBox=\"-4 -4 8 8\" markerWidth=\"8\" markerHeight=\"8\" "
+         "markerUnits=\"userSpaceOnUse\"><circle r=\"3\" fill=\"#fff\" stroke=\"#d55e00\" "
+         "stroke-width=\"1.6\"/></marker></svg>\n";
 }
 
 std::string MapPlotsFigure(const ProbePlot& plot, std::string_view about) {
