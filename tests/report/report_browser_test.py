@@ -318,8 +318,9 @@ def check_plots(driver, report, width):
         " s.getBoundingClientRect(), t = s.querySelector('text'); return {left: r.left, top:"
         " r.top, right: r.right, shown: !!s.getClientRects().length, engine:"
         " !!s.querySelector('path.engine'), platform: !!s.querySelector('path.platform'),"
-        " marks: s.querySelectorAll('path.crosses, path.rings').length &&"
-        " !!s.querySelector('path.bars'), labels: [...s.querySelectorAll('text')].map(x =>"
+        " marks: [...s.querySelectorAll('path.crosses, path.rings')].some(m => (id =>"
+        " id && document.getElementById(id[1]) instanceof SVGMarkerElement)("
+        "getComputedStyle(m).markerMid.match(/#([^\"')]+)/))) && !!s.querySelector('path.bars'), labels: [...s.querySelectorAll('text')].map(x =>"
         " x.textContent), font: parseFloat(getComputedStyle(t).fontSize) * r.width /"
         " s.viewBox.baseVal.width, close: (c => c && c.getBoundingClientRect().toJSON())("
         "s.closest('.look').querySelector('.close'))}; })")
