@@ -206,7 +206,7 @@ TEST(MapPlot, BothMapsTheMismatchesAndTheExtents) {
       check::PlotOf({.columns = engine, .rows = engine}, {.columns = platform, .rows = platform});
   const std::string both = check::MapPlotsFigure(plot, "gl Image2");
   EXPECT_LT(both.size(), 2u * 10 * 1024) << both.size();
-  EXPECT_NE(both.find("the columns a step per 18"), std::string::npos);
+  EXPECT_NE(both.find("the columns drawn a step per 18 of them"), std::string::npos);
 }
 
 TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {

@@ -138,6 +138,23 @@ std::string path(std::string_view cls, const std::string& d, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// The plot's <svg> tag: its size, its name for a screen reader, and what page.js reads the
+// indices under the pointer from.
+std::string svgTag(const AxisRuns& runs, const std::string& axis, std::string_view about,
+                   const std::string& label) {
+  const auto pair = [](auto a, auto b) { return num(a) + " " + num(b); };
+  return "<svg class=\"mapplot\" role=\"img\" viewBox=\"0 0 " + pair(kWidth, kHeight) +
+         "\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) + "\"" +
+         attr("aria-label", label) + attr("data-axis", axis) + attr("data-about", about) +
+         attr("data-dest", pair(runs.destFirst, runs.destLast)) +
+         attr("data-source", pair(runs.sourceLow, runs.sourceHigh)) +
+         attr("data-area", pair(kLeft, kTop) + " " + pair(kRight, kBottom)) + ">";
+}
+
+}  // namespace
+
 std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_view about) {
   if (runs.empty()) return "";
   const Scale at{runs};
@@ -148,17 +165,10 @@ std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_
       a + " " + std::to_string(runs.sourceLow) + "-" + std::to_string(runs.sourceHigh) + " up";
   const Marks m = marks(runs.mismatches, at);
   const std::string title = runs.mismatches.empty() ? "" : marksTitle(runs, axis);
-  return "<svg class=\"mapplot\" role=\"img\" viewBox=\"0 0 " + num(kWidth) + " " + num(kHeight) +
-         "\" width=\"" + num(kWidth) + "\" height=\"" + num(kHeight) + "\"" +
-         attr("aria-label", label) + attr("data-axis", a) + attr("data-about", about) +
-         attr("data-dest", std::to_string(runs.destFirst) + " " + std::to_string(runs.destLast)) +
-         attr("data-source",
-              std::to_string(runs.sourceLow) + " " + std::to_string(runs.sourceHigh)) +
-         attr("data-area", num(kLeft) + " " + num(kTop) + " " + num(kRight) + " " + num(kBottom)) +
-         "><title>" + HtmlEscaped(label) + "</title>" + axes(runs, axis) +
-         path("platform", steps(runs.platform, at)) + path("engine", steps(runs.engine, at)) +
-         path("bars", m.bars, title) + path("crosses", m.crosses, title) +
-         path("rings", m.rings, title) + "</svg>";
+  return svgTag(runs, a, about, label) + "<title>" + HtmlEscaped(label) + "</title>" +
+         axes(runs, axis) + path("platform", steps(runs.platform, at)) +
+         path("engine", steps(runs.engine, at)) + path("bars", m.bars, title) +
+         path("crosses", m.crosses, title) + path("rings", m.rings, title) + "</svg>";
 }
 
 std::string_view MapPlotMarks() {
@@ -180,7 +190,8 @@ std::string MapPlotsFigure(const ProbePlot& plot, std::string_view about) {
       "each also a bar under the axis";
   for (const auto& [runs, what] : {std::pair{&plot.columns, "columns"}, {&plot.rows, "rows"}}) {
     if (runs->bucket > 1)
-      legend += "; the " + std::string(what) + " a step per " + std::to_string(runs->bucket);
+      legend += "; the " + std::string(what) + " drawn a step per " + std::to_string(runs->bucket) +
+                " of them";
   }
   return "<figure class=\"maps\"><div class=\"plots\">" + columns + rows + "</div><figcaption>" +
          HtmlEscaped(legend) + "</figcaption></figure>";
