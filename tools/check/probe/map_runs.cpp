@@ -7,10 +7,6 @@ namespace check {
 
 namespace {
 
-// What one bucket of destination indices, from..to, shows; nullopt for nothing.
-using Sample = std::optional<int> (*)(const IndexMap& engine, const IndexMap& platform, int from,
-                                      int to);
-
 std::optional<int> firstWritten(const IndexMap& map, int from, int to) {
   for (int i = from; i <= to; ++i) {
     if (map[i] != kNoSource) return map[i];
@@ -18,24 +14,27 @@ std::optional<int> firstWritten(const IndexMap& map, int from, int to) {
   return std::nullopt;
 }
 
-std::optional<int> engineSample(const IndexMap& e, const IndexMap&, int from, int to) {
+constexpr auto engineSample = [](const IndexMap& e, const IndexMap&, int from, int to) {
   return firstWritten(e, from, to);
-}
+};
 
-std::optional<int> platformSample(const IndexMap&, const IndexMap& p, int from, int to) {
+constexpr auto platformSample = [](const IndexMap&, const IndexMap& p, int from, int to) {
   return firstWritten(p, from, to);
-}
+};
 
 // The engine's source at the bucket's first mismatch: a bucket with one keeps it.
-std::optional<int> mismatchSample(const IndexMap& e, const IndexMap& p, int from, int to) {
+constexpr auto mismatchSample = [](const IndexMap& e, const IndexMap& p, int from,
+                                   int to) -> std::optional<int> {
   for (int i = from; i <= to; ++i) {
     if (e[i] != p[i]) return e[i];
   }
   return std::nullopt;
-}
+};
 
 // Buckets of `bucket` indices over first..last, each run the buckets in a row that show one
-// sample.
+// sample: what `sample` (e, p, from, to) gives for a bucket, nullopt for nothing. A template, so
+// that the sample is inlined over the longest axis.
+template <typename Sample>
 std::vector<MapRun> runs(const IndexMap& e, const IndexMap& p, int first, int last, int bucket,
                          Sample sample) {
   std::vector<MapRun> found;

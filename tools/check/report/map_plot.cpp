@@ -1,7 +1,8 @@
 #include "check/report/map_plot.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "check/report/html_page.h"
@@ -16,12 +17,24 @@ constexpr double kWidth = 250, kHeight = 152;
 constexpr double kLeft = 40, kRight = 244, kTop = 8, kBottom = 116;
 constexpr std::size_t kListed = 3;  // mismatches named in the marks' title
 
+// `command` and then v to a tenth of a unit, the ".0" left out: a plot has thousands of them,
+// so no printf.
+void put(std::string& out, std::string_view command, double v) {
+  out += command;
+  long long tenths = std::llround(v * 10);
+  if (tenths < 0) out += '-';
+  tenths = std::llabs(tenths);
+  out += std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + tenths % 10);
+  }
+}
+
 std::string num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  std::string s = text;
-  if (s.ends_with(".0")) s.resize(s.size() - 2);
-  return s == "-0" ? "0" : s;
+  std::string s;
+  put(s, "", v);
+  return s;
 }
 
 std::string attr(std::string_view name, std::string_view value) {
@@ -45,9 +58,13 @@ std::string steps(const std::vector<MapRun>& runs, const Scale& at) {
   std::string d;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const MapRun& r = runs[k];
-    const bool follows = k > 0 && runs[k - 1].last + 1 == r.first;
-    d += follows ? "V" + num(at.y(r.source)) : "M" + num(at.x(r.first)) + " " + num(at.y(r.source));
-    d += "H" + num(at.x(r.last + 1));
+    if (k > 0 && runs[k - 1].last + 1 == r.first) {
+      put(d, "V", at.y(r.source));
+    } else {
+      put(d, "M", at.x(r.first));
+      put(d, " ", at.y(r.source));
+    }
+    put(d, "H", at.x(r.last + 1));
   }
   return d;
 }
@@ -60,7 +77,8 @@ struct Marks {
 };
 
 void point(std::string& d, double x, double y) {
-  d += (d.empty() ? "M" : " ") + num(x) + " " + num(y);
+  put(d, d.empty() ? "M" : " ", x);
+  put(d, " ", y);
 }
 
 Marks marks(const std::vector<MapRun>& runs, const Scale& at) {
@@ -69,13 +87,12 @@ Marks marks(const std::vector<MapRun>& runs, const Scale& at) {
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const MapRun& r = runs[k];
     const double from = at.x(r.first), to = std::max(at.x(r.last + 1), from + 1);
-    if (k > 0 && runs[k - 1].last + 1 == r.first) {
-      barEnd = to;
-    } else {
-      if (barEnd >= 0) m.bars += "H" + num(barEnd);
-      m.bars += "M" + num(from) + " " + num(kBottom + 4);
-      barEnd = to;
+    if (k == 0 || runs[k - 1].last + 1 != r.first) {
+      if (barEnd >= 0) put(m.bars, "H", barEnd);
+      put(m.bars, "M", from);
+      put(m.bars, " ", kBottom + 4);
     }
+    barEnd = to;
     const double mid = (from + to) / 2;
     if (r.source == kNoSource) {
       point(m.rings, mid, kBottom);
@@ -83,7 +100,7 @@ Marks marks(const std::vector<MapRun>& runs, const Scale& at) {
       point(m.crosses, mid, at.y(r.source));
     }
   }
-  if (barEnd >= 0) m.bars += "H" + num(barEnd);
+  if (barEnd >= 0) put(m.bars, "H", barEnd);
   // A last vertex on the last point, so that a path of one point has one to mark.
   for (std::string* d : {&m.crosses, &m.rings}) {
     if (!d->empty()) *d += "h0";
