@@ -64,6 +64,7 @@ class EngineRun {
   void shaderRecipes();
   void markSolved(SolvedRecipe r);
   void diagnose();
+  void keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform);
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
   void time();
