@@ -5,6 +5,7 @@
 
 #include "check/engines/engine_timing.h"
 #include "check/engines/solved_recipes.h"
+#include "check/probe/axis_target.h"
 #include "check/probe/probe_picture.h"
 
 namespace check {
@@ -41,8 +42,8 @@ EngineReport EngineRun::run() {
   if (report_.available) {
     round(FirstAttempts(searchState()));
     naturalRows();
-    if (probe_) diagnose();
     findRecipes();
+    if (probe_) diagnose();
     if (timed_ && report_.stopped.empty()) time();
   }
   const std::string ended = channel_.Finish();
@@ -250,6 +251,7 @@ void EngineRun::findRecipes() {
   for (std::size_t k = 0; k < s_.cases.size(); ++k) {
     if (!solved_[k]) report_.unsolved.push_back(s_.cases[k].handler);
   }
+  if (probe_) markEveryCopy();
   // Each recipe right after its copy's natural rows.
   for (EngineRow& recipe : recipes_) {
     const auto after =
@@ -283,14 +285,36 @@ void EngineRun::diagnose() {
       row.diagnosis = Diagnosis{.kind = DiagnosisKind::Refused};
       continue;
     }
-    const std::size_t k = caseOf(row.handler);
-    const StretchbltCopy& c = row.copy;
-    const ProbeMaps engine = ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h);
     row.diagnosis =
-        Diagnose(engine, PlatformProbeMaps(s_, k),
-                 {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
-                 {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+        diagnosisOf(row, PictureFromBgrx(row.copy.destWidth, row.copy.destHeight, job.pixels));
   }
+}
+
+// A row's copy of the probe against the platform's of its case.
+Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& result) const {
+  const std::size_t k = caseOf(row.handler);
+  // The platform's own copy in the engine's mode: a blend (a shrink by AND, OR or HALFTONE)
+  // has no index maps, but the same pixels are right all the same.
+  if (result.pixels == PlatformProbeCopy(s_, k, flags_).pixels) {
+    return Diagnosis{.kind = DiagnosisKind::Right};
+  }
+  const int w = s_.source.width(), h = s_.source.height();
+  const StretchbltCopy& c = row.copy;
+  const bool mirrors =
+      (c.width < 0) != (c.destExtentX < 0) || (c.height < 0) != (c.destExtentY < 0);
+  const auto start = [&](int origin, int extent) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(DestStart(origin, extent, mirrors), INT32_MIN, INT32_MAX));
+  };
+  return Diagnose(ReadMaps(result, w, h), PlatformProbeMaps(s_, k),
+                  {.sourceExtent = c.width,
+                   .destExtent = c.destExtentX,
+                   .sourceSize = w,
+                   .destStart = start(c.destX, c.destExtentX)},
+                  {.sourceExtent = c.height,
+                   .destExtent = c.destExtentY,
+                   .sourceSize = h,
+                   .destStart = start(c.destY, c.destExtentY)});
 }
 
 // The platform's copy of the probe, one case at a time: the probe, our core's target and the
@@ -354,6 +378,31 @@ void EngineRun::markSolved(const SolvedRecipe& r) {
   };
   std::for_each(report_.rows.begin(), report_.rows.end(), mark);
   std::for_each(recipes_.begin(), recipes_.end(), mark);
+}
+
+// With --probe every copy's rows say what its recipe is, the solver's or not: the call that was
+// right when run (the natural one, or one the search found) is exact; a copy left without one
+// says why.
+void EngineRun::markEveryCopy() {
+  const auto marked = [&](const std::string& handler) {
+    const auto has = [&](const EngineRow& row) {
+      return row.handler == handler && !row.solved.empty();
+    };
+    return std::any_of(report_.rows.begin(), report_.rows.end(), has) ||
+           std::any_of(recipes_.begin(), recipes_.end(), has);
+  };
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (marked(s_.cases[k].handler)) continue;
+    SolvedRecipe r;
+    r.caseIndex = k;
+    r.solved = solved_[k] ? Solved::Exact : Solved::None;
+    if (!solved_[k]) {
+      r.reason = SolverKnows(report_.name)
+                     ? "the platform's copy of the probe could not be solved for this call"
+                     : "the solver has no model of this engine's arithmetic";
+    }
+    markSolved(r);
+  }
 }
 
 // The rows' copies timed in a round of their own.

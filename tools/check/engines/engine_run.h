@@ -54,6 +54,8 @@ class EngineRun {
   void findRecipes();
   void solveRecipes();
   void markSolved(const SolvedRecipe& r);
+  void markEveryCopy();
+  Diagnosis diagnosisOf(const EngineRow& row, const ColourPicture& result) const;
   void diagnose();
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;

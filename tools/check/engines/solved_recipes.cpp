@@ -1,5 +1,6 @@
 #include "check/engines/solved_recipes.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -18,12 +19,12 @@ std::string_view apiOf(std::string_view engine) {
 
 }  // namespace
 
-ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k) {
+ColourPicture PlatformProbeCopy(const EngineCases& cases, std::size_t k, std::uint32_t flags) {
   const int w = cases.source.width(), h = cases.source.height();
   if (w > kProbeLimit || h > kProbeLimit) return {};
   const std::vector<std::uint8_t> bgr = ProbeBgr(w, h);
   const StretchbltPicture picture{.width = w, .height = h, .bgr = bgr.data()};
-  StretchbltCopy copy = cases.copyFor(k, 0);
+  StretchbltCopy copy = cases.copyFor(k, flags);
   char version[STRETCHBLT_TEXT_BYTES], format[STRETCHBLT_TEXT_BYTES], text[STRETCHBLT_TEXT_BYTES];
   const StretchbltEngine& gdi = GdiEngine();
   void* state = gdi.open(nullptr, version, format, text);
@@ -31,19 +32,67 @@ ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k) {
   const int made = state != nullptr ? gdi.copy(state, &picture, &copy, out.data(), text) : 0;
   if (state != nullptr) gdi.close(state);
   if (made == 0) return {};
-  return ReadMaps(PictureFromBgrx(copy.destWidth, copy.destHeight, out), w, h);
+  return PictureFromBgrx(copy.destWidth, copy.destHeight, out);
+}
+
+ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k) {
+  const ColourPicture copy = PlatformProbeCopy(cases, k, 0);
+  if (copy.pixels.empty()) return {};
+  return ReadMaps(copy, cases.source.width(), cases.source.height());
 }
 
 namespace {
 
+// One axis of a copy as the solvers take it: the platform's map with the window the call may
+// write (pane-wide, for the blits' rectangles in pane pixels), the window's part of it counted
+// from its first index (for the matrices, which count from there), and the call's continuous
+// mapping from the window's first edge.
+struct AxisCopy {
+  AxisTarget pane;
+  AxisTarget window;
+  std::int64_t origin;  // the source rectangle, signed
+  std::int64_t extent;
+  std::int64_t destStart;   // the destination rectangle, its extent made positive
+  std::int64_t destLength;  // 0: nothing to draw
+  bool destReversed;        // its extent was negative
+  double scale;             // source pixels a destination pixel (0 with nothing to draw)
+  double position;          // the source position at the window's first edge
+};
+
+AxisCopy axisCopy(const IndexMap& map, int sourceSize, std::int64_t origin, std::int64_t extent,
+                  std::int64_t destOrigin, std::int64_t destExtent, bool mirrors) {
+  const int pane = static_cast<int>(map.size());
+  const AxisWindow w = WindowOf(destOrigin, destExtent, mirrors, pane);
+  AxisCopy a{.pane = {.map = map,
+                      .sourceSize = sourceSize,
+                      .windowFirst = w.first,
+                      .windowLast = w.first + w.length},
+             .window = {.map = IndexMap(map.begin() + w.first, map.begin() + w.first + w.length),
+                        .sourceSize = sourceSize},
+             .origin = origin,
+             .extent = extent,
+             .destStart = destExtent < 0 ? destOrigin + destExtent : destOrigin,
+             .destLength = destExtent < 0 ? -destExtent : destExtent,
+             .destReversed = destExtent < 0,
+             .scale = destExtent == 0 ? 0.0 : static_cast<double>(extent) / destExtent,
+             .position = 0};
+  const double start = static_cast<double>(origin + (destExtent < 0 ? extent : 0));
+  a.position = start + a.scale * static_cast<double>(w.first - a.destStart);
+  return a;
+}
+
 struct Axes {
-  AxisTarget x;
-  AxisTarget y;
+  AxisCopy x;
+  AxisCopy y;
 };
 
 // 16.16 for pixman_double_to_fixed and XDoubleToFixed: truncated towards 0.
-std::int64_t truncatedStep(int extent, int dest) {
-  return static_cast<std::int64_t>(static_cast<double>(extent) / dest * 65536);
+std::int64_t truncatedStep(double scale) {
+  return static_cast<std::int64_t>(scale * 65536);
+}
+
+std::int64_t inUnits(double position, double unit) {
+  return static_cast<std::int64_t>(std::floor(position * unit));
 }
 
 void putFixed(SolvedRecipe& r, const FixedAnswer& x, const FixedAnswer& y, std::uint32_t kind) {
@@ -57,16 +106,16 @@ Solved worst(Solved a, Solved b) {
 }
 
 // The answer's reason, with its strips where it splits: "...; 3 strips, each exact: 0-199,
-// 200-411, 412-599".
+// 200-411, 412-599" (indices of the pane).
 template <class Answer>
-std::string withStrips(const Answer& a) {
+std::string withStrips(const Answer& a, int first) {
   if (a.solved != Solved::Split) return a.reason;
   std::string text = a.reason + "; " + std::to_string(a.strips.size()) + " strips, each exact:";
   for (std::size_t k = 0; k < a.strips.size(); ++k) {
     if (k == 8) return text + " ...";
     const auto& strip = a.strips[k];
-    text += (k == 0 ? " " : ", ") + std::to_string(strip.first) + "-" +
-            std::to_string(strip.first + strip.count - 1);
+    text += (k == 0 ? " " : ", ") + std::to_string(first + strip.first) + "-" +
+            std::to_string(first + strip.first + strip.count - 1);
   }
   return text;
 }
@@ -80,32 +129,28 @@ std::string reasonOf(const std::string& x, const std::string& y) {
 
 // Both axes' answers in `mx`'s and `my`'s arithmetic, from the natural call's:
 // pixman_double_to_fixed's truncated scale, and the origin as the engine takes it (Qt's: the
-// first column's centre mapped, the first row's origin in 1/131072).
-std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const StretchbltCopy& c,
-                                                   const FixedModel& mx, const FixedModel& my,
-                                                   bool qt) {
-  const FixedCall nx{
-      .step = truncatedStep(c.width, c.destWidth),
-      .origin = qt ? static_cast<std::int64_t>(
-                         (static_cast<double>(c.width) / c.destWidth / 2 + c.x) * 65536)
-                   : std::int64_t{c.x} * 65536};
-  const FixedCall ny{.step = truncatedStep(c.height, c.destHeight),
-                     .origin = std::int64_t{c.y} * (qt ? 131072 : 65536)};
-  return {SolveFixed(a.x, mx, nx), SolveFixed(a.y, my, ny)};
+// first column's centre mapped, the first row's origin in 1/131072), counted from the window.
+std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const FixedModel& mx,
+                                                   const FixedModel& my, bool qt) {
+  const FixedCall nx{.step = truncatedStep(a.x.scale),
+                     .origin = inUnits(a.x.position + (qt ? a.x.scale / 2 : 0), 65536)};
+  const FixedCall ny{.step = truncatedStep(a.y.scale),
+                     .origin = inUnits(a.y.position, qt ? 131072 : 65536)};
+  return {SolveFixed(a.x.window, mx, nx), SolveFixed(a.y.window, my, ny)};
 }
 
-SolvedRecipe fixedRecipe(const FixedAnswer& x, const FixedAnswer& y) {
+SolvedRecipe fixedRecipe(const Axes& a, const FixedAnswer& x, const FixedAnswer& y) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
-  r.reason = reasonOf(withStrips(x), withStrips(y));
+  r.reason = reasonOf(withStrips(x, a.x.pane.windowFirst), withStrips(y, a.y.pane.windowFirst));
   putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
   return r;
 }
 
 // pixman, RENDER and cairo: the 16.16 matrix entries as they are.
-SolvedRecipe fixedPoint(const Axes& a, const StretchbltCopy& c) {
-  const auto [x, y] = solveFixedAxes(a, c, kPixmanAxis, kPixmanAxis, false);
-  return fixedRecipe(x, y);
+SolvedRecipe fixedPoint(const Axes& a, const FixedModel& model) {
+  const auto [x, y] = solveFixedAxes(a, model, model, false);
+  return fixedRecipe(a, x, y);
 }
 
 // The axes' rectangles as the recipe's values: {srcX0, srcX1, dstX0, dstX1, srcY0, ...}.
@@ -116,66 +161,72 @@ void putRectangles(SolvedRecipe& r, const RectCall& x, const RectCall& y) {
               static_cast<double>(y.dst0), static_cast<double>(y.dst1)};
 }
 
-SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
-  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
-    const RectModel model{.paneSize = dest, .scissor = !vulkan, .sourceInside = vulkan};
-    return SolveRect(t, model, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
-  };
-  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
-  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
+// The call's rectangles with the destination's running up: a reversed destination is the
+// source reversed instead.
+RectCall naturalRectangles(const AxisCopy& a) {
+  const std::int64_t far = a.origin + a.extent;
+  return {.src0 = a.destReversed ? far : a.origin,
+          .src1 = a.destReversed ? a.origin : far,
+          .dst0 = a.destStart,
+          .dst1 = a.destStart + a.destLength};
+}
+
+SolvedRecipe rectRecipe(const RectAnswer& x, const RectAnswer& y) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
-  r.reason = reasonOf(withStrips(x), withStrips(y));
+  r.reason = reasonOf(withStrips(x, 0), withStrips(y, 0));
   putRectangles(r, x.call, y.call);
   return r;
 }
 
-// SDL: a source rectangle with a flip flag per axis (src1 < src0 flips) onto the written run.
-SolvedRecipe sdl(const Axes& a, const StretchbltCopy& c) {
-  const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
-    return SolveSdl(t, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
+SolvedRecipe blit(const Axes& a, bool vulkan) {
+  const auto solve = [&](const AxisCopy& axis) {
+    const RectModel model{.paneSize = static_cast<int>(axis.pane.map.size()),
+                          .scissor = !vulkan,
+                          .sourceInside = vulkan};
+    return SolveRect(axis.pane, model, naturalRectangles(axis));
   };
-  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
-  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
-  SolvedRecipe r;
-  r.solved = worst(x.solved, y.solved);
-  r.reason = reasonOf(withStrips(x), withStrips(y));
-  putRectangles(r, x.call, y.call);
-  return r;
+  return rectRecipe(solve(a.x), solve(a.y));
+}
+
+// SDL: a source rectangle with a flip flag per axis (src1 < src0 flips) onto the written run.
+SolvedRecipe sdl(const Axes& a) {
+  return rectRecipe(SolveSdl(a.x.pane, naturalRectangles(a.x)),
+                    SolveSdl(a.y.pane, naturalRectangles(a.y)));
 }
 
 // Qt's origins as a porter writes them: of the origins that keep the truncations on the
 // solved positions, the one on the coarsest grid (whole pixels first), in half units. Columns:
 // the first centre's position X0 = trunc(step / 2 + origin) must stay in [low, high], with half
 // a unit to spare each way; rows: floor(... + origin) with origin in [low, high + 1).
-double qtColumnOrigin(const FixedCall& call, int wanted) {
+double qtColumnOrigin(const FixedCall& call, double wanted) {
   const Wide f = call.step, low = call.originLow, high = call.originHigh;
   const Wide from = low >= 0 ? 2 * low + 1 : high <= 0 ? 2 * low - 1 : 1;
   const Wide to = low >= 0 ? 2 * high + 1 : high <= 0 ? 2 * high - 1 : 2 * high + 1;
-  return static_cast<double>(RoundestIn(from - f, to - f, Wide{wanted} * 131072, 131072)) / 2;
+  return static_cast<double>(RoundestIn(from - f, to - f, inUnits(wanted, 131072), 131072)) / 2;
 }
 
-double qtRowOrigin(const FixedCall& call, int wanted) {
+double qtRowOrigin(const FixedCall& call, double wanted) {
   return static_cast<double>(RoundestIn(2 * Wide{call.originLow} + 1, 2 * Wide{call.originHigh} + 1,
-                                        Wide{wanted} * 262144, 262144)) /
+                                        inUnits(wanted, 262144), 262144)) /
          2;
 }
 
 // Qt: the steps as solved, the origins as a porter writes them (in 1/65536 and 1/131072).
-SolvedRecipe qt(const Axes& a, const StretchbltCopy& c) {
-  const auto [x, y] = solveFixedAxes(a, c, kQtColumns, kQtRows, true);
-  SolvedRecipe r = fixedRecipe(x, y);
+SolvedRecipe qt(const Axes& a) {
+  const auto [x, y] = solveFixedAxes(a, kQtColumns, kQtRows, true);
+  SolvedRecipe r = fixedRecipe(a, x, y);
   if (r.solved != Solved::Exact) return r;
-  r.values[1] = qtColumnOrigin(x.call, c.x);
-  r.values[3] = qtRowOrigin(y.call, c.y);
+  r.values[1] = qtColumnOrigin(x.call, a.x.position);
+  r.values[3] = qtRowOrigin(y.call, a.y.position);
   return r;
 }
 
-SolvedRecipe solveCase(std::string_view api, const Axes& a, const StretchbltCopy& c) {
-  if (api == "sdl") return sdl(a, c);
-  if (api == "qt") return qt(a, c);
-  if (api == "gl" || api == "vulkan") return blit(a, c, api == "vulkan");
-  return fixedPoint(a, c);
+SolvedRecipe solveCase(std::string_view api, const Axes& a) {
+  if (api == "sdl") return sdl(a);
+  if (api == "qt") return qt(a);
+  if (api == "gl" || api == "vulkan") return blit(a, api == "vulkan");
+  return fixedPoint(a, api == "cairo" ? kCairoAxis : kPixmanAxis);
 }
 
 }  // namespace
@@ -188,12 +239,10 @@ bool SolverKnows(std::string_view engine) {
 
 namespace {
 
-// A recipe is solved onto the whole pane (the adapters take one there only), from a source
-// rectangle whose far edge is an int too.
+// A recipe is solved from a source rectangle whose far edge is an int too.
 bool solvable(const StretchbltCopy& c) {
   const auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
-  return c.destX == 0 && c.destY == 0 && c.destExtentX == c.destWidth &&
-         c.destExtentY == c.destHeight && fits(static_cast<long long>(c.x) + c.width) &&
+  return fits(static_cast<long long>(c.x) + c.width) &&
          fits(static_cast<long long>(c.y) + c.height);
 }
 
@@ -209,9 +258,14 @@ std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCase
     if (solved[k] || !solvable(cases.cases[k].copy)) continue;
     const ProbeMaps maps = PlatformProbeMaps(cases, k);
     if (maps.columns.empty()) continue;
-    const Axes axes{.x = {.map = maps.columns, .sourceSize = cases.source.width()},
-                    .y = {.map = maps.rows, .sourceSize = cases.source.height()}};
-    SolvedRecipe r = solveCase(apiOf(engine), axes, cases.cases[k].copy);
+    const StretchbltCopy& c = cases.cases[k].copy;
+    const bool mirrors =
+        (c.width < 0) != (c.destExtentX < 0) || (c.height < 0) != (c.destExtentY < 0);
+    const Axes axes{.x = axisCopy(maps.columns, cases.source.width(), c.x, c.width, c.destX,
+                                  c.destExtentX, mirrors),
+                    .y = axisCopy(maps.rows, cases.source.height(), c.y, c.height, c.destY,
+                                  c.destExtentY, mirrors)};
+    SolvedRecipe r = solveCase(apiOf(engine), axes);
     r.caseIndex = k;
     recipes.push_back(std::move(r));
   }

@@ -83,6 +83,19 @@ Wide nearestIn(Wide low, Wide high, Wide wanted) {
   return std::clamp(wanted, low, high);
 }
 
+// The middle half of [low, high]; an open end (no bound that way) is taken as a few pixels
+// past the other.
+void keepOffEnds(Wide& low, Wide& high, Wide unit) {
+  const Wide least = std::numeric_limits<std::int64_t>::min();
+  const Wide most = std::numeric_limits<std::int64_t>::max();
+  if (low == least && high == most) return;
+  if (low == least) low = high - 8 * unit;
+  if (high == most) high = low + 8 * unit;
+  const Wide quarter = (high - low) / 4;
+  low += quarter;
+  high -= quarter;
+}
+
 std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const FixedModel& m,
                                    FixedCall natural) {
   const StepRange r = stepRange(values, m);
@@ -90,14 +103,14 @@ std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const 
   const Wide low = r.low ? r.low->ceil() : -limit;
   const Wide high = r.high ? r.high->floor() : limit;
   if (low > high) return std::nullopt;
-  const Wide a = nearestIn(low, high, natural.step);
+  Wide a = nearestIn(low, high, natural.step);
+  if (m.invertible && a == 0) {
+    if (high < 1 && low > -1) return std::nullopt;
+    a = high >= 1 ? 1 : -1;
+  }
   auto [tLow, tHigh] = originRange(values, m, a);
   if (tLow > tHigh) return std::nullopt;
-  if (m.keepOffEnds) {
-    const Wide quarter = (tHigh - tLow) / 4;
-    tLow += quarter;
-    tHigh -= quarter;
-  }
+  if (m.keepOffEnds) keepOffEnds(tLow, tHigh, m.unit);
   const Wide t = m.keepOffEnds ? nearestIn(tLow, tHigh, natural.origin)
                                : RoundestIn(tLow, tHigh, natural.origin, m.unit);
   if (!fits(m, a) || !fits(m, t)) return std::nullopt;
@@ -141,7 +154,7 @@ FixedCall bestCall(const std::vector<ValueBound>& values, const FixedModel& m, F
   FixedCall best = natural;
   mismatches = std::numeric_limits<int>::max();
   for (const Wide a : steps) {
-    if (!fits(m, a)) continue;
+    if (!fits(m, a) || (m.invertible && a == 0)) continue;
     const auto [t, missed] = bestOrigin(values, m, a);
     if (missed < mismatches && fits(m, t)) {
       mismatches = missed;
