@@ -183,7 +183,8 @@ SolvedRecipe blit(const Axes& a, bool vulkan) {
   const auto solve = [&](const AxisCopy& axis) {
     const RectModel model{.paneSize = static_cast<int>(axis.pane.map.size()),
                           .scissor = !vulkan,
-                          .sourceInside = vulkan};
+                          .sourceInside = vulkan,
+                          .offEdges = true};
     return SolveRect(axis.pane, model, naturalRectangles(axis));
   };
   return rectRecipe(solve(a.x), solve(a.y));

@@ -75,10 +75,11 @@ std::optional<Wide> sourceOrigin(const Search& s, Wide x, Wide d, Wide d0) {
   // outside the picture (which the blit then leaves alone).
   for (const SampleBound& b : s.bounds) {
     if (b.index < d0 || b.index >= d0 + d) continue;
-    // 2d * low < x (2i + 1 - 2 d0) + 2d * src0 <= 2d * high + 2d - 1: a sample on a pixel's
-    // edge is left out, as the devices compute it in floating point and may land either side.
+    // 2d * low <= x (2i + 1 - 2 d0) + 2d * src0 <= 2d * high + 2d - 1, the first strictly
+    // for a model off the edges.
     const Wide moved = x * (2 * Wide{b.index} + 1 - 2 * d0);
-    if (b.low) low = std::max(low, CeilDiv(2 * d * *b.low + 1 - moved, 2 * d));
+    const Wide edge = s.model.offEdges ? 1 : 0;
+    if (b.low) low = std::max(low, CeilDiv(2 * d * *b.low + edge - moved, 2 * d));
     if (b.high) high = std::min(high, FloorDiv(2 * d * *b.high + 2 * d - 1 - moved, 2 * d));
   }
   if (s.model.sourceInside) {
@@ -135,8 +136,10 @@ std::string reasonText(const std::vector<Pixel>& run, const RectModel& model) {
          (model.scissor ? " up to the pane's " + std::to_string(model.paneSize) +
                               " pixels, cut back by a scissor,"
                         : " of the written size") +
-         " give it with a matching origin (no sample on a pixel's edge: a device computes it in "
-         "floating point and may round it either way)";
+         " give it with a matching origin" +
+         (model.offEdges ? " and no sample on a pixel's edge (which a device computes in floating "
+                           "point and may round either way)"
+                         : "");
 }
 
 }  // namespace
