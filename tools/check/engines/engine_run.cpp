@@ -300,8 +300,7 @@ Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& resu
   }
   const int w = s_.source.width(), h = s_.source.height();
   const StretchbltCopy& c = row.copy;
-  const bool mirrors =
-      (c.width < 0) != (c.destExtentX < 0) || (c.height < 0) != (c.destExtentY < 0);
+  const bool mirrors = MirrorsEither(c.width, c.destExtentX, c.height, c.destExtentY);
   const auto start = [&](int origin, int extent) {
     return static_cast<int>(
         std::clamp<std::int64_t>(DestStart(origin, extent, mirrors), INT32_MIN, INT32_MAX));

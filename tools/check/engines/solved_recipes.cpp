@@ -1,5 +1,6 @@
 #include "check/engines/solved_recipes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -86,13 +87,16 @@ struct Axes {
   AxisCopy y;
 };
 
-// 16.16 for pixman_double_to_fixed and XDoubleToFixed: truncated towards 0.
-std::int64_t truncatedStep(double scale) {
-  return static_cast<std::int64_t>(scale * 65536);
+// A position in `unit`ths of a pixel, kept within 2^62 (a call's far-off origin is only a
+// preference to the solvers, which bound what they take).
+std::int64_t inUnits(double position, double unit) {
+  const double limit = 4611686018427387904.0;
+  return static_cast<std::int64_t>(std::clamp(std::floor(position * unit), -limit, limit));
 }
 
-std::int64_t inUnits(double position, double unit) {
-  return static_cast<std::int64_t>(std::floor(position * unit));
+// 16.16 for pixman_double_to_fixed and XDoubleToFixed: truncated towards 0.
+std::int64_t truncatedStep(double scale) {
+  return inUnits(std::trunc(scale * 65536), 1);
 }
 
 void putFixed(SolvedRecipe& r, const FixedAnswer& x, const FixedAnswer& y, std::uint32_t kind) {
@@ -260,8 +264,7 @@ std::vector<SolvedRecipe> SolveRecipes(std::string_view engine, const EngineCase
     const ProbeMaps maps = PlatformProbeMaps(cases, k);
     if (maps.columns.empty()) continue;
     const StretchbltCopy& c = cases.cases[k].copy;
-    const bool mirrors =
-        (c.width < 0) != (c.destExtentX < 0) || (c.height < 0) != (c.destExtentY < 0);
+    const bool mirrors = MirrorsEither(c.width, c.destExtentX, c.height, c.destExtentY);
     const Axes axes{.x = axisCopy(maps.columns, cases.source.width(), c.x, c.width, c.destX,
                                   c.destExtentX, mirrors),
                     .y = axisCopy(maps.rows, cases.source.height(), c.y, c.height, c.destY,

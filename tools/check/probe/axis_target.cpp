@@ -35,8 +35,8 @@ AxisWindow WindowOf(std::int64_t origin, std::int64_t extent, bool mirrors, int 
   return {.first = static_cast<int>(from), .length = static_cast<int>(to - from)};
 }
 
-std::vector<SampleBound> SampleBounds(const AxisTarget& target, int first, int last,
-                                      bool ascending) {
+std::vector<SampleBound> SampleBounds(const AxisTarget& target, int first, int last, bool ascending,
+                                      bool emptyPast) {
   const IndexMap& map = target.map;
   const Written run = writtenRun(map, first, last);
   if (run.first >= 0 && map[run.first] != map[run.last]) ascending = map[run.last] > map[run.first];
@@ -52,7 +52,7 @@ std::vector<SampleBound> SampleBounds(const AxisTarget& target, int first, int l
     if (run.first >= 0 && i > run.first && i < run.last) continue;
     const bool before = run.first < 0 || i < run.first;
     // Below the picture where the samples rise towards the written run, past it otherwise.
-    if (before == ascending) {
+    if (run.first < 0 ? !emptyPast : before == ascending) {
       bounds.push_back({.index = i, .low = std::nullopt, .high = -1});
     } else {
       bounds.push_back({.index = i, .low = target.sourceSize, .high = std::nullopt});

@@ -22,6 +22,13 @@ struct AxisTarget {
   int windowLast = -1;
 };
 
+// Whether a call mirrors on either axis: an axis mirrors where its source and destination
+// extents' signs differ.
+constexpr bool MirrorsEither(std::int64_t sourceX, std::int64_t destX, std::int64_t sourceY,
+                             std::int64_t destY) noexcept {
+  return (sourceX < 0) != (destX < 0) || (sourceY < 0) != (destY < 0);
+}
+
 // The first pixel of a destination rectangle on one axis as the platform counts its pixels: a
 // negative extent w at origin x covers x + w ... x - 1, but in a call that mirrors on either
 // axis x + w + 1 ... x, its origin inside.
@@ -44,8 +51,10 @@ struct SampleBound {
 };
 
 // The bounds of the indices [first, last) of `target` within its window. `ascending` is the map's
-// direction where it cannot tell (fewer than two written indices with different sources).
-std::vector<SampleBound> SampleBounds(const AxisTarget& target, int first, int last,
-                                      bool ascending);
+// direction where it cannot tell (fewer than two written indices with different sources);
+// `emptyPast` the side of the picture the samples lie on where [first, last) writes nothing
+// at all: past it, else below it.
+std::vector<SampleBound> SampleBounds(const AxisTarget& target, int first, int last, bool ascending,
+                                      bool emptyPast = false);
 
 }  // namespace check

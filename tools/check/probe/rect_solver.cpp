@@ -48,14 +48,22 @@ ScaleRange scaleRange(const std::vector<Pixel>& run) {
   return r;
 }
 
-// Candidates in order of preference: nearest to `wanted` first, within [low, high].
-std::vector<Wide> nearestFirst(Wide low, Wide high, Wide wanted) {
+// Candidates in order of preference: nearest to `wanted` first (the lower of two as near),
+// within [low, high], at most `limit` of them: a call whose natural scale is far off the map's
+// (a source extent of millions onto one written pixel) is not searched value by value.
+std::vector<Wide> nearestFirst(Wide low, Wide high, Wide wanted, std::size_t limit = 4096) {
   std::vector<Wide> values;
-  for (Wide v = low; v <= high; ++v) values.push_back(v);
+  if (low > high) return values;
+  const Wide from = std::clamp(wanted, low, high);
+  values.push_back(from);
+  for (Wide k = 1; values.size() < limit && (from - k >= low || from + k <= high); ++k) {
+    if (from - k >= low) values.push_back(from - k);
+    if (from + k <= high && values.size() < limit) values.push_back(from + k);
+  }
   std::stable_sort(values.begin(), values.end(), [&](Wide a, Wide b) {
     const Wide da = a > wanted ? a - wanted : wanted - a;
     const Wide db = b > wanted ? b - wanted : wanted - b;
-    return da < db;
+    return da < db || (da == db && a < b);
   });
   return values;
 }
