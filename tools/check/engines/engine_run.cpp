@@ -181,6 +181,7 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .copy = copyOf(o.attempt),
           .times = {},
           .diagnosis = {},
+          .plot = {},
           .solved = {},
           .solvedReason = {},
           .stretchCall = c.stretchCall};
@@ -209,6 +210,7 @@ void EngineRun::failedRows() {
                             .copy = s_.copyFor(k, flags_),
                             .times = {},
                             .diagnosis = {},
+                            .plot = {},
                             .solved = {},
                             .solvedReason = {},
                             .stretchCall = c.stretchCall});
@@ -261,8 +263,8 @@ void EngineRun::findRecipes() {
   }
 }
 
-// The natural rows' copies once more on the probe, in a round of their own, each read into
-// index maps and diagnosed against the platform's maps of the same copy.
+// Every row's copy (natural or recipe) once more on the probe, in a round of its own, each read
+// into index maps and diagnosed against the platform's maps of the same copy.
 void EngineRun::diagnose() {
   const int w = s_.source.width(), h = s_.source.height();
   if (w > kProbeLimit || h > kProbeLimit || !report_.stopped.empty()) return;
@@ -285,17 +287,21 @@ void EngineRun::diagnose() {
       row.diagnosis = Diagnosis{.kind = DiagnosisKind::Refused};
       continue;
     }
-    row.diagnosis =
-        diagnosisOf(row, PictureFromBgrx(row.copy.destWidth, row.copy.destHeight, job.pixels));
+    const StretchbltCopy& c = row.copy;
+    const ColourPicture result = PictureFromBgrx(c.destWidth, c.destHeight, job.pixels);
+    const ProbeMaps engine = ReadMaps(result, w, h);
+    const ProbeMaps platform = PlatformProbeMaps(s_, caseOf(row.handler));
+    row.diagnosis = diagnosisOf(row, result, engine, platform);
+    keepPlot(row, engine, platform);
   }
 }
 
 // A row's copy of the probe against the platform's of its case.
-Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& result) const {
-  const std::size_t k = caseOf(row.handler);
+Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& result,
+                                 const ProbeMaps& engine, const ProbeMaps& platform) const {
   // The platform's own copy in the engine's mode: a blend (a shrink by AND, OR or HALFTONE)
   // has no index maps, but the same pixels are right all the same.
-  if (result.pixels == PlatformProbeCopy(s_, k, flags_).pixels) {
+  if (result.pixels == PlatformProbeCopy(s_, caseOf(row.handler), flags_).pixels) {
     return Diagnosis{.kind = DiagnosisKind::Right};
   }
   const int w = s_.source.width(), h = s_.source.height();
@@ -305,7 +311,7 @@ Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& resu
     return static_cast<int>(
         std::clamp<std::int64_t>(DestStart(origin, extent, mirrors), INT32_MIN, INT32_MAX));
   };
-  return Diagnose(ReadMaps(result, w, h), PlatformProbeMaps(s_, k),
+  return Diagnose(engine, platform,
                   {.sourceExtent = c.width,
                    .destExtent = c.destExtentX,
                    .sourceSize = w,
@@ -314,6 +320,14 @@ Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& resu
                    .destExtent = c.destExtentY,
                    .sourceSize = h,
                    .destStart = start(c.destY, c.destExtentY)});
+}
+
+// The maps in runs, for the report's plots: a few kilobytes at most a row, held as the kept
+// pixels are, until the matrix drops them.
+void EngineRun::keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform) {
+  ProbePlot plot = PlotOf(engine, platform);
+  kept_.push_back(ClaimIn(budget_, "the " + report_.name + " engine's index maps", plot.bytes()));
+  row.plot = std::move(plot);
 }
 
 // The platform's copy of the probe, one case at a time: the probe, our core's target and the

@@ -55,8 +55,10 @@ class EngineRun {
   void solveRecipes();
   void markSolved(const SolvedRecipe& r);
   void markEveryCopy();
-  Diagnosis diagnosisOf(const EngineRow& row, const ColourPicture& result) const;
+  Diagnosis diagnosisOf(const EngineRow& row, const ColourPicture& result, const ProbeMaps& engine,
+                        const ProbeMaps& platform) const;
   void diagnose();
+  void keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform);
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
   void time();
