@@ -9,6 +9,7 @@ namespace check {
 StretchCall StretchCall::Of(std::string name, const std::array<std::int32_t, 8>& n) {
   return {.name = std::move(name),
           .where = {},
+          .note = {},
           .destX = n[0],
           .destY = n[1],
           .destWidth = n[2],

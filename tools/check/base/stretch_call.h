@@ -13,6 +13,8 @@ namespace check {
 struct StretchCall {
   std::string name;   // "NAME: " before it in a calls file; empty: none
   std::string where;  // where it was given, for a message: "--call" or "FILE:LINE"
+  // What it checks, from a calls file's comment on it or above it; empty: none.
+  std::string note;
   std::int32_t destX = 0;
   std::int32_t destY = 0;
   std::int32_t destWidth = 0;

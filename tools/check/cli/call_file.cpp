@@ -1,5 +1,6 @@
 #include "check/cli/call_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/base/errors.h"
 #include "check/base/printable.h"
@@ -102,18 +104,69 @@ std::string nameOf(const Lines& lines, std::string_view line, std::size_t& at) {
   return std::string(line.substr(start, end - start));
 }
 
+std::string_view trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// What each call checks, read from the comments around it: one after the call on its line, else
+// the last sentence of the comment just above it (a group's heading above that is left out),
+// else the note of the call on the line before, as a comment above a group of calls says what
+// each of them checks.
+class CallNotes {
+ public:
+  // A line without a call: a comment, or blank, which ends the comment above.
+  void Other(std::string_view comment) {
+    if (afterCall_ || comment.empty()) above_.clear();
+    afterCall_ = false;
+    if (!comment.empty()) above_.emplace_back(trimmed(comment.substr(1)));
+  }
+  // A call's line with its own comment, if any ("#..."); the note it takes.
+  std::string Call(std::string_view comment) {
+    const std::string_view own = comment.empty() ? comment : trimmed(comment.substr(1));
+    std::string note = own.empty() ? lastSentence() : std::string(own);
+    if (note.empty() && afterCall_) note = last_;
+    above_.clear();
+    afterCall_ = true;
+    last_ = note;
+    return note;
+  }
+
+ private:
+  std::string lastSentence() const {
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < above_.size(); ++i) {
+      if (above_[i - 1].ends_with('.')) from = i;
+    }
+    std::string text;
+    for (std::size_t i = from; i < above_.size(); ++i) {
+      text += (text.empty() ? "" : " ") + above_[i];
+    }
+    return text;
+  }
+  std::vector<std::string> above_;
+  bool afterCall_ = false;
+  std::string last_;
+};
+
 }  // namespace
 
 std::vector<StretchCall> ReadCallFile(const fs::path& file) {
   Lines lines(file);
   std::vector<StretchCall> calls;
   std::set<std::string> names;
+  CallNotes notes;
   std::string line;
   while (lines.next(line)) {
     checkText(lines, line);
     std::string_view text(line);
+    const std::string_view comment = text.substr(std::min(text.find('#'), text.size()));
     text = text.substr(0, text.find('#'));
-    if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+      notes.Other(comment);
+      continue;
+    }
     std::size_t at = 0;
     std::string name = nameOf(lines, text, at);
     if (!name.empty() && !names.insert(name).second) {
@@ -125,6 +178,7 @@ std::vector<StretchCall> ReadCallFile(const fs::path& file) {
       lines.fail(lines.number(), at + error.column(), error.what());
     }
     calls.back().name = std::move(name);
+    calls.back().note = notes.Call(comment);
     calls.back().where = file.string() + ":" + std::to_string(lines.number());
   }
   if (calls.empty()) lines.fail("no call in it (one a line: XD,YD,WD,HD,XS,YS,WS,HS)");

@@ -93,9 +93,19 @@ std::vector<std::string> EngineReport::handlers() const {
   return names;
 }
 
-std::string EngineReport::unsolvedNote() const {
-  return stopped.empty() ? "no call of this engine found that is right"
-                         : "failed before a right call was found: " + stopped;
+std::string EngineReport::splitNote(std::string_view handler) const {
+  for (const EngineRow& row : rows) {
+    if (row.handler != handler || row.solved != "split" || row.strips == 0) continue;
+    return "no single call is right; a split recipe of " + std::to_string(row.strips) +
+           " strips, each verified";
+  }
+  return {};
+}
+
+std::string EngineReport::unsolvedNote(std::string_view handler) const {
+  if (!stopped.empty()) return "failed before a right call was found: " + stopped;
+  const std::string split = splitNote(handler);
+  return split.empty() ? "no call of this engine found that is right" : split;
 }
 
 std::string EngineRow::note() const {

@@ -52,6 +52,7 @@ struct EngineRow {
   // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
   std::string solved;
   std::string solvedReason;
+  std::size_t strips = 0;  // "split": the strips the recipe runs, each verified by running
   std::optional<StretchCall> stretchCall;  // the row of --call's or --calls' call
   // "refused: " or "failed: " and the message; empty without one.
   std::string note() const;
@@ -82,8 +83,12 @@ struct EngineReport {
   const EngineRow* naturalRow(std::string_view handler) const;
   // The copies its rows are of, each once, in the rows' order.
   std::vector<std::string> handlers() const;
-  // What an unsolved copy's line says: no right call, or that the engine failed first.
-  std::string unsolvedNote() const;
+  // Where the solver found a split recipe for a copy, its every strip right when run: "no single
+  // call is right; a split recipe of 8 strips, each verified"; else empty.
+  std::string splitNote(std::string_view handler) const;
+  // What an unsolved copy's line says: no right call (or splitNote), or that the engine failed
+  // first.
+  std::string unsolvedNote(std::string_view handler) const;
 };
 
 struct EngineMatrix {

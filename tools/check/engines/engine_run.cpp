@@ -187,6 +187,7 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .plot = {},
           .solved = {},
           .solvedReason = {},
+          .strips = 0,
           .stretchCall = c.stretchCall};
 }
 
@@ -216,6 +217,7 @@ void EngineRun::failedRows() {
                             .plot = {},
                             .solved = {},
                             .solvedReason = {},
+                            .strips = 0,
                             .stretchCall = c.stretchCall});
   }
 }
@@ -545,6 +547,7 @@ void EngineRun::markSolved(SolvedRecipe r) {
     if (row.handler != s_.cases[r.caseIndex].handler) return;
     row.solved = state;
     row.solvedReason = reason;
+    row.strips = state == "split" ? r.strips.size() : 0;
   };
   std::for_each(report_.rows.begin(), report_.rows.end(), mark);
   std::for_each(recipes_.begin(), recipes_.end(), mark);

@@ -115,7 +115,7 @@ void printCopy(std::ostream& out, const EngineReport& engine, const std::string&
   const EngineRow* row = engine.naturalRow(handler);
   if (verdict == Verdict::Failed &&
       (row == nullptr || row->result.copyClass != CopyClass::Failed)) {
-    printDetail(out, engine.unsolvedNote() + solvedNote(engine, handler), true);
+    printDetail(out, engine.unsolvedNote(handler) + solvedNote(engine, handler), true);
   }
 }
 

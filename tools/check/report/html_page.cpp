@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "check/report/map_plot.h"
 #include "check/report/page_copies.h"
 #include "check/report/page_files.h"
+#include "check/report/page_matrix.h"
 #include "check/report/page_pictures.h"
 
 namespace check {
@@ -34,11 +36,11 @@ std::string_view pageFile(std::string_view name) {
 }
 
 std::string attr(std::string_view name, std::string_view value) {
-  return " " + std::string(name) + "=\"" + HtmlEscaped(value) + "\"";
+  return HtmlAttribute(name, value);
 }
 
 std::string badge(std::string_view key, std::string_view words) {
-  return "<span class=\"badge b-" + HtmlEscaped(key) + "\">" + HtmlEscaped(words) + "</span>";
+  return PageBadge(key, words);
 }
 
 std::string badge(const PageClass& result) {
@@ -48,71 +50,6 @@ std::string badge(const PageClass& result) {
 std::string copyName(const PageRow& row) {
   std::string name = row.target.empty() ? row.handler : row.handler + " \u2192 " + row.target;
   return row.what.empty() ? name : name + ", " + row.what;
-}
-
-std::string copyId(std::size_t section, std::size_t copy) {
-  return "c" + std::to_string(section + 1) + "-" + std::to_string(copy + 1);
-}
-
-// What the matrix's cell says below its badge: the shift, and whether a recipe mends it.
-std::string cellWords(const PageCopy& copy, const PageRow& lead) {
-  std::string words = lead.result.detail;
-  const std::string mended = copy.verdict == "mended"                              ? "recipe"
-                             : copy.verdict == "failed" && lead.engine != "window" ? "no recipe"
-                                                                                   : "";
-  if (!mended.empty()) words += (words.empty() ? "" : ", ") + mended;
-  return words;
-}
-
-std::string matrixCell(const PageSection& section, const PageCopy& copy, const std::string& id,
-                       std::size_t columns) {
-  const PageRow& lead = section.rows[copy.lead];
-  if (copy.column == kWholeEngine) {
-    return "<td class=\"v-unavailable\"" + attr("colspan", std::to_string(columns)) + ">" +
-           badge(lead.result) + " <small>" + HtmlEscaped(lead.message) + "</small></td>";
-  }
-  const std::string words = cellWords(copy, lead);
-  return "<td class=\"v-" + copy.verdict + "\"" + attr("data-label", lead.target) + "><a href=\"#" +
-         id + "\">" + badge(lead.result) +
-         (words.empty() ? "" : "<small>" + HtmlEscaped(words) + "</small>") + "</a></td>";
-}
-
-std::string matrixHead(const PageCopies& copies) {
-  std::string html = "<thead><tr><th scope=\"col\">engine</th>";
-  for (const PageColumn& column : copies.columns) {
-    html += "<th scope=\"col\">" + HtmlEscaped(column.target) + "<small>" +
-            HtmlEscaped(column.handler + (column.what.empty() ? "" : ", " + column.what)) +
-            "</small></th>";
-  }
-  return html + "</tr></thead>\n";
-}
-
-// Engine rows, copy columns: each cell the lead row's class, linked to the copy below.
-std::string matrix(const PageSection& section, std::size_t s) {
-  const PageCopies copies = CopiesOf(section);
-  std::string html = "<div class=\"box\"><table class=\"matrix stack\"" +
-                     attr("id", "m" + std::to_string(s + 1)) + "><caption>" +
-                     HtmlEscaped(section.title) + "</caption>\n" + matrixHead(copies) + "<tbody>\n";
-  for (const std::string& engine : copies.engines) {
-    html +=
-        "<tr" + attr("data-engine", engine) + "><th scope=\"row\">" + HtmlEscaped(engine) + "</th>";
-    std::vector<std::string> cells(copies.columns.size(), "<td></td>");
-    for (std::size_t c = 0; c < copies.copies.size(); ++c) {
-      const PageCopy& copy = copies.copies[c];
-      if (copy.engine != engine) continue;
-      const std::string cell = matrixCell(section, copy, copyId(s, c), copies.columns.size());
-      if (copy.column == kWholeEngine) {
-        cells.assign(1, cell);
-      } else {
-        cells[copy.column] = cell;
-      }
-    }
-    for (const std::string& cell : cells) html += cell;
-    html += "</tr>\n";
-  }
-  html += "</tbody></table></div>\n";
-  for (const std::string& note : section.notes) html += "<p>" + HtmlEscaped(note) + "</p>\n";
-  return html;
 }
 
 std::string countText(const PageRow& row) {
@@ -143,7 +80,7 @@ struct ShownLooks {
 
 // One row of a copy: its idiom, class and call, and its pictures when it is wrong; in a copy
 // that is right (folded), the picture it made, which is the expected one.
-std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
+std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded, PlotShapes* shapes) {
   std::string html =
       "<div class=\"row\"" + (row.idiom.empty() ? "" : attr("data-idiom", row.idiom)) + "><p>";
   if (!row.idiom.empty()) {
@@ -169,7 +106,7 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
   if (!row.probe.empty()) html += "<p class=\"probe\">probe: " + HtmlEscaped(row.probe) + "</p>";
   // The plots sit beside the row's pictures, the close-up of a wrong row among them.
   const std::string plots =
-      row.plot ? MapPlotsFigure(*row.plot, row.engine + " " + row.target) : "";
+      row.plot ? MapPlotsFigure(*row.plot, row.engine + " " + row.target, shapes) : "";
   if (row.result.key != "right") {
     html += looks.Of(row, plots);
   } else {
@@ -186,14 +123,14 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
 
 // A copy folded when it is right, open when anything in it is not.
 std::string copyDetails(const PageSection& section, const PageCopy& copy, const std::string& id,
-                        ShownLooks& looks) {
+                        ShownLooks& looks, PlotShapes* shapes) {
   const PageRow& lead = section.rows[copy.lead];
   std::string html = "<details class=\"copy\"" + attr("id", id) +
                      (copy.verdict == "right" ? "" : " open") + "><summary>" +
                      badge(copy.verdict, copy.verdict) + " " +
                      HtmlEscaped(copy.engine + " \u00b7 " + copyName(lead)) + "</summary>";
   for (const std::size_t r : copy.rows) {
-    html += copyRow(section.rows[r], looks, copy.verdict == "right");
+    html += copyRow(section.rows[r], looks, copy.verdict == "right", shapes);
   }
   return html + "</details>\n";
 }
@@ -261,7 +198,7 @@ std::string overviewRow(const PageSection& section, std::size_t s) {
 }
 
 std::string matrixPart(const PageSection& section, std::size_t s) {
-  if (section.error.empty()) return matrix(section, s);
+  if (section.error.empty()) return SectionMatrix(section, s);
   return "<p class=\"error\"><strong>" + HtmlEscaped(section.title) +
          "</strong>: not used: " + HtmlEscaped(section.error) + "</p>\n";
 }
@@ -271,8 +208,17 @@ std::string copiesPart(const PageSection& section, std::size_t s) {
   const PageCopies copies = CopiesOf(section);
   ShownLooks looks{.section = s, .first = {}};
   std::string html = "<h3>" + HtmlEscaped(section.title) + "</h3>\n";
+  // The calls' copies share their plots' maps and axes, and the legend said once.
+  std::optional<PlotShapes> shapes;
+  if (section.calls()) {
+    shapes.emplace("g" + std::to_string(s + 1) + "-");
+    html += "<p>The plots below are each copy's index maps on the probe: " +
+            HtmlEscaped(MapPlotsLegend()) + ".</p>\n";
+  }
   for (std::size_t c = 0; c < copies.copies.size(); ++c) {
-    html += copyDetails(section, copies.copies[c], copyId(s, c), looks);
+    const std::string copy = copyDetails(section, copies.copies[c], PageCopyId(s, c), looks,
+                                         shapes ? &*shapes : nullptr);
+    html += (shapes ? shapes->TakeDefinitions() : "") + copy;
   }
   return html;
 }
@@ -291,9 +237,15 @@ std::string HtmlEscaped(std::string_view text) {
   return MarkupEscaped(MessageLine(text));
 }
 
+bool PageSection::calls() const {
+  return std::any_of(rows.begin(), rows.end(),
+                     [](const PageRow& row) { return !row.callText.empty(); });
+}
+
 void PageTally::Add(const PageSection& section) {
   ++sections;
   unused += !section.error.empty();
+  calls = calls || section.calls();
   for (const auto& [verdict, count] : verdictCounts(section)) {
     counts[verdict] += count;
     copies += static_cast<std::size_t>(count);
@@ -332,6 +284,7 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>stretchblt-check report</title>\n<style>\n");
   put(pageFile("page.css"));
+  if (tally.calls) put(pageFile("page_calls.css"));
   put("</style>\n</head>\n<body>\n");
   put(OverlayFilters());
   put(MapPlotMarks());

@@ -62,6 +62,11 @@ struct PageRow {
   // With --probe: the diagnosis line (DiagnosisLine) and the index maps it was read from.
   std::string probe;
   std::optional<ProbePlot> plot;
+  // A row of --call's or --calls' call: its text (StretchCall::Text) and what it checks; the
+  // solver's state of its copy's recipe: exact, split, none (empty without one).
+  std::string callText;
+  std::string callNote;
+  std::string solved;
 };
 
 // One picture of the run: its facts (label, value), or why it could not be used.
@@ -72,6 +77,7 @@ struct PageSection {
   std::vector<std::pair<std::string, std::string>> facts;
   std::vector<PageRow> rows;
   std::vector<std::string> notes;  // "pixman stretched: no call of this engine found ..."
+  bool calls() const;              // it has rows of --call's or --calls' calls
 };
 
 struct PageEngine {
@@ -106,6 +112,7 @@ struct PageTally {
   std::size_t unused = 0;
   std::size_t copies = 0;
   std::map<std::string, int> counts;
+  bool calls = false;  // a section has rows of --call's or --calls' calls
   void Add(const PageSection& section);
   std::string Text() const;  // "2 pictures; 9 copies: right 9"
 };

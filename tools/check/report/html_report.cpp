@@ -330,6 +330,11 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.wrong = r.result.wrong;
       if (r.diagnosis) row.probe = DiagnosisLine(*r.diagnosis);
       row.plot = r.plot;
+      if (r.stretchCall) {
+        row.callText = r.stretchCall->Text();
+        row.callNote = r.stretchCall->note;
+      }
+      row.solved = r.solved;
       if (!expected[r.expected]) {
         expected[r.expected] = write("expected-" + std::to_string(r.expected + 1) + ".png",
                                      ColourRows(matrix.expected[r.expected]));
@@ -347,7 +352,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       section.rows.push_back(std::move(row));
     }
     for (const std::string& handler : engine.unsolved) {
-      section.notes.push_back(engine.name + " " + handler + ": " + engine.unsolvedNote());
+      section.notes.push_back(engine.name + " " + handler + ": " + engine.unsolvedNote(handler));
     }
     if (!engine.stopped.empty())
       section.notes.push_back(engine.name + " stopped: " + engine.stopped);

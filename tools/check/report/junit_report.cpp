@@ -99,10 +99,11 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
   if (right == nullptr) {
     c.kind = Case::Kind::kFailure;
     c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
+    const std::string split = engine.splitNote(handler);
     c.message =
         titled(handler, first != nullptr ? ClassSentence(first->result) + ": " +
                                                counts(first->result.wrong, first->result.compared) +
-                                               probed(*first)
+                                               (split.empty() ? "" : "; " + split) + probed(*first)
                                          : "no row of this copy");
   }
   return c;

@@ -134,17 +134,21 @@ std::string text(double x, double y, std::string_view anchor, const std::string&
          "\"" + std::string(extra) + ">" + HtmlEscaped(words) + "</text>";
 }
 
-std::string axes(const AxisRuns& r, std::string_view axis) {
+// The frame and its labels; `shared`: as a shape shown by reference, which the page's style
+// may not reach, so its colours are its own attributes.
+std::string axes(const AxisRuns& r, std::string_view axis, bool shared = false) {
   const std::string a(axis);
   const double middle = (kTop + kBottom) / 2;
-  return "<path class=\"frame\" d=\"M" + num(kLeft) + " " + num(kTop) + "V" + num(kBottom) + "H" +
+  return std::string(shared ? "<g fill=\"#333\"><path fill=\"none\" stroke=\"#777\"" : "<path") +
+         " class=\"frame\" d=\"M" + num(kLeft) + " " + num(kTop) + "V" + num(kBottom) + "H" +
          num(kRight) + "\"/>" + text(kLeft, kBottom + 17, "start", std::to_string(r.destFirst)) +
          text(kRight, kBottom + 17, "end", std::to_string(r.destLast)) +
          text((kLeft + kRight) / 2, kBottom + 32, "middle", "destination " + a) +
          text(kLeft - 4, kBottom, "end", std::to_string(r.sourceLow)) +
          text(kLeft - 4, kTop + 8, "end", std::to_string(r.sourceHigh)) +
          text(14, middle, "middle", "source " + a,
-              " transform=\"rotate(-90 14 " + num(middle) + ")\"");
+              " transform=\"rotate(-90 14 " + num(middle) + ")\"") +
+         (shared ? "</g>" : "");
 }
 
 std::string path(std::string_view cls, const std::string& d, const std::string& title = "") {
@@ -172,7 +176,25 @@ std::string svgTag(const AxisRuns& runs, const std::string& axis, std::string_vi
 
 }  // namespace
 
-std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_view about) {
+std::string PlotShapes::Use(std::string_view cls, const std::string& shape) {
+  const auto [at, added] = ids_.try_emplace(shape, prefix_ + std::to_string(ids_.size() + 1));
+  if (added)
+    fresh_ += shape.substr(0, shape.find(' ')) + " id=\"" + at->second + "\"" +
+              shape.substr(shape.find(' '));
+  return "<use" + (cls.empty() ? "" : " class=\"" + std::string(cls) + "\"") + " href=\"#" +
+         at->second + "\"/>";
+}
+
+std::string PlotShapes::TakeDefinitions() {
+  if (fresh_.empty()) return "";
+  std::string svg =
+      "<svg class=\"filters\" aria-hidden=\"true\"><defs>" + fresh_ + "</defs></svg>\n";
+  fresh_.clear();
+  return svg;
+}
+
+std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_view about,
+                       PlotShapes* shapes) {
   if (runs.empty()) return "";
   const Scale at{runs};
   const std::string a(axis);
@@ -182,9 +204,15 @@ std::string MapPlotSvg(const AxisRuns& runs, std::string_view axis, std::string_
       a + " " + std::to_string(runs.sourceLow) + "-" + std::to_string(runs.sourceHigh) + " up";
   const Marks m = marks(runs.mismatches, at);
   const std::string title = runs.mismatches.empty() ? "" : marksTitle(runs, axis);
-  return svgTag(runs, a, about, label) + "<title>" + HtmlEscaped(label) + "</title>" +
-         axes(runs, axis) + path("platform", steps(runs.platform, at)) +
-         path("engine", steps(runs.engine, at)) + path("bars", m.bars, title) +
+  const auto map = [&](std::string_view cls, const std::vector<MapRun>& of) {
+    const std::string d = steps(of, at);
+    if (shapes == nullptr || d.empty()) return path(cls, d);
+    return shapes->Use(cls, "<path d=\"" + d + "\"/>");
+  };
+  const std::string frame =
+      shapes == nullptr ? axes(runs, axis) : shapes->Use("", axes(runs, axis, true));
+  return svgTag(runs, a, about, label) + "<title>" + HtmlEscaped(label) + "</title>" + frame +
+         map("platform", runs.platform) + map("engine", runs.engine) + path("bars", m.bars, title) +
          path("crosses", m.crosses, title) + path("rings", m.rings, title) + "</svg>";
 }
 
@@ -197,14 +225,18 @@ std::string_view MapPlotMarks() {
          "stroke-width=\"1.6\"/></marker></svg>\n";
 }
 
-std::string MapPlotsFigure(const ProbePlot& plot, std::string_view about) {
-  const std::string columns = MapPlotSvg(plot.columns, "x", about);
-  const std::string rows = MapPlotSvg(plot.rows, "y", about);
+std::string MapPlotsLegend() {
+  return "the platform's a thick pale band, the engine's a dashed line; \u00d7 where the engine "
+         "takes another source pixel, \u25cb where it writes nothing, each also a bar under the "
+         "axis";
+}
+
+std::string MapPlotsFigure(const ProbePlot& plot, std::string_view about, PlotShapes* shapes) {
+  const std::string columns = MapPlotSvg(plot.columns, "x", about, shapes);
+  const std::string rows = MapPlotSvg(plot.rows, "y", about, shapes);
   if (columns.empty() && rows.empty()) return "";
   std::string legend =
-      "the index maps on the probe: the platform's a thick pale band, the engine's a dashed "
-      "line; \u00d7 where the engine takes another source pixel, \u25cb where it writes nothing, "
-      "each also a bar under the axis";
+      "the index maps on the probe" + (shapes == nullptr ? ": " + MapPlotsLegend() : std::string());
   for (const auto& [runs, what] : {std::pair{&plot.columns, "columns"}, {&plot.rows, "rows"}}) {
     if (runs->bucket > 1)
       legend += "; the " + std::string(what) + " drawn a step per " + std::to_string(runs->bucket) +

@@ -34,7 +34,9 @@ std::string whyCopy(const EngineReport& engine, const std::string& handler) {
   const EngineRow* row = engine.naturalRow(handler);
   std::string why = row != nullptr ? ClassSentence(row->result) : std::string("no row");
   if (row != nullptr && !row->message.empty()) return why + ": " + row->note();
-  return why + (engine.stopped.empty() ? "; no right call" : "; stopped before a right call");
+  if (!engine.stopped.empty()) return why + "; stopped before a right call";
+  const std::string split = engine.splitNote(handler);
+  return why + "; " + (split.empty() ? "no right call" : split);
 }
 
 void engineParts(const PictureRun& run, const EngineReport& engine,
