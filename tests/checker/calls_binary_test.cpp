@@ -192,4 +192,41 @@ TEST(Calls, SolvedRecipesAtAnyDestination) {
   }
 }
 
+// What each call checks, as its row of the page's calls matrix says: the comment after the call,
+// else the last sentence of the comment just above it, else the note of the call on the line
+// before (a comment over a group); a comment that a blank line ends says nothing of the calls
+// after it.
+TEST(Calls, EachRowOfThePageSaysWhatItsCallChecks) {
+  const fs::path dir = checker_test::ScratchFolder();
+  write(dir / "calls.txt",
+        "# Straight copies.\n# One to one, the\n# whole pane.\n"
+        "same: 0,0,8,8,0,0,8,8\n"
+        "same-again: 1,1,4,4,0,0,4,4\n"
+        "# Above, but not its own.\n"
+        "own: 0,0,4,4,0,0,8,8  # halved\n"
+        "# Cut off.\n\n"
+        "bare: 0,0,2,2,0,0,2,2\n"
+        "0,0,3,3,0,0,3,3\n");
+  const Ran ran =
+      check(dir, {"--calls", (dir / "calls.txt").string(), "--report", (dir / "page").string()});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::string page = checker_test::Contents(dir / "page" / "index.html");
+  const struct {
+    const char* call;
+    std::string head;  // its row's heading, as far as it tells
+  } rows[] = {
+      {"Call1", "same<small>One to one, the whole pane.</small><code>0,<wbr>0,<wbr>8"},
+      {"Call2", "same-again<small>One to one, the whole pane.</small><code>"},
+      {"Call3", "own<small>halved</small><code>"},
+      {"Call4", "bare<code>"},
+      {"Call5", "0,0,3,3,0,0,3,3</th>"},
+  };
+  for (const auto& row : rows) {
+    const std::string want =
+        "<tr data-call=\"" + std::string(row.call) + "\"><th scope=\"row\">" + row.head;
+    EXPECT_NE(page.find(want), std::string::npos) << want;
+  }
+  EXPECT_EQ(page.find("<tr data-call=\"Call6\""), std::string::npos);
+}
+
 }  // namespace

@@ -428,6 +428,31 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   }
 }
 
+// Where no single call is right but a split recipe stands, every output says so beside the failed
+// verdict: the text's last lines, JUnit's failure and the page's note under the matrix.
+TEST(SplitRecipe, EveryOutputNamesItBesideTheFailure) {
+  const fs::path out = checker_test::ScratchFolder();
+  const Ran ran =
+      checkIn(out, "--call 0,0,13,13,18,12,8,8 --pane 13x13 --engine sdl --junit '" +
+                       (out / "run.xml").string() + "' --report '" + (out / "page").string() + "'");
+  if (ran.out.find("sdl: unavailable") != std::string::npos) GTEST_SKIP() << "no sdl here";
+  EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+  const std::string says = "no single call is right; a split recipe of 8 strips, each verified";
+  const struct {
+    const char* output;
+    std::string text;
+    std::string line;
+  } outputs[] = {
+      {"text", plain(ran.out), "FAILED sdl: 0,0,13,13,18,12,8,8: wrong; " + says},
+      {"JUnit", checker_test::Contents(out / "run.xml"),
+       "0,0,13,13,18,12,8,8: wrong: 13 of 169 pixels wrong; " + says},
+      {"page", checker_test::Contents(out / "page" / "index.html"),
+       "<p>sdl 0,0,13,13,18,12,8,8: " + says + "</p>"},
+  };
+  for (const auto& o : outputs)
+    EXPECT_NE(o.text.find(o.line), std::string::npos) << o.output << ": " << o.text;
+}
+
 // The photograph: a picture that fills the pane, every column unlike the next. The
 // mirrors are pixman's one-pixel shifts, said in words, with what it put in the strip.
 TEST(EngineJson, ShiftsOnAPhotographInWords) {

@@ -133,11 +133,13 @@ std::string breakable(std::string_view text) {
   return html;
 }
 
-// A call's heading: its name, what it checks, and its numbers when its name is not them.
+// A call's heading: its name, what it checks, and its numbers when its name is not them (an
+// unnamed call's name is its numbers, without the mode it ran in).
 std::string callHead(const PageRow& lead) {
   std::string html = "<th scope=\"row\">" + HtmlEscaped(lead.handler);
   if (!lead.callNote.empty()) html += "<small>" + HtmlEscaped(lead.callNote) + "</small>";
-  if (lead.callText != lead.handler) html += "<code>" + breakable(lead.callText) + "</code>";
+  if (!lead.callText.starts_with(lead.handler))
+    html += "<code>" + breakable(lead.callText) + "</code>";
   return html + "</th>";
 }
 
