@@ -7,7 +7,9 @@ holds at a desktop and a narrow width with a picture named by a 250-character pa
 picture reads its pixel as the PNG holds it, each row the probe diagnosed plots its index maps
 (readable at both widths, one beside its close-up, hovered for a read-out); and a run of every
 engine fits its matrix on the first screen, its page under 15,000 pixels and its folder within 3
-times its PNGs.
+times its PNGs; and a run of the built-in calls through every engine has a calls matrix, a row
+per call and a column per engine, whose start is on the first screen and whose names stay in
+view on a narrow one, its plots' shared maps each written once.
 
 usage: report_browser_test.py STRETCHBLT_CHECK WORK_DIR
 Exit status 77 (skipped) when chromium, its driver or selenium is not installed."""
@@ -426,6 +428,89 @@ def check_every_engine(checker, work, driver):
     driver.save_screenshot(os.path.join(work, "every-engine.png"))
 
 
+def calls_verdicts(picture):
+    """{(engine, target): verdict} of the calls' matrix: expected_verdicts without the
+    window's copies."""
+    return {key: verdict for key, verdict in expected_verdicts(picture).items()
+            if key[0] != "window"}
+
+
+def check_calls(checker, work, driver):
+    """--calls platform --engine all --probe: the window's copies keep their own small matrix;
+    the calls' matrix has a row per call, named as the JSON names it, and a column per engine
+    instance, each cell the JSON's verdict linking to its copy (an engine that cannot run here
+    one cell down its column); at 1280 x 900 the verdict and the start of that matrix are on
+    the first screen with every column; at 360 the page does not overflow, the matrix scrolls
+    in its box and the calls' names stay in view; every map a plot shows by reference is on the
+    page, each written once."""
+    out = os.path.join(work, "calls")
+    report = run_checker(checker, work, out, ["--calls", "platform", "--engine", "all",
+                                              "--probe"])
+    driver.set_window_size(1280, 900)
+    driver.get("file://" + os.path.abspath(os.path.join(out, "index.html")))
+    table = driver.execute_script(
+        "const t = document.querySelector('table.matrix.calls');"
+        "const heads = [...t.tHead.rows[0].cells].slice(1).map(c => c.textContent);"
+        "const cells = [];"
+        "for (const r of t.tBodies[0].rows) for (const c of [...r.cells].slice(1)) {"
+        "  const a = c.querySelector('a');"
+        "  cells.push({call: r.dataset.call, engine: c.dataset.label || heads[c.cellIndex - 1],"
+        "    verdict: c.className.replace('v-', ''), link: a && a.hash.slice(1)}); }"
+        "return {heads: heads, cells: cells, names: [...t.tBodies[0].rows].map(r =>"
+        " [r.dataset.call, r.cells[0].firstChild.textContent]),"
+        " window: [...document.querySelectorAll('table.matrix:not(.calls) tbody tr')].map(r =>"
+        " r.dataset.engine)}")
+    engines = [engine["name"] for engine in report["engines"]]
+    check(table["heads"] == engines, f"the calls' columns {table['heads']} are not {engines}")
+    calls = list(dict.fromkeys((row["target"], row["handler"])
+                               for row in report["engines"][0]["rows"]))
+    check([tuple(n) for n in table["names"]] == calls,
+          f"the calls' rows {table['names'][:3]}... are not the JSON's {calls[:3]}...")
+    shown = {}
+    for cell in table["cells"]:
+        key = (cell["engine"], "" if cell["verdict"] == "unavailable" else cell["call"])
+        shown[key] = cell["verdict"]
+        if cell["link"]:
+            check(driver.execute_script("return !!document.getElementById(arguments[0])",
+                                        cell["link"]), f"{key} links to no copy")
+    check(shown == calls_verdicts(report), "the calls' cells are not the JSON's verdicts")
+    check(table["window"] == ["window"], f"the window's matrix has the rows {table['window']}")
+    height = driver.execute_script("return document.documentElement.clientHeight")
+    verdict = box(driver, driver.find_element(By.CSS_SELECTOR, "main > p.verdict"))
+    matrix = box(driver, driver.find_element(By.CSS_SELECTOR, "table.matrix.calls tbody tr"))
+    check(verdict["bottom"] <= height and matrix["bottom"] <= height,
+          f"the calls' matrix starts at {matrix['top']}, below the first screen of {height}")
+    check_no_overflow(driver, "a desktop screen of calls")
+    matrix = box(driver, driver.find_element(By.CSS_SELECTOR, "table.matrix.calls"))
+    width = driver.execute_script("return document.documentElement.clientWidth")
+    check(matrix["right"] <= width, f"the calls' matrix is {matrix['width']} wide at {width}")
+    driver.save_screenshot(os.path.join(work, "calls.png"))
+    driver.set_window_size(360, 800)
+    check_no_overflow(driver, "a narrow screen of calls")
+    name, scrolled = driver.execute_script(
+        "const b = document.querySelector('table.matrix.calls').parentElement;"
+        "b.scrollLeft = b.scrollWidth;"
+        "const th = b.querySelector('tbody th').getBoundingClientRect();"
+        "return [th.left - b.getBoundingClientRect().left, b.scrollLeft]")
+    check(scrolled > 0 and abs(name) < 1,
+          f"scrolled by {scrolled}, the calls' names {name} px from the box's left edge")
+    driver.save_screenshot(os.path.join(work, "calls-narrow.png"))
+    shared = driver.execute_script(
+        "const uses = [...document.querySelectorAll('svg.mapplot use')];"
+        "const paths = [...document.querySelectorAll('defs path[id]')].map(p =>"
+        " p.getAttribute('d'));"
+        "const open = document.querySelector('details[open] svg.mapplot use.platform');"
+        "return {uses: uses.length, lost: uses.filter(u =>"
+        " !document.getElementById(u.getAttribute('href').slice(1))).length, paths: paths.length,"
+        " distinct: new Set(paths).size, drawn: open && open.getBBox().width}")
+    check(shared["uses"] > 0 and shared["lost"] == 0 and shared["drawn"],
+          f"the plots' shared shapes: {shared}")
+    check(shared["paths"] == shared["distinct"], f"a map is written twice: {shared}")
+    total, pngs, count = disk_size(out)
+    page = os.path.getsize(os.path.join(out, "index.html"))
+    print(f"--calls platform: {page} bytes of page, {total} bytes in {count} files")
+
+
 def disk_size(out):
     """The report's bytes, those of its PNG files, and its number of files."""
     sizes = {name: os.path.getsize(os.path.join(out, name)) for name in os.listdir(out)}
@@ -454,6 +539,7 @@ def main():
         check_plots(driver, report, 360)
         check_readout(driver, out)
         check_every_engine(checker, work, driver)
+        check_calls(checker, work, driver)
     finally:
         driver.quit()
     if failures:
