@@ -9,6 +9,7 @@
 // xrender needs an X server (xvfb-run -a); an engine that cannot run here is skipped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -114,36 +115,25 @@ void BM_PlatformSetAllEngines(benchmark::State& state) {
   state.counters["engines"] = static_cast<double>(request.names.size());
 }
 
-BENCHMARK_CAPTURE(BM_PlatformCalls, gdi, "gdi")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, pixman, "pixman")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, cairo, "cairo")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, qt, "qt")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, xrender, "xrender")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, gl_llvmpipe, "gl@llvmpipe")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, vulkan, "vulkan")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlatformCalls, sdl, "sdl")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every instance here, each family's name after the instance's with "_" for "@".
+constexpr const char* kInstances[] = {
+    "gdi",         "pixman",  "cairo",           "qt", "xrender", "gl@llvmpipe",
+    "gl@softpipe", "gl@zink", "vulkan@llvmpipe", "sdl"};
 
-// One call a request, at the stored pane's 273 x 57, through every instance there is here.
-BENCHMARK_CAPTURE(BM_OneCall, gdi, "gdi")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, pixman, "pixman")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, cairo, "cairo")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, qt, "qt")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, xrender, "xrender")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, gl_llvmpipe, "gl@llvmpipe")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, gl_softpipe, "gl@softpipe")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, gl_zink, "gl@zink")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, vulkan_llvmpipe, "vulkan@llvmpipe")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_OneCall, sdl, "sdl")->Unit(benchmark::kMicrosecond)->UseRealTime();
+[[maybe_unused]] const bool registered = [] {
+  for (const char* name : kInstances) {
+    std::string label(name);
+    std::replace(label.begin(), label.end(), '@', '_');
+    benchmark::RegisterBenchmark(("BM_PlatformCalls/" + label).c_str(), BM_PlatformCalls, name)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // One call a request, at the stored pane's 273 x 57.
+    benchmark::RegisterBenchmark(("BM_OneCall/" + label).c_str(), BM_OneCall, name)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 BENCHMARK(BM_PlatformSetAllEngines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
