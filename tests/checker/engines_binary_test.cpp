@@ -256,7 +256,7 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
 // Every exit status the manual lists, and what each output says of it: the text's last line
 // (after the page's), the JSON's verdict and status, JUnit's run verdict and exit status, and
 // the line the page opens with, all from the one verdict; a failing run's last lines name the
-// engine and the copy.
+// engine and the copy; with --probe, each row's diagnosis line the same in all four.
 struct Verdicts {
   const char* name;
   std::string arguments;
@@ -284,6 +284,35 @@ std::vector<std::string> properties(const std::string& xml, const std::string& n
   return values;
 }
 
+// Markup's references read back, and runs of white space as one space (the text wraps).
+std::string plain(std::string text) {
+  for (const auto& [from, to] :
+       {std::pair{"&gt;", ">"}, {"&lt;", "<"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+      text.replace(at, std::string_view(from).size(), to);
+  }
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// Every row's probe line as the JSON has it, the same in the text (under a row not right),
+// JUnit and the page (under every row).
+void expectProbeLines(const nlohmann::json& report, const std::string& text, const std::string& xml,
+                      const std::string& page) {
+  const nlohmann::json none = nlohmann::json::array();
+  for (const auto& engine :
+       report.is_object() && report.contains("engines") ? report["engines"] : none) {
+    for (const auto& row : engine["rows"]) {
+      if (!row.contains("diagnosis")) continue;
+      const std::string line = "probe: " + plain(row["diagnosis"]["line"]);
+      if (row["diagnosis"]["kind"] != "right") {
+        EXPECT_NE(plain(text).find(line), std::string::npos) << line;
+      }
+      EXPECT_NE(plain(xml).find(line), std::string::npos) << line;
+      EXPECT_NE(plain(page).find(line), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   const fs::path out = checker_test::ScratchFolder();
   fakePixman(out);
@@ -294,6 +323,7 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   const Verdicts cases[] = {
       {"Right", "", "", 0, "right", ""},
       {"Mended", "--engine pixman", "", 0, "mended", ""},
+      {"Probed", "--engine pixman --probe", "", 0, "mended", "probe: shifted -1,0"},
       {"NamedEngineUnavailable", "--engine sdl", kNoEngines, 1, "failed",
        "FAILED sdl: unavailable, and named on its own: not installed"},
       {"EngineChildCrashes", "--engine pixman", fake + " STRETCHBLT_FAKE_ENGINE=crash", 1, "failed",
@@ -334,7 +364,9 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
     for (const std::string& s : statuses) EXPECT_EQ(s, std::to_string(c.status));
     const std::string opens = "Verdict: <strong>" + c.verdict + "</strong> \u00b7 exit status " +
                               std::to_string(c.status);
-    EXPECT_NE(checker_test::Contents(page / "index.html").find(opens), std::string::npos) << opens;
+    const std::string html = checker_test::Contents(page / "index.html");
+    EXPECT_NE(html.find(opens), std::string::npos) << opens;
+    expectProbeLines(report, text.out, xml, html);
   }
 }
 
@@ -412,6 +444,18 @@ TEST(Terminal, EngineAllFitsAHundredColumnsAndEndsWithTheMatrix) {
     EXPECT_TRUE(
         std::regex_search(ran.out, std::regex("\n +Stretch1 straight +Stretch2 top-bottom")));
   }
+}
+
+// With calls, the matrix counts each engine's calls by verdict: a column a call would not fit.
+TEST(Terminal, CallsMatrixCountsEachEnginesCalls) {
+  const Ran ran = check(
+      "--engine pixman --pane 20x20 --call 0,0,20,20,0,0,10,10 --call "
+      "0,0,20,20,0,10,10,-10");
+  EXPECT_TRUE(std::regex_search(
+      ran.out, std::regex("\nmatrix: [^\n]*\n[^\n]*\n +right +mended +failed +verdict\n"
+                          "window +4 +0 +0 +right\ngdi +2 +0 +0 +right\n")))
+      << ran.out;
+  EXPECT_EQ(ran.out.find("no row"), std::string::npos) << ran.out;
 }
 
 // An engine of devices: the fake module as gl, naming the devices "one" and "absent" (which

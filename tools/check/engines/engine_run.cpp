@@ -180,6 +180,7 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .copy = copyOf(o.attempt),
           .times = {},
           .diagnosis = {},
+          .plot = {},
           .solved = {},
           .solvedReason = {},
           .stretchCall = c.stretchCall};
@@ -208,6 +209,7 @@ void EngineRun::failedRows() {
                             .copy = s_.copyFor(k, flags_),
                             .times = {},
                             .diagnosis = {},
+                            .plot = {},
                             .solved = {},
                             .solvedReason = {},
                             .stretchCall = c.stretchCall});
@@ -286,11 +288,20 @@ void EngineRun::diagnose() {
     const std::size_t k = caseOf(row.handler);
     const StretchbltCopy& c = row.copy;
     const ProbeMaps engine = ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h);
-    row.diagnosis =
-        Diagnose(engine, PlatformProbeMaps(s_, k),
-                 {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
-                 {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+    const ProbeMaps platform = PlatformProbeMaps(s_, k);
+    row.diagnosis = Diagnose(
+        engine, platform, {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
+        {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+    keepPlot(row, engine, platform);
   }
+}
+
+// The maps in runs, for the report's plots: a few kilobytes at most a row, held as the kept
+// pixels are, until the matrix drops them.
+void EngineRun::keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform) {
+  ProbePlot plot = PlotOf(engine, platform);
+  kept_.push_back(ClaimIn(budget_, "the " + report_.name + " engine's index maps", plot.bytes()));
+  row.plot = std::move(plot);
 }
 
 // The platform's copy of the probe, one case at a time: the probe, our core's target and the

@@ -55,6 +55,7 @@ class EngineRun {
   void solveRecipes();
   void markSolved(const SolvedRecipe& r);
   void diagnose();
+  void keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform);
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
   void time();

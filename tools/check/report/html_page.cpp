@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "check/base/printable.h"
+#include "check/report/map_plot.h"
 #include "check/report/page_copies.h"
 #include "check/report/page_files.h"
 #include "check/report/page_pictures.h"
@@ -125,16 +126,17 @@ struct ShownLooks {
   std::size_t section = 0;
   std::map<std::string, std::pair<std::string, std::string>> first;  // files -> id, whose
 
-  std::string Of(const PageRow& row) {
-    if (!row.expected || !row.actual) return RowPictures(row);
+  std::string Of(const PageRow& row, const std::string& beside) {
+    if (!row.expected || !row.actual) return RowPictures(row, beside);
     const std::string key = row.expected->file + "\n" + row.actual->file;
     const std::string id =
         "l" + std::to_string(section + 1) + "-" + std::to_string(first.size() + 1);
     const auto [at, added] = first.try_emplace(
         key, id, row.engine + "'s " + (row.idiom.empty() ? "" : row.idiom + " ") + "row");
-    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row) + "</div>";
+    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row, beside) + "</div>";
     return "<p>The same picture as <a href=\"#" + at->second.first + "\">" +
-           HtmlEscaped(at->second.second) + "</a>.</p>";
+           HtmlEscaped(at->second.second) + "</a>.</p>" +
+           (beside.empty() ? "" : "<div class=\"look\">" + beside + "</div>");
   }
 };
 
@@ -152,12 +154,20 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
           HtmlEscaped(countText(row)) + "</p>";
   if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
+  if (!row.probe.empty()) html += "<p class=\"probe\">probe: " + HtmlEscaped(row.probe) + "</p>";
+  // The plots sit beside the row's pictures, the close-up of a wrong row among them.
+  const std::string plots =
+      row.plot ? MapPlotsFigure(*row.plot, row.engine + " " + row.target) : "";
   if (row.result.key != "right") {
-    html += looks.Of(row);
-  } else if (folded && row.actual) {
-    html += "<figure>" +
-            PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
-            "<figcaption>actual, as expected, 1:1</figcaption></figure>";
+    html += looks.Of(row, plots);
+  } else {
+    const std::string actual =
+        folded && row.actual
+            ? "<figure>" +
+                  PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
+                  "<figcaption>actual, as expected, 1:1</figcaption></figure>"
+            : "";
+    html += plots.empty() ? actual : "<div class=\"look\">" + actual + plots + "</div>";
   }
   return html + "</div>";
 }
@@ -312,6 +322,7 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
   put(pageFile("page.css"));
   put("</style>\n</head>\n<body>\n");
   put(OverlayFilters());
+  put(MapPlotMarks());
   put("<main>\n<h1>stretchblt-check report</h1>\n" + verdictLine(run));
   put("<p class=\"lead\">" + HtmlEscaped(tally.Text()) +
       ". Each copy is judged pixel by pixel against the platform's rule; mended: a recipe is "
