@@ -76,6 +76,17 @@ check::EngineChannel& channelOf(const std::string& name) {
   return *channel;
 }
 
+// The same calls as gl's and vulkan's shader idiom (a quad or a dispatch computing the
+// platform's mapping), against the same engine's blit above.
+const engines::Request& shaderRequest() {
+  static const engines::Request request = [] {
+    engines::Request r = platformRequest();
+    for (engines::Job& job : r.jobs) job.copy.recipeKind = STRETCHBLT_RECIPE_SHADER;
+    return r;
+  }();
+  return request;
+}
+
 void callsThrough(benchmark::State& state, const char* name, const engines::Request& request) {
   check::EngineChannel& channel = channelOf(name);
   const engines::Response first = channel.Ask(request);  // the child started, the driver loaded
@@ -100,6 +111,10 @@ void BM_PlatformCalls(benchmark::State& state, const char* name) {
 
 void BM_OneCall(benchmark::State& state, const char* name) {
   callsThrough(state, name, oneCallRequest());
+}
+
+void BM_ShaderCalls(benchmark::State& state, const char* name) {
+  callsThrough(state, name, shaderRequest());
 }
 
 // The checker's engines part of `--calls platform --engine all`, as RunCalls makes it: every
@@ -134,6 +149,11 @@ constexpr const char* kInstances[] = {
   }
   return true;
 }();
+
+BENCHMARK_CAPTURE(BM_ShaderCalls, gl_llvmpipe, "gl@llvmpipe")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShaderCalls, vulkan, "vulkan")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_PlatformSetAllEngines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -253,6 +253,64 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
   }
 }
 
+// A split recipe is run strip by strip, each strip's own columns and rows held against the
+// platform's: SDL's 8 -> 13 tie takes four strips an axis, each right when run; the same strips
+// through a module whose copies are white (the fake one as sdl) are not, and the recipe is
+// none, naming the strip.
+TEST(SplitRecipe, StandsOnlyWhenEveryStripIsRightWhenRun) {
+  const std::string call = "--call 0,0,13,13,18,12,8,8 --pane 13x13 --engine sdl --json";
+  const auto recipeOf = [](const Ran& ran) {
+    const auto json = nlohmann::json::parse(ran.out);
+    return json["engines"][1]["rows"][0].value("recipe", nlohmann::json());
+  };
+  const Ran real = check(call);
+  const auto sdl = nlohmann::json::parse(real.out)["engines"][1];
+  if (!sdl["available"].get<bool>()) GTEST_SKIP() << "no sdl here: " << sdl["reason"];
+  const auto split = recipeOf(real);
+  EXPECT_EQ(split["solved"], "split") << split;
+  EXPECT_NE(split["reason"].get<std::string>().find("4 strips, each exact: 0-5, 6-9, 10-11, 12-12"),
+            std::string::npos)
+      << split;
+  EXPECT_NE(split["reason"].get<std::string>().find("every strip verified by running"),
+            std::string::npos)
+      << split;
+  const fs::path out = checker_test::ScratchFolder();
+  fs::create_directories(out / "engines");
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, out / "engines" / "sdl.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, out / "engines" / "stretchblt-engine-host");
+  const auto white =
+      recipeOf(checkIn(out, call, "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'"));
+  EXPECT_EQ(white["solved"], "none") << white;
+  EXPECT_NE(white["reason"].get<std::string>().find(
+                "the strip of columns 0-5 was not right when run: column 0 took nothing where the "
+                "platform takes 18"),
+            std::string::npos)
+      << white;
+}
+
+// The shader idiom computes the platform's mapping itself, so a wrong row of it is the driver's
+// fault, and says so: the fake module as gl, whose copies are white.
+TEST(ShaderRecipe, AWrongRowIsADriverFault) {
+  const fs::path out = checker_test::ScratchFolder();
+  fs::create_directories(out / "engines");
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, out / "engines" / "gl.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, out / "engines" / "stretchblt-engine-host");
+  const Ran ran = checkIn(out, "--call 0,0,13,13,18,12,8,8 --pane 13x13 --engine gl --json",
+                          "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'");
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  const auto rows = nlohmann::json::parse(ran.out)["engines"][1]["rows"];
+  const auto shader = std::find_if(rows.begin(), rows.end(), [](const nlohmann::json& row) {
+    return row["call"].get<std::string>().find("// platform_map.frag") != std::string::npos;
+  });
+  ASSERT_NE(shader, rows.end()) << rows;
+  EXPECT_EQ((*shader)["idiom"], "recipe");
+  EXPECT_EQ((*shader)["class"], "wrong");
+  EXPECT_EQ((*shader)["why"].get<std::string>().rfind("driver fault: ", 0), 0u) << *shader;
+  EXPECT_EQ((*shader)["recipe"]["solved"], "none");
+  EXPECT_NE((*shader)["recipe"]["reason"].get<std::string>().find("driver fault: "),
+            std::string::npos);
+}
+
 // Every exit status the manual lists, and what each output says of it: the text's last line
 // (after the page's), the JSON's verdict and status, JUnit's run verdict and exit status, and
 // the line the page opens with, all from the one verdict; a failing run's last lines name the

@@ -102,11 +102,6 @@ const std::vector<std::string> kStretchedMended{
     "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
     "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
     "stretched-xy natural wrong", "stretched-xy recipe right"};
-// Mended on the mirrors left to right only.
-const std::vector<std::string> kStretchedXMended{
-    "stretched natural wrong",  "stretched-y natural wrong",  "stretched-x natural wrong",
-    "stretched-x recipe right", "stretched-xy natural wrong", "stretched-xy recipe right",
-    "stretched unsolved",       "stretched-y unsolved"};
 const std::vector<std::string> kStretchedUnsolved{
     "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
     "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
@@ -158,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         Measured{"xrender", join(kOneShort, kStretchedMended)},
         // llvmpipe's blit is not separable where a centre falls on a source pixel's edge
         // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
-        // right, the solved rectangles are right. zink's blit is lavapipe's.
-        Measured{"gl@llvmpipe", join(kOneShort, kStretchedXMended)},
-        Measured{"gl@zink", join(kOneShort, kStretchedXMended)},
+        // right, the solved rectangles are right, and the shader idiom mends the rest. zink's
+        // blit is lavapipe's.
+        Measured{"gl@llvmpipe", join(kOneShort, kStretchedMended)},
+        Measured{"gl@zink", join(kOneShort, kStretchedMended)},
         // softpipe takes the later pixel on an edge, as the platform does: straight right, and
         // mirrored stretched one short, mended as the buttons' mirrors are.
         Measured{"gl@softpipe",
@@ -168,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "stretched-y recipe right", "stretched-x natural wrong",
                                   "stretched-x recipe right", "stretched-xy natural wrong",
                                   "stretched-xy recipe right"})},
-        // Clipped to the picture first (the blit must stay inside it), the same mapping.
-        Measured{"vulkan@llvmpipe", join(kOneShort, kStretchedUnsolved)},
+        // Clipped to the picture first (the blit must stay inside it), the same mapping; the
+        // shader idiom mends the stretched copies.
+        Measured{"vulkan@llvmpipe", join(kOneShort, kStretchedMended)},
         // SDL clips the source rectangle to the picture and stretches what is left over the
         // whole destination; clipping the destination with it (the second idiom) is right.
         Measured{"sdl", join({"Button1Click natural wrong", "Button1Click recipe right",
@@ -318,6 +315,18 @@ INSTANTIATE_TEST_SUITE_P(Named, EveryEngine,
 
 // Each engine's classes on those calls as measured here (natural rows and recipes): a test
 // fails when an engine's behaviour, or its adapter's idiom, changes.
+// gl's and vulkan's rows on the calls, the same on both.
+const std::vector<std::string> kBlitCalls{"offset natural right",
+                                          "mirrored-by-destination natural wrong",
+                                          "mirrored-by-destination recipe right",
+                                          "both-negative natural right",
+                                          "clipped-left-top natural right",
+                                          "clipped-right-mirrored natural wrong",
+                                          "clipped-right-mirrored recipe right",
+                                          "source-partly-outside natural right",
+                                          "enlarged natural right",
+                                          "one-pixel natural right"};
+
 class CallsThrough : public testing::TestWithParam<Measured> {};
 
 TEST_P(CallsThrough, ClassesAsMeasured) {
@@ -388,19 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "clipped-right-mirrored recipe right", "source-partly-outside natural right",
                   "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
                   "mirrored-by-destination unsolved"}},
-        // The blits take whole pixels: no origin the search tries mends the clipped mirror.
-        Measured{"gl",
-                 {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural right",
-                  "clipped-right-mirrored natural wrong", "source-partly-outside natural right",
-                  "enlarged natural right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved", "clipped-right-mirrored unsolved"}},
-        Measured{"vulkan",
-                 {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural right",
-                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
-                  "source-partly-outside natural right", "enlarged natural right",
-                  "one-pixel natural right", "mirrored-by-destination unsolved"}},
+        // The blits take whole pixels: no origin the search tries mends the mirror by the
+        // destination (nor, on GL, the clipped mirror); the shader idiom does.
+        Measured{"gl", kBlitCalls}, Measured{"vulkan", kBlitCalls},
         // SDL stretches the part of the source inside the picture over the whole destination.
         Measured{
             "sdl",

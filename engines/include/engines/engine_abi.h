@@ -72,6 +72,11 @@ enum {
   // dstY1}; destination pixels whose sample falls outside the picture are left alone (the
   // blit is clipped to the source, and cut to the pane by a scissor where the API has one).
   STRETCHBLT_RECIPE_RECTANGLES = 2,
+  // The engine's shader idiom (gl, vulkan): a quad or a dispatch over the pane whose shader
+  // computes the platform's own mapping of each destination pixel from the call's eight
+  // integers and reads the source with texelFetch; `recipe` is not used. It takes any
+  // destination rectangle, as the call gives it.
+  STRETCHBLT_RECIPE_SHADER = 3,
 };
 
 // What the checker must know of an engine beyond its calls.

@@ -1,5 +1,6 @@
 #include "check/engines/solved_recipes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -94,11 +95,41 @@ std::pair<FixedAnswer, FixedAnswer> solveFixedAxes(const Axes& a, const Stretchb
   return {SolveFixed(a.x, mx, nx), SolveFixed(a.y, my, ny)};
 }
 
+// The call of an axis that a strip of the other axis runs with: its own where it is exact, else
+// its first strip's (the best single call of a split axis may write nothing at all).
+template <class Answer>
+const auto& partnerCall(const Answer& a) {
+  return a.solved == Solved::Split ? a.strips.front().call : a.call;
+}
+
+// Each strip of a split axis as a whole call: `put` writes the strip's call with the other
+// axis' partner call into a recipe's values.
+template <class Answer, class Put>
+void addStrips(SolvedRecipe& r, const Answer& a, bool rows, Put put) {
+  if (a.solved != Solved::Split) return;
+  for (const auto& strip : a.strips) {
+    SolvedRecipe call;
+    put(call, strip.call);
+    r.strips.push_back(
+        {.rows = rows, .first = strip.first, .count = strip.count, .values = call.values});
+  }
+}
+
 SolvedRecipe fixedRecipe(const FixedAnswer& x, const FixedAnswer& y) {
   SolvedRecipe r;
   r.solved = worst(x.solved, y.solved);
   r.reason = reasonOf(withStrips(x), withStrips(y));
   putFixed(r, x, y, STRETCHBLT_RECIPE_AXIS_MAP);
+  const auto put = [&x, &y](bool rows) {
+    return [&x, &y, rows](SolvedRecipe& call, const FixedCall& strip) {
+      const FixedCall& cx = rows ? partnerCall(x) : strip;
+      const FixedCall& cy = rows ? strip : partnerCall(y);
+      call.values = {static_cast<double>(cx.step), static_cast<double>(cx.origin),
+                     static_cast<double>(cy.step), static_cast<double>(cy.origin)};
+    };
+  };
+  addStrips(r, x, false, put(false));
+  addStrips(r, y, true, put(true));
   return r;
 }
 
@@ -116,18 +147,27 @@ void putRectangles(SolvedRecipe& r, const RectCall& x, const RectCall& y) {
               static_cast<double>(y.dst0), static_cast<double>(y.dst1)};
 }
 
+// The rectangles' recipe, and each strip of a split axis with the other axis' partner call.
+SolvedRecipe rectRecipe(const RectAnswer& x, const RectAnswer& y) {
+  SolvedRecipe r;
+  r.solved = worst(x.solved, y.solved);
+  r.reason = reasonOf(withStrips(x), withStrips(y));
+  putRectangles(r, x.call, y.call);
+  addStrips(r, x, false, [&](SolvedRecipe& call, const RectCall& strip) {
+    putRectangles(call, strip, partnerCall(y));
+  });
+  addStrips(r, y, true, [&](SolvedRecipe& call, const RectCall& strip) {
+    putRectangles(call, partnerCall(x), strip);
+  });
+  return r;
+}
+
 SolvedRecipe blit(const Axes& a, const StretchbltCopy& c, bool vulkan) {
   const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
     const RectModel model{.paneSize = dest, .scissor = !vulkan, .sourceInside = vulkan};
     return SolveRect(t, model, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
   };
-  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
-  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
-  SolvedRecipe r;
-  r.solved = worst(x.solved, y.solved);
-  r.reason = reasonOf(withStrips(x), withStrips(y));
-  putRectangles(r, x.call, y.call);
-  return r;
+  return rectRecipe(solve(a.x, c.x, c.width, c.destWidth), solve(a.y, c.y, c.height, c.destHeight));
 }
 
 // SDL: a source rectangle with a flip flag per axis (src1 < src0 flips) onto the written run.
@@ -135,13 +175,7 @@ SolvedRecipe sdl(const Axes& a, const StretchbltCopy& c) {
   const auto solve = [&](const AxisTarget& t, int origin, int extent, int dest) {
     return SolveSdl(t, {.src0 = origin, .src1 = origin + extent, .dst0 = 0, .dst1 = dest});
   };
-  const RectAnswer x = solve(a.x, c.x, c.width, c.destWidth);
-  const RectAnswer y = solve(a.y, c.y, c.height, c.destHeight);
-  SolvedRecipe r;
-  r.solved = worst(x.solved, y.solved);
-  r.reason = reasonOf(withStrips(x), withStrips(y));
-  putRectangles(r, x.call, y.call);
-  return r;
+  return rectRecipe(solve(a.x, c.x, c.width, c.destWidth), solve(a.y, c.y, c.height, c.destHeight));
 }
 
 // Qt's origins as a porter writes them: of the origins that keep the truncations on the
@@ -165,9 +199,20 @@ double qtRowOrigin(const FixedCall& call, int wanted) {
 SolvedRecipe qt(const Axes& a, const StretchbltCopy& c) {
   const auto [x, y] = solveFixedAxes(a, c, kQtColumns, kQtRows, true);
   SolvedRecipe r = fixedRecipe(x, y);
-  if (r.solved != Solved::Exact) return r;
-  r.values[1] = qtColumnOrigin(x.call, c.x);
-  r.values[3] = qtRowOrigin(y.call, c.y);
+  if (r.solved == Solved::None) return r;
+  const auto origins = [&](std::array<double, 8>& values, const FixedCall& cx,
+                           const FixedCall& cy) {
+    values[1] = qtColumnOrigin(cx, c.x);
+    values[3] = qtRowOrigin(cy, c.y);
+  };
+  if (r.solved == Solved::Exact) origins(r.values, x.call, y.call);
+  for (RecipeStrip& strip : r.strips) {
+    const auto& own = (strip.rows ? y : x).strips;
+    const auto it =
+        std::find_if(own.begin(), own.end(), [&](const auto& s) { return s.first == strip.first; });
+    origins(strip.values, strip.rows ? partnerCall(x) : it->call,
+            strip.rows ? it->call : partnerCall(y));
+  }
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "check/report/html_page.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -152,7 +153,18 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
   html += badge(row.result) +
           (row.result.detail.empty() ? "" : " " + HtmlEscaped(row.result.detail)) +
           HtmlEscaped(countText(row)) + "</p>";
-  if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
+  // A call of several lines (a shader's source after the draw) keeps them, to paste.
+  if (row.call.find('\n') != std::string::npos) {
+    html += "<pre><code>";
+    for (std::size_t from = 0; from < row.call.size();) {
+      const std::size_t end = std::min(row.call.find('\n', from), row.call.size());
+      html += HtmlEscaped(std::string_view(row.call).substr(from, end - from)) + "\n";
+      from = end + 1;
+    }
+    html += "</code></pre>";
+  } else if (!row.call.empty()) {
+    html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
+  }
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
   if (!row.probe.empty()) html += "<p class=\"probe\">probe: " + HtmlEscaped(row.probe) + "</p>";
   // The plots sit beside the row's pictures, the close-up of a wrong row among them.

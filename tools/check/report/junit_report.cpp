@@ -86,10 +86,11 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (row.handler != handler) continue;
     if (first == nullptr) first = &row;
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
-    c.output +=
-        std::string(row.recipe ? "recipe " : "natural ") + ClassSentence(row.result) + " (" +
-        counts(row.result.wrong, row.result.compared) + "): " + MessageLine(row.call) +
-        (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + probed(row) + "\n";
+    c.output += std::string(row.recipe ? "recipe " : "natural ") + ClassSentence(row.result) +
+                " (" + counts(row.result.wrong, row.result.compared) +
+                "): " + MessageLine(row.call.substr(0, row.call.find('\n'))) +
+                (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + probed(row) +
+                "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
   if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
