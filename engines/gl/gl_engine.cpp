@@ -102,7 +102,7 @@ Corners cornersOf(const StretchbltCopy& c) {
 // True, with the message written, for a blit that the call cannot be.
 bool refusesBlit(const StretchbltCopy& c, char* message) {
   if (engines::RefusesRecipeBut(c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
-      engines::RefusesRecipeOffPane(c, message) || engines::RefusesBias(c, message)) {
+      engines::RefusesBias(c, message)) {
     return true;
   }
   if (cornersOf(c).fit()) return false;
@@ -144,7 +144,7 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 // The blit's rectangles, {srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1}: the natural
 // ones, or a solved recipe's, which may be larger than the pixels they write (the blit leaves
 // the destination pixels whose sample falls outside the picture alone, and the scissor keeps
-// it to the pane).
+// it to the destination rectangle's part within the pane).
 std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
   if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
     const auto v = [&](int k) { return static_cast<GLint>(c.recipe[k]); };
@@ -162,8 +162,10 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   if (isShader(*c)) return gl_engine::DrawShader(*static_cast<State*>(state), *c, message);
   const std::array<GLint, 8> r = blitRectangles(*c);
   if (c->recipeKind != 0) {
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, c->destWidth, c->destHeight);
+    glScissor(static_cast<GLint>(w.x), static_cast<GLint>(w.y), static_cast<GLsizei>(w.width),
+              static_cast<GLsizei>(w.height));
   }
   glBlitFramebuffer(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
@@ -200,10 +202,12 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
     return;
   }
   const std::array<GLint, 8> r = blitRectangles(*c);
-  const std::string scissor = c->recipeKind == 0 ? ""
-                                                 : "glEnable(GL_SCISSOR_TEST); glScissor(0, 0, " +
-                                                       std::to_string(c->destWidth) + ", " +
-                                                       std::to_string(c->destHeight) + "); ";
+  const engines::PaneWindow w = engines::RecipeWindow(*c);
+  const std::string scissor =
+      c->recipeKind == 0 ? ""
+                         : "glEnable(GL_SCISSOR_TEST); glScissor(" + std::to_string(w.x) + ", " +
+                               std::to_string(w.y) + ", " + std::to_string(w.width) + ", " +
+                               std::to_string(w.height) + "); ";
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "%sglBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, GL_COLOR_BUFFER_BIT, "
                 "GL_NEAREST)",

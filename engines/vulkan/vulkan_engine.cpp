@@ -151,7 +151,7 @@ bool isShader(const StretchbltCopy& c) {
 // True, with the message written, for a blit that the call cannot be.
 bool refusesBlit(const StretchbltCopy& c, char* message) {
   return engines::RefusesRecipeBut(c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
-         engines::RefusesRecipeOffPane(c, message) || engines::RefusesBias(c, message);
+         engines::RefusesBias(c, message);
 }
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,

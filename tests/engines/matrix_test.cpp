@@ -351,29 +351,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "clipped-right-mirrored natural right", "source-partly-outside natural right",
                   "enlarged natural right", "one-pixel natural right"}},
         // A destination mirrored by its extent lands a pixel short of the platform's (cairo's row
-        // is shifted -1,0; the others are cut at the small picture's edge), and no move of the
-        // source origin mends it. pixman and RENDER are wrong on 4 rows onto 5 where cairo is
-        // right.
+        // is shifted -1,0; the others are cut at the small picture's edge); the solver's matrix
+        // counted from the rectangle's window mends it. pixman and RENDER are wrong on 4 rows
+        // onto 5 where cairo is right.
         Measured{"pixman",
                  {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural wrong",
-                  "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
-                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
-                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
-        Measured{"cairo",
-                 {"offset natural right", "mirrored-by-destination natural shifted -1,0",
-                  "both-negative natural right", "clipped-left-top natural right",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural wrong", "clipped-left-top recipe right",
                   "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
                   "source-partly-outside natural right", "enlarged natural wrong",
-                  "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
+                  "enlarged recipe right", "one-pixel natural right"}},
+        Measured{"cairo",
+                 {"offset natural right", "mirrored-by-destination natural shifted -1,0",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural right", "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
+                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right"}},
         // Both idioms; QImage::mirrored lays a mirrored picture against the near edge.
         Measured{"qt",
                  {"offset natural right",
                   "offset natural right",
                   "mirrored-by-destination natural wrong",
                   "mirrored-by-destination natural wrong",
+                  "mirrored-by-destination recipe right",
                   "both-negative natural right",
                   "both-negative natural right",
                   "clipped-left-top natural wrong",
@@ -388,27 +388,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "enlarged natural wrong",
                   "enlarged recipe right",
                   "one-pixel natural right",
-                  "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
+                  "one-pixel natural right"}},
         Measured{"xrender",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural wrong", "clipped-left-top recipe right",
+                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
+                  "source-partly-outside natural right", "enlarged natural wrong",
+                  "enlarged recipe right", "one-pixel natural right"}},
+        // The blits take whole pixels; the solver's rectangles, cut back by the scissor to the
+        // destination's window, mend the mirrors, and the shader idiom what they leave.
+        Measured{"gl", kBlitCalls}, Measured{"vulkan", kBlitCalls},
+        // SDL stretches the part of the source inside the picture over the whole destination.
+        Measured{"sdl",
                  {"offset natural right", "mirrored-by-destination natural wrong",
                   "both-negative natural right", "clipped-left-top natural wrong",
                   "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
-                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
-                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
-        // The blits take whole pixels: no origin the search tries mends the mirror by the
-        // destination (nor, on GL, the clipped mirror); the shader idiom does.
-        Measured{"gl", kBlitCalls}, Measured{"vulkan", kBlitCalls},
-        // SDL stretches the part of the source inside the picture over the whole destination.
-        Measured{
-            "sdl",
-            {"offset natural right", "mirrored-by-destination natural wrong",
-             "both-negative natural right", "clipped-left-top natural wrong",
-             "clipped-right-mirrored natural wrong", "source-partly-outside natural wrong",
-             "source-partly-outside recipe right", "enlarged natural wrong",
-             "one-pixel natural right", "mirrored-by-destination unsolved",
-             "clipped-left-top unsolved", "clipped-right-mirrored unsolved", "enlarged unsolved"}}),
+                  "source-partly-outside natural wrong", "source-partly-outside recipe right",
+                  "enlarged natural wrong", "one-pixel natural right",
+                  "mirrored-by-destination unsolved", "clipped-right-mirrored unsolved",
+                  "enlarged unsolved"}}),
     [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "check/engines/engine_timing.h"
 #include "check/engines/shader_recipe.h"
 #include "check/engines/solved_recipes.h"
+#include "check/probe/axis_target.h"
 #include "check/probe/probe_picture.h"
 
 namespace check {
@@ -43,8 +44,8 @@ EngineReport EngineRun::run() {
   if (report_.available) {
     round(FirstAttempts(searchState()));
     naturalRows();
-    if (probe_) diagnose();
     findRecipes();
+    if (probe_) diagnose();
     if (timed_ && report_.stopped.empty()) time();
   }
   const std::string ended = channel_.Finish();
@@ -257,6 +258,7 @@ void EngineRun::findRecipes() {
   for (std::size_t k = 0; k < s_.cases.size(); ++k) {
     if (!solved_[k]) report_.unsolved.push_back(s_.cases[k].handler);
   }
+  if (probe_) markEveryCopy();
   // Each recipe right after its copy's natural rows.
   for (EngineRow& recipe : recipes_) {
     const auto after =
@@ -266,8 +268,8 @@ void EngineRun::findRecipes() {
   }
 }
 
-// The natural rows' copies once more on the probe, in a round of their own, each read into
-// index maps and diagnosed against the platform's maps of the same copy.
+// Every row's copy (natural or recipe) once more on the probe, in a round of its own, each read
+// into index maps and diagnosed against the platform's maps of the same copy.
 void EngineRun::diagnose() {
   const int w = s_.source.width(), h = s_.source.height();
   if (w > kProbeLimit || h > kProbeLimit || !report_.stopped.empty()) return;
@@ -290,15 +292,39 @@ void EngineRun::diagnose() {
       row.diagnosis = Diagnosis{.kind = DiagnosisKind::Refused};
       continue;
     }
-    const std::size_t k = caseOf(row.handler);
     const StretchbltCopy& c = row.copy;
-    const ProbeMaps engine = ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h);
-    const ProbeMaps platform = PlatformProbeMaps(s_, k);
-    row.diagnosis = Diagnose(
-        engine, platform, {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
-        {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+    const ColourPicture result = PictureFromBgrx(c.destWidth, c.destHeight, job.pixels);
+    const ProbeMaps engine = ReadMaps(result, w, h);
+    const ProbeMaps platform = PlatformProbeMaps(s_, caseOf(row.handler));
+    row.diagnosis = diagnosisOf(row, result, engine, platform);
     keepPlot(row, engine, platform);
   }
+}
+
+// A row's copy of the probe against the platform's of its case.
+Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& result,
+                                 const ProbeMaps& engine, const ProbeMaps& platform) const {
+  // The platform's own copy in the engine's mode: a blend (a shrink by AND, OR or HALFTONE)
+  // has no index maps, but the same pixels are right all the same.
+  if (result.pixels == PlatformProbeCopy(s_, caseOf(row.handler), flags_).pixels) {
+    return Diagnosis{.kind = DiagnosisKind::Right};
+  }
+  const int w = s_.source.width(), h = s_.source.height();
+  const StretchbltCopy& c = row.copy;
+  const bool mirrors = MirrorsEither(c.width, c.destExtentX, c.height, c.destExtentY);
+  const auto start = [&](int origin, int extent) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(DestStart(origin, extent, mirrors), INT32_MIN, INT32_MAX));
+  };
+  return Diagnose(engine, platform,
+                  {.sourceExtent = c.width,
+                   .destExtent = c.destExtentX,
+                   .sourceSize = w,
+                   .destStart = start(c.destX, c.destExtentX)},
+                  {.sourceExtent = c.height,
+                   .destExtent = c.destExtentY,
+                   .sourceSize = h,
+                   .destStart = start(c.destY, c.destExtentY)});
 }
 
 // The maps in runs, for the report's plots: a few kilobytes at most a row, held as the kept
@@ -522,6 +548,31 @@ void EngineRun::markSolved(SolvedRecipe r) {
   };
   std::for_each(report_.rows.begin(), report_.rows.end(), mark);
   std::for_each(recipes_.begin(), recipes_.end(), mark);
+}
+
+// With --probe every copy's rows say what its recipe is, the solver's or not: the call that was
+// right when run (the natural one, or one the search found) is exact; a copy left without one
+// says why.
+void EngineRun::markEveryCopy() {
+  const auto marked = [&](const std::string& handler) {
+    const auto has = [&](const EngineRow& row) {
+      return row.handler == handler && !row.solved.empty();
+    };
+    return std::any_of(report_.rows.begin(), report_.rows.end(), has) ||
+           std::any_of(recipes_.begin(), recipes_.end(), has);
+  };
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (marked(s_.cases[k].handler)) continue;
+    SolvedRecipe r;
+    r.caseIndex = k;
+    r.solved = solved_[k] ? Solved::Exact : Solved::None;
+    if (!solved_[k]) {
+      r.reason = SolverKnows(report_.name)
+                     ? "the platform's copy of the probe could not be solved for this call"
+                     : "the solver has no model of this engine's arithmetic";
+    }
+    markSolved(r);
+  }
 }
 
 // The rows' copies timed in a round of their own.

@@ -63,6 +63,9 @@ class EngineRun {
                          const ProbeMaps& platform) const;
   void shaderRecipes();
   void markSolved(SolvedRecipe r);
+  void markEveryCopy();
+  Diagnosis diagnosisOf(const EngineRow& row, const ColourPicture& result, const ProbeMaps& engine,
+                        const ProbeMaps& platform) const;
   void diagnose();
   void keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform);
   std::size_t caseOf(const std::string& handler) const;

@@ -37,6 +37,10 @@ struct SolvedRecipe {
   std::vector<RecipeStrip> strips;  // split: every axis' strips
 };
 
+// Our core's copy of case k on the probe, in the mode an engine of `flags` is asked for; empty
+// for a picture past the probe's size.
+ColourPicture PlatformProbeCopy(const EngineCases& cases, std::size_t k, std::uint32_t flags);
+
 // The platform's index maps of case k on the probe, made by our core's copy of it; empty maps
 // for a picture past the probe's size.
 ProbeMaps PlatformProbeMaps(const EngineCases& cases, std::size_t k);

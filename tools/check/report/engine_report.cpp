@@ -277,7 +277,8 @@ json EngineJson(const std::vector<EngineReport>& engines) {
       if (row.diagnosis) item["diagnosis"] = diagnosisJson(*row.diagnosis);
       if (!row.solved.empty()) {
         item["recipe"] = {
-            {"call", row.recipe ? json(row.call) : json(nullptr)},
+            {"call", row.recipe || row.result.copyClass == CopyClass::Right ? json(row.call)
+                                                                            : json(nullptr)},
             {"solved", row.solved},
             {"reason", row.solvedReason.empty() ? json(nullptr) : json(row.solvedReason)}};
       }
