@@ -9,6 +9,7 @@ failures, is missing."""
 
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -75,7 +76,10 @@ def many_pictures(checker, scratch):
     failed = [name for name, case in sdl.items() if results(case, Failure)]
     assert failed == names[4:], failed
     failure = results(sdl["stretched Stretch1"], Failure)[0]
-    assert failure.type == "wrong" and failure.message.endswith(" of 52 pixels wrong"), failure
+    # Its strips are each right when run: the failure names that split recipe too.
+    assert failure.type == "wrong" and re.search(
+        r" of 52 pixels wrong; no single call is right; a split recipe of \d+ strips, each "
+        r"verified$", failure.message), failure
     # Right by a recipe: a pass, with every row of the copy in its output.
     assert not sdl["Button3Click Image4"].result
     assert "recipe right" in sdl["Button3Click Image4"].system_out
