@@ -209,6 +209,33 @@ TEST(MapPlot, BothMapsTheMismatchesAndTheExtents) {
   EXPECT_NE(both.find("the columns drawn a step per 18 of them"), std::string::npos);
 }
 
+// Plots that share their shapes: the same map, or the same axes, is defined once, outside the
+// plots, and each plot shows it by reference in its own class; a right engine's map is the
+// platform's. The mismatches stay each plot's own.
+TEST(MapPlot, SharedShapesAreDefinedOnceAndShownByReference) {
+  using check::kNoSource;
+  const check::AxisRuns right = check::RunsOf({0, 1, 2, 3}, {0, 1, 2, 3});
+  const check::AxisRuns shifted = check::RunsOf({kNoSource, 0, 1, 2}, {0, 1, 2, 3});
+  check::PlotShapes shapes("g1-");
+  const std::string first = check::MapPlotSvg(right, "x", "gdi Call1", &shapes);
+  const std::string second = check::MapPlotSvg(shifted, "x", "pixman Call1", &shapes);
+  const std::string defined = shapes.TakeDefinitions();
+  for (const char* part : {"<use class=\"platform\" href=\"#g1-2\"/>",
+                           "<use class=\"engine\" href=\"#g1-2\"/>", "<use href=\"#g1-1\"/>"}) {
+    EXPECT_NE(first.find(part), std::string::npos) << part << "\n" << first;
+  }
+  EXPECT_NE(second.find("<use class=\"platform\" href=\"#g1-2\"/>"), std::string::npos) << second;
+  EXPECT_NE(second.find("class=\"rings\""), std::string::npos) << second;
+  EXPECT_EQ(second.find("<path class=\"engine\""), std::string::npos) << second;
+  for (const char* id : {"id=\"g1-1\"", "id=\"g1-2\"", "id=\"g1-3\""}) {
+    const std::size_t at = defined.find(id);
+    EXPECT_NE(at, std::string::npos) << id << "\n" << defined;
+    EXPECT_EQ(defined.find(id, at + 1), std::string::npos) << id << "\n" << defined;
+  }
+  EXPECT_EQ(first.find(" id="), std::string::npos) << first;
+  EXPECT_EQ(shapes.TakeDefinitions(), "");
+}
+
 TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {
   const struct {
     int dx, dy;
