@@ -281,7 +281,9 @@ std::optional<gdi::Dib> grabbed(QWidget& widget, const QRect& units,
   const TRect part = crop.value_or(TRect(0, 0, width, height));
   const gdi::DibSurface kept(gdi::Dib(part.Width(), part.Height(), 32, true));
   BitBlt(kept.dc(), 0, 0, part.Width(), part.Height(), grab.dc(), part.left, part.top, SRCCOPY);
-  return kept.dib();
+  // Its pixels handed over rather than copied (a whole window's, for every picture of a
+  // batch): the surface then deletes a bitmap of no pixels.
+  return std::move(kept.dib());
 }
 
 }  // namespace
