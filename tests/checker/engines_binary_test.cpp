@@ -414,6 +414,18 @@ TEST(Terminal, EngineAllFitsAHundredColumnsAndEndsWithTheMatrix) {
   }
 }
 
+// With calls, the matrix counts each engine's calls by verdict: a column a call would not fit.
+TEST(Terminal, CallsMatrixCountsEachEnginesCalls) {
+  const Ran ran = check(
+      "--engine pixman --pane 20x20 --call 0,0,20,20,0,0,10,10 --call "
+      "0,0,20,20,0,10,10,-10");
+  EXPECT_TRUE(std::regex_search(
+      ran.out, std::regex("\nmatrix: [^\n]*\n[^\n]*\n +right +mended +failed +verdict\n"
+                          "window +4 +0 +0 +right\ngdi +2 +0 +0 +right\n")))
+      << ran.out;
+  EXPECT_EQ(ran.out.find("no row"), std::string::npos) << ran.out;
+}
+
 // An engine of devices: the fake module as gl, naming the devices "one" and "absent" (which
 // does not open; its copies are white, so wrong). `--engine gl` runs each, and fails for none
 // that cannot run while another can; gl@NAME runs one, and fails when that one cannot run; a
