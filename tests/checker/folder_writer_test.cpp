@@ -34,53 +34,70 @@ std::string pngOf(const check::RgbRows& rows) {
   return {png.begin(), png.end()};
 }
 
-// 1 x 1 pictures (3 bytes) wait in a queue of 8 bytes; a 4 x 4 one (48) is written at once,
-// after those before it. Every other picture's bytes are kept for a second file, as the page
-// keeps them for its read-out script.
-TEST(FolderWriter, WritesEveryFileInTheOrderHandedOver) {
-  const fs::path dir = checker_test::ScratchFolder();
-  const struct {
-    const char* name;
-    int side;
-    bool kept;
-  } cases[] = {{"a.png", 1, false}, {"sub/b.png", 1, true}, {"c.png", 4, false},
-               {"d.png", 1, true},  {"sub/e.png", 4, true}, {"f.png", 1, false}};
-  std::vector<fs::path> expected;
-  {
-    check::StagedFolder folder(dir);
-    {
-      check::FolderWriter writer(8);
-      for (int round = 0; round < 3; ++round) {  // enough to wait for room in the queue
-        for (int i = 0; i < 6; ++i) {
-          const auto& c = cases[i];
-          const std::string name = std::to_string(round) + c.name;
-          check::FolderWriter::Kept kept;
-          if (c.kept) {
-            kept = [name](check::StagedFolder& into, const std::vector<std::uint8_t>& png) {
-              into.Add(name + ".kept",
-                       [&png](std::FILE* out) { std::fwrite(png.data(), 1, png.size(), out); });
-            };
-          }
-          writer.Add(folder, {name, picture(c.side, c.side, 6 * round + i)}, kept);
-          expected.push_back(dir / name);
-          if (c.kept) expected.push_back(dir / (name + ".kept"));
-        }
-      }
-      writer.Wait();
+// One round of pictures: 1 x 1 (3 bytes), 4 x 4 (48) and 420 x 420 (529,200: past what the PNG
+// memo keeps, so encoded ahead when it waits in the queue). Every other picture's bytes are kept
+// for a second file, as the page keeps them for its read-out script.
+struct Case {
+  const char* name;
+  int side;
+  bool kept;
+};
+constexpr Case kRound[] = {{"a.png", 1, false}, {"sub/b.png", 1, true},  {"c.png", 4, false},
+                           {"d.png", 1, true},  {"big.png", 420, false}, {"sub/e.png", 4, true},
+                           {"f.png", 1, false}};
+constexpr int kRounds = 3;  // enough to wait for room in the queue
+
+check::FolderWriter::Kept keptAs(std::string name) {
+  return [name](check::StagedFolder& into, const std::vector<std::uint8_t>& png) {
+    into.Add(name, [&png](std::FILE* out) { std::fwrite(png.data(), 1, png.size(), out); });
+  };
+}
+
+// Hands kRounds rounds to a writer of `queueBytes`; the paths the folder lists, in order.
+std::vector<fs::path> writeRounds(check::StagedFolder& folder, std::size_t queueBytes) {
+  check::FolderWriter writer(queueBytes);
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = 0; i < std::ssize(kRound); ++i) {
+      const Case& c = kRound[i];
+      const std::string name = std::to_string(round) + c.name;
+      writer.Add(folder, {name, picture(c.side, c.side, 10 * round + i)},
+                 c.kept ? keptAs(name + ".kept") : nullptr);
     }
-    EXPECT_EQ(folder.Paths(), expected);
-    folder.Commit();
-    folder.Finish();
   }
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 6; ++i) {
-      const auto& c = cases[i];
-      const fs::path path = dir / (std::to_string(round) + c.name);
-      SCOPED_TRACE(path.string());
-      const std::string png = pngOf(picture(c.side, c.side, 6 * round + i));
-      EXPECT_EQ(checker_test::Contents(path), png);
-      if (c.kept) {
-        EXPECT_EQ(checker_test::Contents(path.string() + ".kept"), png);
+  writer.Wait();
+  return folder.Paths();
+}
+
+// With a queue of 8 bytes the 1 x 1 pictures wait in it and the others are written at once,
+// after those before them; with one of 4 MiB all of them wait, the large one encoded ahead.
+// Either way each folder lists its files in the order handed over, each as encoded at once.
+TEST(FolderWriter, WritesEveryFileInTheOrderHandedOver) {
+  for (const std::size_t queueBytes : {std::size_t{8}, std::size_t{4} << 20}) {
+    SCOPED_TRACE(testing::Message() << "queue of " << queueBytes << " bytes");
+    const fs::path dir = checker_test::ScratchFolder();
+    std::vector<fs::path> expected;
+    for (int round = 0; round < kRounds; ++round) {
+      for (const Case& c : kRound) {
+        expected.push_back(dir / (std::to_string(round) + c.name));
+        if (c.kept) expected.push_back(dir / (std::to_string(round) + c.name + ".kept"));
+      }
+    }
+    {
+      check::StagedFolder folder(dir);
+      EXPECT_EQ(writeRounds(folder, queueBytes), expected);
+      folder.Commit();
+      folder.Finish();
+    }
+    for (int round = 0; round < kRounds; ++round) {
+      for (int i = 0; i < std::ssize(kRound); ++i) {
+        const Case& c = kRound[i];
+        const fs::path path = dir / (std::to_string(round) + c.name);
+        SCOPED_TRACE(path.string());
+        const std::string png = pngOf(picture(c.side, c.side, 10 * round + i));
+        EXPECT_EQ(checker_test::Contents(path), png);
+        if (c.kept) {
+          EXPECT_EQ(checker_test::Contents(path.string() + ".kept"), png);
+        }
       }
     }
   }

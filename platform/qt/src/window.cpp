@@ -264,13 +264,34 @@ bool Window::IsActive() const {
 
 namespace {
 
+// A grab Qt made as 0xffRRGGBB words (what its raster backing store holds), whole: each pixel's
+// blue, green and red bytes and a zero fourth byte, as the core's widening of 24-bit rows gives
+// them, without the 24-bit copy between (a checker's batch grabs a whole window per picture).
+gdi::Dib fromRgb32(const QImage& image) {
+  gdi::Dib out(image.width(), image.height(), 32, true);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint8_t* row = out.row(y);
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb colour = in[x];
+      row[4 * x] = static_cast<std::uint8_t>(qBlue(colour));
+      row[4 * x + 1] = static_cast<std::uint8_t>(qGreen(colour));
+      row[4 * x + 2] = static_cast<std::uint8_t>(qRed(colour));
+      row[4 * x + 3] = 0;
+    }
+  }
+  return out;
+}
+
 // What `widget` shows in `units` (its own units), one pixel for one device pixel, as a 32 bpp
 // top-down bitmap: all of it, or the part `crop` (device pixels, relative to the grab).
 std::optional<gdi::Dib> grabbed(QWidget& widget, const QRect& units,
                                 std::optional<TRect> crop = std::nullopt) {
+  const QImage shown = widget.grab(units).toImage();
+  if (!crop && shown.format() == QImage::Format_RGB32 && !shown.isNull()) return fromRgb32(shown);
   // Rows of blue, green, red bytes whatever the processor's byte order: a 24-bit DIB's rows but
   // for their padding. The core widens them to the display's format.
-  const QImage image = widget.grab(units).toImage().convertToFormat(QImage::Format_BGR888);
+  const QImage image = shown.convertToFormat(QImage::Format_BGR888);
   if (image.isNull()) return std::nullopt;
   const int width = image.width();
   const int height = image.height();

@@ -47,11 +47,14 @@ void writeInto(StagedFolder& folder, const OutputPicture& picture, const FolderW
   kept(folder, png);
 }
 
-// A file encoded ahead: its bytes as WritePng would have written them.
+// A file encoded ahead: its bytes as WritePng would have written them, or the encoder's error
+// as the folder reports a write's (naming the file).
 void writeEncoded(StagedFolder& folder, const std::string& name,
-                  const std::vector<std::uint8_t>& png) {
-  folder.Add(name, [&png](std::FILE* file) {
-    if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+                  const std::optional<std::vector<std::uint8_t>>& png, std::exception_ptr failed) {
+  folder.Add(name, [&png, failed](std::FILE* file) {
+    if (failed) std::rethrow_exception(failed);
+    if (!png) throw std::logic_error("PNG encoder: the picture was not encoded");
+    if (std::fwrite(png->data(), 1, png->size(), file) != png->size()) {
       throw std::runtime_error(std::strerror(errno));
     }
   });
@@ -112,7 +115,10 @@ void FolderWriter::Add(StagedFolder& folder, const OutputPicture& picture, Kept 
                 .packed = {},
                 .dib = std::nullopt};
   PackRows(picture.rows, pixels.packed);
-  queue({.folder = &folder, .name = picture.name, .pixels = std::move(pixels), .kept = kept});
+  queue({.folder = &folder,
+         .name = picture.name,
+         .pixels = std::move(pixels),
+         .kept = std::move(kept)});
 }
 
 void FolderWriter::Add(StagedFolder& folder, std::string name, Pixels pixels, Kept kept) {
@@ -197,9 +203,8 @@ void FolderWriter::run() {
 
 std::exception_ptr FolderWriter::writeJob(const Job& job) noexcept {
   try {
-    if (job.failed) std::rethrow_exception(job.failed);
-    if (job.png) {
-      writeEncoded(*job.folder, job.name, *job.png);
+    if (job.ahead) {
+      writeEncoded(*job.folder, job.name, job.png, job.failed);
     } else {
       writeInto(*job.folder, {job.name, job.pixels.rows()}, job.kept);
     }

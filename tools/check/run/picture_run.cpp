@@ -197,8 +197,8 @@ class OnePicture {
   PictureRun& run_;
 };
 
-// Each picture of a batch takes and lets go of the same few large buffers (the window's grab
-// and its conversions): kept in the heap between pictures, up to a few MiB, their pages are not
+// Each picture of a batch that renders its window (--save) takes and lets go of the same few
+// large buffers (the window's grab and its conversions): kept in the heap between pictures, up to a few MiB, their pages are not
 // faulted in again for each (a tenth of the run's time); the trim below still gives them back
 // every 32nd picture, and buffers past the mapping threshold go straight back as before.
 void keepFreedPages() {
@@ -266,7 +266,7 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
       runs.push_back(std::move(run));
     }
   }
-  if (runs.size() > 1) keepFreedPages();
+  if (runs.size() > 1 && outputs != nullptr) keepFreedPages();
   bool started = false;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     PictureRun& run = runs[i];
