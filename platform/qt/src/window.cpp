@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -268,16 +269,25 @@ namespace {
 // blue, green and red bytes and a zero fourth byte, as the core's widening of 24-bit rows gives
 // them, without the 24-bit copy between (a checker's batch grabs a whole window per picture).
 gdi::Dib fromRgb32(const QImage& image) {
-  gdi::Dib out(image.width(), image.height(), 32, true);
-  for (int y = 0; y < image.height(); ++y) {
+  const int width = image.width();
+  const int height = image.height();
+  gdi::Dib out(width, height, 32, true);
+  for (int y = 0; y < height; ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     std::uint8_t* row = out.row(y);
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb colour = in[x];
-      row[4 * x] = static_cast<std::uint8_t>(qBlue(colour));
-      row[4 * x + 1] = static_cast<std::uint8_t>(qGreen(colour));
-      row[4 * x + 2] = static_cast<std::uint8_t>(qRed(colour));
-      row[4 * x + 3] = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The words' bytes are blue, green, red, 0xff already: each word without its top byte.
+      auto* words = reinterpret_cast<std::uint32_t*>(row);  // a DIB's rows are 4-byte aligned
+      for (int x = 0; x < width; ++x) words[x] = in[x] & 0x00FFFFFFu;
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const QRgb colour = in[x];
+        std::uint8_t* pixel = row + std::size_t{4} * x;
+        pixel[0] = static_cast<std::uint8_t>(qBlue(colour));
+        pixel[1] = static_cast<std::uint8_t>(qGreen(colour));
+        pixel[2] = static_cast<std::uint8_t>(qRed(colour));
+        pixel[3] = 0;
+      }
     }
   }
   return out;
