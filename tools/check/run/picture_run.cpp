@@ -198,12 +198,13 @@ class OnePicture {
 };
 
 // Each picture of a batch that renders its window (--save) takes and lets go of the same few
-// large buffers (the window's grab and its conversions): kept in the heap between pictures, up to a few MiB, their pages are not
-// faulted in again for each (a tenth of the run's time); the trim below still gives them back
-// every 32nd picture, and buffers past the mapping threshold go straight back as before.
+// large buffers (the window's grab and its conversions): kept in the heap between pictures, up
+// to a few MiB, their pages are not faulted in again for each (a tenth of the run's time); the
+// trim below still gives them back every 32nd picture, and buffers past the mapping threshold
+// go straight back as before.
 void keepFreedPages() {
-  ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
 }
 
 // One picture that can be read; what goes wrong is its problem, but for the outputs' errors and
