@@ -46,8 +46,18 @@ check::EngineChannel& channelOf(const std::string& name) {
   return *channel;
 }
 
-void BM_PlatformCalls(benchmark::State& state, const char* name) {
-  const engines::Request& request = platformRequest();
+// The same calls as gl's and vulkan's shader idiom (a quad or a dispatch computing the
+// platform's mapping), against the same engine's blit above.
+const engines::Request& shaderRequest() {
+  static const engines::Request request = [] {
+    engines::Request r = platformRequest();
+    for (engines::Job& job : r.jobs) job.copy.recipeKind = STRETCHBLT_RECIPE_SHADER;
+    return r;
+  }();
+  return request;
+}
+
+void timeCalls(benchmark::State& state, const char* name, const engines::Request& request) {
   check::EngineChannel& channel = channelOf(name);
   const engines::Response first = channel.Ask(request);  // the child started, the driver loaded
   if (!first.available) {
@@ -65,6 +75,14 @@ void BM_PlatformCalls(benchmark::State& state, const char* name) {
       benchmark::Counter(calls, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_PlatformCalls(benchmark::State& state, const char* name) {
+  timeCalls(state, name, platformRequest());
+}
+
+void BM_ShaderCalls(benchmark::State& state, const char* name) {
+  timeCalls(state, name, shaderRequest());
+}
+
 BENCHMARK_CAPTURE(BM_PlatformCalls, gdi, "gdi")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlatformCalls, pixman, "pixman")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlatformCalls, cairo, "cairo")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -77,5 +95,9 @@ BENCHMARK_CAPTURE(BM_PlatformCalls, gl_llvmpipe, "gl@llvmpipe")
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlatformCalls, vulkan, "vulkan")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlatformCalls, sdl, "sdl")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShaderCalls, gl_llvmpipe, "gl@llvmpipe")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ShaderCalls, vulkan, "vulkan")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

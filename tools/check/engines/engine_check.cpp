@@ -105,7 +105,10 @@ std::string EngineRow::note() const {
 
 void EngineMatrix::DropPixels() {
   for (EngineReport& engine : engines) {
-    for (EngineRow& row : engine.rows) row.pixels = {};
+    for (EngineRow& row : engine.rows) {
+      row.pixels = {};
+      row.plot.reset();
+    }
   }
   expected.clear();
   expected.shrink_to_fit();

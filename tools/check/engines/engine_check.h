@@ -17,6 +17,7 @@
 #include "check/base/verdict.h"
 #include "check/engines/engine_classify.h"
 #include "check/probe/diagnosis.h"
+#include "check/probe/map_runs.h"
 #include "engines/engine_abi.h"
 
 namespace check {
@@ -45,6 +46,9 @@ struct EngineRow {
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
   // The copy on the probe against the platform's (none where the picture is past the probe).
   std::optional<Diagnosis> diagnosis;
+  // The probe's index maps of the copy and the platform's, in runs for the report's plots;
+  // dropped with the pixels.
+  std::optional<ProbePlot> plot;
   // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
   std::string solved;
   std::string solvedReason;
