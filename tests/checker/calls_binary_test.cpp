@@ -192,4 +192,36 @@ TEST(Calls, SolvedRecipesAtAnyDestination) {
   }
 }
 
+// A run of calls closes with each engine's time a call and the run's wall time, in the text
+// before the verdict and in the JSON's timing, one entry an engine in the engines' order; a
+// run without calls has neither.
+TEST(Calls, CloseWithTheirTimeAndTheWallTime) {
+  const fs::path dir = checker_test::ScratchFolder();
+  const std::vector<std::string> calls{"--calls", "platform", "--engine", "pixman"};
+  std::vector<std::string> json = calls;
+  json.push_back("--json");
+  const Ran ran = check(dir, json);
+  ASSERT_NE(ran.status, 2) << ran.err;
+  const auto report = nlohmann::json::parse(ran.out);
+  const auto& timing = report["timing"];
+  EXPECT_GT(timing["wall_seconds"].get<double>(), 0);
+  ASSERT_EQ(timing["engines"].size(), report["engines"].size());
+  for (std::size_t i = 0; i < report["engines"].size(); ++i) {
+    const auto& engine = timing["engines"][i];
+    EXPECT_EQ(engine["name"], report["engines"][i]["name"]);
+    // Every row's call was made, and the probe's and the recipes' calls are counted too.
+    EXPECT_GE(engine["calls"].get<std::size_t>(), report["engines"][i]["rows"].size());
+    EXPECT_GT(engine["median_call_ms"].get<double>(), 0) << engine.dump();
+  }
+  const Ran text = check(dir, calls);
+  const std::size_t wall = text.out.find("\nwall time: ");
+  ASSERT_NE(wall, std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n  gdi  ", text.out.find("calls' time: ")), std::string::npos);
+  EXPECT_LT(wall, text.out.rfind("\nverdict: ")) << text.out;
+
+  const Ran window = check(dir, {"--engine", "gdi", "--json"});
+  EXPECT_FALSE(nlohmann::json::parse(window.out).contains("timing"));
+  EXPECT_EQ(check(dir, {"--engine", "gdi"}).out.find("wall time"), std::string::npos);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "check/base/pane_size.h"
 #include "check/base/stretch_call.h"
 #include "check/base/verdict.h"
+#include "check/engines/call_timing.h"
 #include "check/engines/engine_classify.h"
 #include "check/probe/diagnosis.h"
 #include "check/probe/map_runs.h"
@@ -68,6 +69,7 @@ struct EngineReport {
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
+  CallTiming callTiming;              // the round trips of its calls through its channel
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
   // unless named. The same as ExitStatusOf(verdict()) == 0.
   bool passes() const;
