@@ -423,7 +423,9 @@ void EngineRun::verifySplits(std::vector<SolvedRecipe>& solved) {
     from = to;
   }
   for (SolvedRecipe& r : solved) {
-    if (r.solved == Solved::Split) r.reason += "; every strip verified by running";
+    if (r.solved != Solved::Split) continue;
+    r.reason += report_.stopped.empty() ? "; every strip verified by running"
+                                        : "; its strips not verified: the engine stopped first";
   }
 }
 
