@@ -67,6 +67,16 @@ std::ptrdiff_t rowDistance(const Dib& dib, int step) noexcept {
   return dib.topDown() == (step > 0) ? stride : -stride;
 }
 
+// One for one on y, runs of `columns` pixels that fill their rows on both sides and step
+// through memory the same way: a kernel that joins rows copies them as one block.
+bool rowsLieEndToEnd(const CopyJob& job, std::size_t columns) noexcept {
+  const AxisMap& y = job.y.map;
+  return y.srcCount == y.dstCount &&
+         job.src.stride() * 8 == columns * static_cast<std::size_t>(job.src.bitCount()) &&
+         job.dst.stride() * 8 == columns * static_cast<std::size_t>(job.dst.bitCount()) &&
+         (rowDistance(job.src, y.srcStep) > 0) == (rowDistance(job.dst, y.dstStep) > 0);
+}
+
 // The y indices in the order the rows are copied: from job.y.range's begin upwards, or from its
 // end downwards.
 struct RowOrder {
@@ -109,12 +119,7 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const Row
       job.dst.uncheckedRow(static_cast<int>(DestCoordinate(y, order.first))) + run.dstOffset;
   const std::ptrdiff_t srcStride = rowDistance(job.src, y.srcStep * order.step);
   const std::ptrdiff_t dstStride = rowDistance(job.dst, y.dstStep * order.step);
-  const auto srcBytes =
-      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
-  const auto dstBytes =
-      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.dst.bitCount() / 8));
-  if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
-                           (srcStride == -srcBytes && dstStride == -dstBytes))) {
+  if (choice.joinsRows && rowsLieEndToEnd(job, run.count)) {
     const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
     choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
                   run.count * static_cast<std::size_t>(rows), context);
@@ -193,10 +198,18 @@ KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   if (from == to && !SameEncoding(job.src, job.dst)) return {};
   const Direction direction =
       job.x.map.srcStep == job.x.map.dstStep ? Direction::kForward : Direction::kReversed;
-  const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
-                              static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
-                              static_cast<std::size_t>(BytesPerPixel(to));
-  return RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
+  const auto columns = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
+  const std::size_t pixels =
+      columns * static_cast<std::size_t>(job.y.range.end - job.y.range.begin);
+  const std::size_t written = pixels * static_cast<std::size_t>(BytesPerPixel(to));
+  const KernelChoice choice =
+      RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
+  const std::size_t read = pixels * static_cast<std::size_t>(job.src.bitCount()) / 8;
+  if (choice.streams || !choice.joinsRows || read + written <= paths.blockStreamingAbove ||
+      !rowsLieEndToEnd(job, columns)) {
+    return choice;
+  }
+  return RememberedRowKernel(from, to, direction, true);
 }
 
 // Made in place, in the job's own Axis, field by field.
