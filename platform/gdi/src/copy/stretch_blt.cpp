@@ -67,14 +67,12 @@ std::ptrdiff_t rowDistance(const Dib& dib, int step) noexcept {
   return dib.topDown() == (step > 0) ? stride : -stride;
 }
 
-// One for one on y, runs of `columns` pixels that fill their rows on both sides and step
-// through memory the same way: a kernel that joins rows copies them as one block.
-bool rowsLieEndToEnd(const CopyJob& job, std::size_t columns) noexcept {
-  const AxisMap& y = job.y.map;
-  return y.srcCount == y.dstCount &&
-         job.src.stride() * 8 == columns * static_cast<std::size_t>(job.src.bitCount()) &&
-         job.dst.stride() * 8 == columns * static_cast<std::size_t>(job.dst.bitCount()) &&
-         (rowDistance(job.src, y.srcStep) > 0) == (rowDistance(job.dst, y.dstStep) > 0);
+// Rows `srcStride` and `dstStride` apart in memory (signed) whose runs fill them, `srcBytes` and
+// `dstBytes`, stepping the same way on both sides: a kernel that joins rows copies one block.
+bool rowsJoin(std::ptrdiff_t srcStride, std::ptrdiff_t dstStride, std::ptrdiff_t srcBytes,
+              std::ptrdiff_t dstBytes) noexcept {
+  return (srcStride == srcBytes && dstStride == dstBytes) ||
+         (srcStride == -srcBytes && dstStride == -dstBytes);
 }
 
 // The y indices in the order the rows are copied: from job.y.range's begin upwards, or from its
@@ -119,7 +117,11 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const Row
       job.dst.uncheckedRow(static_cast<int>(DestCoordinate(y, order.first))) + run.dstOffset;
   const std::ptrdiff_t srcStride = rowDistance(job.src, y.srcStep * order.step);
   const std::ptrdiff_t dstStride = rowDistance(job.dst, y.dstStep * order.step);
-  if (choice.joinsRows && rowsLieEndToEnd(job, run.count)) {
+  const auto srcBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
+  const auto dstBytes =
+      static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.dst.bitCount() / 8));
+  if (choice.joinsRows && rowsJoin(srcStride, dstStride, srcBytes, dstBytes)) {
     const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
     choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
                   run.count * static_cast<std::size_t>(rows), context);
@@ -188,6 +190,19 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   if (choice.streams) EndStreaming();
 }
 
+// Rows one for one on y that join into one block stream once source and destination together
+// pass the blocks' threshold (CopyPaths::blockStreamingAbove).
+bool streamsAsBlock(const CopyJob& job, std::size_t srcRowBytes, std::size_t dstRowBytes,
+                    const CopyPaths& paths) noexcept {
+  const AxisMap& y = job.y.map;
+  const auto rows = static_cast<std::size_t>(job.y.range.end - job.y.range.begin);
+  return (srcRowBytes + dstRowBytes) * rows > paths.blockStreamingAbove &&
+         y.srcCount == y.dstCount &&
+         rowsJoin(rowDistance(job.src, y.srcStep), rowDistance(job.dst, y.dstStep),
+                  static_cast<std::ptrdiff_t>(srcRowBytes),
+                  static_cast<std::ptrdiff_t>(dstRowBytes));
+}
+
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
 // pixels mean the same (for palettes: equal tables). Kernels take every destination row from one
 // source row, so they serve where nothing combines.
@@ -199,14 +214,14 @@ KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   const Direction direction =
       job.x.map.srcStep == job.x.map.dstStep ? Direction::kForward : Direction::kReversed;
   const auto columns = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
-  const std::size_t pixels =
-      columns * static_cast<std::size_t>(job.y.range.end - job.y.range.begin);
-  const std::size_t written = pixels * static_cast<std::size_t>(BytesPerPixel(to));
+  const std::size_t written = columns *
+                              static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
+                              static_cast<std::size_t>(BytesPerPixel(to));
   const KernelChoice choice =
       RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
-  const std::size_t read = pixels * static_cast<std::size_t>(job.src.bitCount()) / 8;
-  if (choice.streams || !choice.joinsRows || read + written <= paths.blockStreamingAbove ||
-      !rowsLieEndToEnd(job, columns)) {
+  if (choice.streams || !choice.joinsRows ||
+      !streamsAsBlock(job, columns * static_cast<std::size_t>(BytesPerPixel(from)),
+                      columns * static_cast<std::size_t>(BytesPerPixel(to)), paths)) {
     return choice;
   }
   return RememberedRowKernel(from, to, direction, true);
