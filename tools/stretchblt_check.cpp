@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/base/clock.h"
 #include "check/base/memory_budget.h"
 #include "check/base/printable.h"
 #include "check/cli/call_file.h"
@@ -27,6 +28,7 @@
 #include "check/output/save_output.h"
 #include "check/output/signal_cleanup.h"
 #include "check/output/staged_file.h"
+#include "check/report/call_timing_report.h"
 #include "check/report/engine_report.h"
 #include "check/report/html_report.h"
 #include "check/report/json_report.h"
@@ -97,17 +99,24 @@ std::filesystem::path pageOf(const check::Options& options) {
   return options.reportDir ? *options.reportDir / "index.html" : std::filesystem::path();
 }
 
-void report(const check::Options& options, const std::vector<check::PictureRun>& runs, bool many) {
+// A run of calls closes with its wall time, from the program's start to its report, and each
+// engine's time a call.
+void report(const check::Options& options, const std::vector<check::PictureRun>& runs, bool many,
+            check::Clock::time_point started) {
   const std::filesystem::path* saveDir = options.saveDir ? &*options.saveDir : nullptr;
+  const bool calls = !options.calls.empty();
+  const double wall = check::SecondsSince(started);
   if (options.json) {
     nlohmann::ordered_json after = nlohmann::ordered_json::object();
     if (options.reportDir) after["report"] = check::ValidUtf8(pageOf(options).string());
+    if (calls) after["timing"] = check::CallTimingJson(runs, wall);
     check::WritePicturesJson(std::cout, runs, options, saveDir, many, after);
     return;
   }
   // The verdict stays the last line.
   const std::string page =
-      options.reportDir ? "report " + check::OneLine(pageOf(options).string()) + "\n" : "";
+      (calls ? check::CallTimingLines(runs, wall) : "") +
+      (options.reportDir ? "report " + check::OneLine(pageOf(options).string()) + "\n" : "");
   check::PrintPictures(std::cout, runs, options, saveDir, many, page);
 }
 
@@ -134,7 +143,8 @@ int listEngines(const check::Options& options) {
   return flushOutput() ? 0 : 2;
 }
 
-int run(const check::Options& options, const std::vector<std::string_view>& commandLine) {
+int run(const check::Options& options, const std::vector<std::string_view>& commandLine,
+        check::Clock::time_point started) {
   // A device that is not here is a bad command line, said before any picture runs.
   check::InstancesAskedFor(options.engines);
   check::MemoryBudget budget(options.maxMemory);
@@ -188,7 +198,7 @@ int run(const check::Options& options, const std::vector<std::string_view>& comm
   // folders and the JUnit file back as they were.
   if (folders.opened()) folders.Commit();
   if (junit) junit->Commit();
-  report(options, runs, many);
+  report(options, runs, many, started);
   if (!flushOutput()) return 2;
   // One step: a signal now finds every output new, or (before it) every one undone.
   const check::SignalBlock block;
@@ -205,6 +215,7 @@ int fail(std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = check::Clock::now();
   // A file size limit (ulimit -f) then fails the write with EFBIG, which is reported and
   // cleaned up as a full disk is, instead of killing the run with temporary files left.
   ::signal(SIGXFSZ, SIG_IGN);
@@ -226,7 +237,7 @@ int main(int argc, char** argv) {
     // Before Qt, an engine's child, or anything else, starts; --help and --version need none.
     check::HandleStopSignals();
     if (options.listEngines) return listEngines(options);
-    return run(options, commandLine);
+    return run(options, commandLine, started);
   } catch (const check::UsageError& error) {
     return fail(std::string(error.what()) + " (see " + std::string(kProgram) + " --help)");
   } catch (const std::bad_alloc&) {

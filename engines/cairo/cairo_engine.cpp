@@ -76,10 +76,7 @@ int failed(State& s, char* message) {
 // The destination is `out` itself, painted white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) return 0;
   if (c->recipeKind == 0 && !engines::NothingToDraw(*c) && (c->width == 0 || c->height == 0)) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES,
                   "a source extent of 0 makes cairo_scale's factor infinite");
@@ -109,7 +106,13 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
              char* message) {
   State& s = *static_cast<State*>(state);
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    // Clipped to the window, the matrix counting from its corner.
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
     const cairo_matrix_t m = recipeMatrix(*c);
+    cairo_rectangle(s.cr, static_cast<double>(w.x), static_cast<double>(w.y),
+                    static_cast<double>(w.width), static_cast<double>(w.height));
+    cairo_clip(s.cr);
+    cairo_translate(s.cr, static_cast<double>(w.x), static_cast<double>(w.y));
     cairo_set_source_surface(s.cr, s.source, 0, 0);
     cairo_pattern_set_matrix(cairo_get_source(s.cr), &m);
     cairo_pattern_set_filter(cairo_get_source(s.cr), CAIRO_FILTER_NEAREST);
@@ -140,13 +143,21 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
       const auto v = static_cast<long long>(c->recipe[k]);
       return v % 65536 == 0 ? std::to_string(v / 65536) : std::to_string(v) + " / 65536.0";
     };
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
+    char place[160] = "";
+    if (!engines::WholePane(*c)) {
+      std::snprintf(place, sizeof place,
+                    "cairo_rectangle(cr, %lld, %lld, %lld, %lld); cairo_clip(cr); "
+                    "cairo_translate(cr, %lld, %lld); ",
+                    w.x, w.y, w.width, w.height, w.x, w.y);
+    }
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                  "cairo_matrix_init(&m, %s, 0, 0, %s, %s, %s); "
+                  "%scairo_matrix_init(&m, %s, 0, 0, %s, %s, %s); "
                   "cairo_set_source_surface(cr, src, 0, 0); "
                   "cairo_pattern_set_matrix(cairo_get_source(cr), &m); "
                   "cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST); "
                   "cairo_paint(cr)",
-                  value(0).c_str(), value(2).c_str(), value(1).c_str(), value(3).c_str());
+                  place, value(0).c_str(), value(2).c_str(), value(1).c_str(), value(3).c_str());
     return;
   }
   if (engines::NothingToDraw(*c)) {

@@ -55,6 +55,36 @@ inline bool MirrorsY(const StretchbltCopy& c) {
   return (c.height < 0) != (c.destExtentY < 0);
 }
 
+// The part of the destination rectangle within the pane, where a solved recipe writes and
+// nowhere else (a clip, a scissor or the composite's own rectangle): a recipe reproduces the
+// platform's pixels there, and the platform leaves the rest of the pane alone. The rectangle's
+// pixels are the platform's: a negative extent w at origin x covers x + w ... x - 1, but in a
+// call that mirrors on either axis x + w + 1 ... x, its origin inside. An axis map recipe
+// counts its pixels from this part's first column and row.
+struct PaneWindow {
+  long long x;
+  long long y;
+  long long width;  // 0: the rectangle misses the pane
+  long long height;
+};
+
+inline PaneWindow RecipeWindow(const StretchbltCopy& c) {
+  const bool mirrors = MirrorsX(c) || MirrorsY(c);
+  // [from, from + length) of the rectangle at `origin`, `extent` pixels, within [0, pane).
+  const auto span = [&](long long origin, long long extent, long long pane, long long& from,
+                        long long& length) {
+    const long long start = extent < 0 ? origin + extent + (mirrors ? 1 : 0) : origin;
+    const long long end = start + (extent < 0 ? -extent : extent);
+    from = start < 0 ? 0 : start > pane ? pane : start;
+    length = (end > pane ? pane : end) - from;
+    if (length < 0) length = 0;
+  };
+  PaneWindow w{};
+  span(c.destX, c.destExtentX, c.destWidth, w.x, w.width);
+  span(c.destY, c.destExtentY, c.destHeight, w.y, w.height);
+  return w;
+}
+
 // The source rectangle from its top-left corner, its extents positive.
 struct SourceRect {
   long long x;

@@ -33,20 +33,6 @@ inline bool RefusesRecipeBut(const StretchbltCopy& copy, uint32_t known, int cou
   return false;
 }
 
-// True, with the message written, when `copy` carries a recipe and its destination rectangle
-// is not the whole pane: a solved recipe is solved for the window's copies, onto the pane.
-inline bool RefusesRecipeOffPane(const StretchbltCopy& copy, char* message) {
-  if (copy.recipeKind == 0 ||
-      (copy.destX == 0 && copy.destY == 0 && copy.destExtentX == copy.destWidth &&
-       copy.destExtentY == copy.destHeight)) {
-    return false;
-  }
-  std::snprintf(message, STRETCHBLT_TEXT_BYTES,
-                "a recipe is for the whole pane only, not for (%d, %d, %d, %d)", copy.destX,
-                copy.destY, copy.destExtentX, copy.destExtentY);
-  return true;
-}
-
 // True, with the reason written, when `device` names one: an engine without a devices list
 // opens its default only.
 inline bool RefusesNamedDevice(const char* device, char* reason) {

@@ -23,6 +23,8 @@ struct State {
   GLuint texture = 0;
   GLuint target = 0;
   GLuint framebuffers[2] = {0, 0};
+  // The shader idiom's program, linked on its first copy and kept till the engine closes.
+  GLuint program = 0;
 };
 
 // The devices' short names, in the order EGL gives them, then the software overrides.

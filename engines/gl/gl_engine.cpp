@@ -4,7 +4,8 @@
 // RGB8 texture (red first: ES takes no BGR) that serves as the read framebuffer (a renderbuffer
 // takes no pixels from memory); the destination is an RGBA8 renderbuffer cleared white, read back
 // with glReadPixels. GL's rows run from the bottom, but source and destination rows are
-// uploaded and read in the same order, so a row mirror stays a row mirror.
+// uploaded and read in the same order, so a row mirror stays a row mirror. The shader idiom
+// (recipe kind STRETCHBLT_RECIPE_SHADER) draws a quad instead: gl_shader.h.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,13 +16,19 @@
 #include "engines/common/dest_rect.h"
 #include "engines/common/device_names.h"
 #include "engines/common/known_fields.h"
+#include "engines/common/shader_call.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
 #include "engines/gl/gl_display.h"
+#include "engines/gl/gl_shader.h"
 
 namespace {
 
 const char* const kIdioms[] = {"glBlitFramebuffer with reversed source coordinates"};
+
+bool isShader(const StretchbltCopy& c) {
+  return c.recipeKind == STRETCHBLT_RECIPE_SHADER;
+}
 
 using gl_engine::State;
 
@@ -56,6 +63,9 @@ GLuint sourceTexture(const StretchbltPicture* picture) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Complete with one level, for the shader idiom's texelFetch; the blit samples none.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, picture->width, picture->height, 0, GL_RGB,
                GL_UNSIGNED_BYTE, rgb.data());
   return texture;
@@ -89,19 +99,22 @@ Corners cornersOf(const StretchbltCopy& c) {
            static_cast<long long>(c.destY) + c.destExtentY}};
 }
 
+// True, with the message written, for a blit that the call cannot be.
+bool refusesBlit(const StretchbltCopy& c, char* message) {
+  if (engines::RefusesRecipeBut(c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+      engines::RefusesBias(c, message)) {
+    return true;
+  }
+  if (cornersOf(c).fit()) return false;
+  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a corner past GLint");
+  return true;
+}
+
 // The picture a texture, the destination a renderbuffer cleared white; finished, so that
 // none of it is left for the draw.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
-  if (engines::RefusesBias(*c, message)) return 0;
-  if (!cornersOf(*c).fit()) {
-    std::snprintf(message, STRETCHBLT_TEXT_BYTES, "a corner past GLint");
-    return 0;
-  }
+  if (isShader(*c) ? engines::RefusesShaderCall(*c, message) : refusesBlit(*c, message)) return 0;
   State& s = *static_cast<State*>(state);
   if (std::max({picture->width, picture->height, c->destWidth, c->destHeight}) > s.maxSize) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "larger than GL_MAX_TEXTURE_SIZE %d", s.maxSize);
@@ -131,7 +144,7 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 // The blit's rectangles, {srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1}: the natural
 // ones, or a solved recipe's, which may be larger than the pixels they write (the blit leaves
 // the destination pixels whose sample falls outside the picture alone, and the scissor keeps
-// it to the pane).
+// it to the destination rectangle's part within the pane).
 std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
   if (c.recipeKind == STRETCHBLT_RECIPE_RECTANGLES) {
     const auto v = [&](int k) { return static_cast<GLint>(c.recipe[k]); };
@@ -144,11 +157,15 @@ std::array<GLint, 8> blitRectangles(const StretchbltCopy& c) {
 }
 
 // Finished before it returns, so that its time is the blit's and not the read-back's.
-int drawStep(void*, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*, char* message) {
+int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uint8_t*,
+             char* message) {
+  if (isShader(*c)) return gl_engine::DrawShader(*static_cast<State*>(state), *c, message);
   const std::array<GLint, 8> r = blitRectangles(*c);
   if (c->recipeKind != 0) {
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, c->destWidth, c->destHeight);
+    glScissor(static_cast<GLint>(w.x), static_cast<GLint>(w.y), static_cast<GLsizei>(w.width),
+              static_cast<GLsizei>(w.height));
   }
   glBlitFramebuffer(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
@@ -176,15 +193,21 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
+  if (isShader(*c)) {
+    gl_engine::DescribeShader(*c, call);
+    return;
+  }
   if (c->recipeKind == 0 && !cornersOf(*c).fit()) {
     std::snprintf(call, STRETCHBLT_TEXT_BYTES, "no call: a corner past GLint");
     return;
   }
   const std::array<GLint, 8> r = blitRectangles(*c);
-  const std::string scissor = c->recipeKind == 0 ? ""
-                                                 : "glEnable(GL_SCISSOR_TEST); glScissor(0, 0, " +
-                                                       std::to_string(c->destWidth) + ", " +
-                                                       std::to_string(c->destHeight) + "); ";
+  const engines::PaneWindow w = engines::RecipeWindow(*c);
+  const std::string scissor =
+      c->recipeKind == 0 ? ""
+                         : "glEnable(GL_SCISSOR_TEST); glScissor(" + std::to_string(w.x) + ", " +
+                               std::to_string(w.y) + ", " + std::to_string(w.width) + ", " +
+                               std::to_string(w.height) + "); ";
   std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                 "%sglBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, GL_COLOR_BUFFER_BIT, "
                 "GL_NEAREST)",
@@ -194,6 +217,7 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
 void close(void* state) {
   State* s = static_cast<State*>(state);
   release(*s);
+  glDeleteProgram(s->program);
   gl_engine::CloseGl(s);
 }
 

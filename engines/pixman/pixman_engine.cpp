@@ -63,10 +63,7 @@ const char* unwritable(const StretchbltCopy& c) {
 // The destination is `out` itself, made white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) return 0;
   if (const char* why = c->recipeKind == 0 ? unwritable(*c) : nullptr; why != nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
     return 0;
@@ -121,6 +118,14 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   pixman_transform_t transform = transformOf(*c);
   pixman_image_set_transform(s.source, &transform);
   pixman_image_set_filter(s.source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    // The matrix counts from the window's corner, the source origin of the composite.
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
+    pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0,
+                             static_cast<int32_t>(w.x), static_cast<int32_t>(w.y),
+                             static_cast<int32_t>(w.width), static_cast<int32_t>(w.height));
+    return 1;
+  }
   const engines::DestAxis x = engines::AxisX(*c);
   const engines::DestAxis y = engines::AxisY(*c);
   pixman_image_composite32(PIXMAN_OP_OVER, s.source, nullptr, s.dest, 0, 0, 0, 0,
@@ -131,6 +136,7 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
 
 // A recipe's matrix written out, entry by entry.
 void describeRecipe(const StretchbltCopy& c, char* call) {
+  const engines::PaneWindow w = engines::RecipeWindow(c);
   const auto entry = [&](int k) {
     return engines::FixedValueText("pixman_int_to_fixed", static_cast<long long>(c.recipe[k]));
   };
@@ -138,10 +144,10 @@ void describeRecipe(const StretchbltCopy& c, char* call) {
                 "pixman_transform_t t = {{{%s, 0, %s}, {0, %s, %s}, {0, 0, pixman_fixed_1}}}; "
                 "pixman_image_set_transform(src, &t); "
                 "pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, NULL, 0); "
-                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, 0, 0, %d, "
-                "%d)",
-                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), c.destWidth,
-                c.destHeight);
+                "pixman_image_composite32(PIXMAN_OP_OVER, src, NULL, dst, 0, 0, 0, 0, %lld, "
+                "%lld, %lld, %lld)",
+                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), w.x, w.y,
+                w.width, w.height);
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {

@@ -50,8 +50,11 @@ double originOf(int whole, int bias) {
 // miss by one.
 QTransform recipeMapping(const StretchbltCopy& c) {
   const double step = c.recipe[0];
-  const double sx = step / 65536, ox = c.recipe[1] / 65536;
-  const double sy = c.recipe[2] / 65536, oy = c.recipe[3] / 131072;
+  // The recipe counts from the window's corner; the painter's transform from the pane's.
+  const engines::PaneWindow w = engines::RecipeWindow(c);
+  const double sx = step / 65536, ox = (c.recipe[1] - step * static_cast<double>(w.x)) / 65536;
+  const double sy = c.recipe[2] / 65536,
+               oy = (c.recipe[3] - 2 * c.recipe[2] * static_cast<double>(w.y)) / 131072;
   const QTransform inverse(sx, 0, 0, sy, ox, oy);
   if (!inverse.isInvertible()) return QTransform(0, 0, 0, 0, 0, 0);
   double kx = inverse.inverted().m11(), ky = inverse.inverted().m22();
@@ -100,8 +103,14 @@ QRectF destRect(const StretchbltCopy& c) {
                 static_cast<double>(x.length), static_cast<double>(y.length));
 }
 
-// The painter's clip: the destination rectangle within the pane (QRect's ints hold that part).
+// The painter's clip: the destination rectangle within the pane (QRect's ints hold that part);
+// a recipe's window.
 QRect clipOf(const StretchbltCopy& c) {
+  if (c.recipeKind != 0) {
+    const engines::PaneWindow w = engines::RecipeWindow(c);
+    return QRect(static_cast<int>(w.x), static_cast<int>(w.y), static_cast<int>(w.width),
+                 static_cast<int>(w.height));
+  }
   const QRectF pane(0, 0, c.destWidth, c.destHeight);
   return destRect(c).intersected(pane).toRect();
 }
@@ -109,7 +118,7 @@ QRect clipOf(const StretchbltCopy& c) {
 // The destination is `out` itself, filled white.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipeOffPane(*c, message) || refusesRecipe(*c, message)) return 0;
+  if (refusesRecipe(*c, message)) return 0;
   if (c->recipeKind == 0 && c->idiom == 0 && !engines::NothingToDraw(*c) &&
       (c->width == 0 || c->height == 0)) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES,
@@ -151,10 +160,16 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
     const QTransform t = mapping(*c);
+    char clip[96] = "";
+    if (!engines::WholePane(*c)) {
+      const QRect r = clipOf(*c);
+      std::snprintf(clip, sizeof clip, "painter.setClipRect(QRect(%d, %d, %d, %d)); ", r.x(), r.y(),
+                    r.width(), r.height());
+    }
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
-                  "painter.setTransform(QTransform(%.17g, 0, 0, %.17g, %.17g, %.17g)); "
+                  "%spainter.setTransform(QTransform(%.17g, 0, 0, %.17g, %.17g, %.17g)); "
                   "painter.drawImage(QPointF(0, 0), src)",
-                  t.m11(), t.m22(), t.dx() + 0.0, t.dy() + 0.0);  // + 0.0: no "-0"
+                  clip, t.m11(), t.m22(), t.dx() + 0.0, t.dy() + 0.0);  // + 0.0: no "-0"
     return;
   }
   if (engines::NothingToDraw(*c)) {

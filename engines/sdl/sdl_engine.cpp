@@ -136,10 +136,7 @@ int fail(char* message, const char* what) {
 // The destination is a surface over `out` itself, filled white; the picture a texture.
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
                 uint8_t* out, char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message)) return 0;
   if (engines::RefusesBias(*c, message)) return 0;
   if (const char* why = rectsOf(*picture, *c).unwritable; why != nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);

@@ -3,7 +3,8 @@
 // source rectangle is clipped to the picture first, and the destination with it along the blit's
 // own mapping, then the destination to the pane and the source with it, as a program has to. The
 // source format is the first of B8G8R8, R8G8B8, B8G8R8A8 that the device can blit from; the
-// destination is B8G8R8A8, cleared white.
+// destination is B8G8R8A8, cleared white. The shader idiom (recipe kind STRETCHBLT_RECIPE_SHADER)
+// dispatches a compute shader instead: vulkan_shader.h.
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
@@ -17,134 +18,25 @@
 #include "engines/common/clip.h"
 #include "engines/common/device_names.h"
 #include "engines/common/known_fields.h"
+#include "engines/common/shader_call.h"
 #include "engines/common/whole_pixels.h"
 #include "engines/engine_abi.h"
+#include "engines/vulkan/vulkan_copy.h"
 #include "engines/vulkan/vulkan_device.h"
+#include "engines/vulkan/vulkan_shader.h"
 
 namespace {
 
+using vulkan_engine::barrier;
 using vulkan_engine::CloseDevice;
+using vulkan_engine::Copy;
+using vulkan_engine::failed;
 using vulkan_engine::made;
 using vulkan_engine::OpenDevice;
 using vulkan_engine::SourceFormat;
 using vulkan_engine::State;
 
 const char* const kIdioms[] = {"vkCmdBlitImage with reversed source offsets"};
-
-// The resources of one copy, freed together; kept between its steps.
-struct Copy {
-  const State& s;
-  VkImage source = VK_NULL_HANDLE;
-  VkImage dest = VK_NULL_HANDLE;
-  VkBuffer upload = VK_NULL_HANDLE;
-  VkBuffer download = VK_NULL_HANDLE;
-  void* up = nullptr;  // the buffers' mappings
-  void* down = nullptr;
-  std::vector<VkDeviceMemory> memories;
-  std::vector<VkCommandBuffer> commands;  // one a step
-  VkFence fence = VK_NULL_HANDLE;
-  VkResult result = VK_SUCCESS;
-  const char* failed = nullptr;
-
-  explicit Copy(const State& state) : s(state) {}
-  ~Copy() {
-    if (fence != VK_NULL_HANDLE) vkDestroyFence(s.device, fence, nullptr);
-    if (!commands.empty()) {
-      vkFreeCommandBuffers(s.device, s.pool, static_cast<std::uint32_t>(commands.size()),
-                           commands.data());
-    }
-    for (VkImage image : {source, dest}) {
-      if (image != VK_NULL_HANDLE) vkDestroyImage(s.device, image, nullptr);
-    }
-    for (VkBuffer buffer : {upload, download}) {
-      if (buffer != VK_NULL_HANDLE) vkDestroyBuffer(s.device, buffer, nullptr);
-    }
-    for (VkDeviceMemory memory : memories) vkFreeMemory(s.device, memory, nullptr);
-  }
-  Copy(const Copy&) = delete;
-  Copy& operator=(const Copy&) = delete;
-
-  bool check(VkResult r, const char* what) {
-    if (r != VK_SUCCESS && failed == nullptr) {
-      result = r;
-      failed = what;
-    }
-    return failed == nullptr;
-  }
-
-  // Memory with `flags` for `requirements`, bound by `bind`; null on failure.
-  VkDeviceMemory allocate(const VkMemoryRequirements& requirements, VkMemoryPropertyFlags flags) {
-    for (std::uint32_t i = 0; i < s.memory.memoryTypeCount; ++i) {
-      if ((requirements.memoryTypeBits & (1u << i)) &&
-          (s.memory.memoryTypes[i].propertyFlags & flags) == flags) {
-        auto info = made<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
-        info.allocationSize = requirements.size;
-        info.memoryTypeIndex = i;
-        VkDeviceMemory memory = VK_NULL_HANDLE;
-        if (!check(vkAllocateMemory(s.device, &info, nullptr, &memory), "vkAllocateMemory")) {
-          return VK_NULL_HANDLE;
-        }
-        memories.push_back(memory);
-        return memory;
-      }
-    }
-    check(VK_ERROR_OUT_OF_DEVICE_MEMORY, "no memory type fits");
-    return VK_NULL_HANDLE;
-  }
-
-  VkImage image(VkFormat format, int width, int height) {
-    auto info = made<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1};
-    info.mipLevels = 1;
-    info.arrayLayers = 1;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    VkImage made = VK_NULL_HANDLE;
-    if (!check(vkCreateImage(s.device, &info, nullptr, &made), "vkCreateImage")) return made;
-    VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(s.device, made, &requirements);
-    const VkDeviceMemory memory = allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (memory != VK_NULL_HANDLE) check(vkBindImageMemory(s.device, made, memory, 0), "bind");
-    return made;
-  }
-
-  // A host-visible buffer of `size` bytes and its mapping.
-  VkBuffer buffer(VkDeviceSize size, VkBufferUsageFlags usage, void** mapped) {
-    auto info = made<VkBufferCreateInfo>(VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO);
-    info.size = size;
-    info.usage = usage;
-    VkBuffer made = VK_NULL_HANDLE;
-    if (!check(vkCreateBuffer(s.device, &info, nullptr, &made), "vkCreateBuffer")) return made;
-    VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(s.device, made, &requirements);
-    const VkDeviceMemory memory = allocate(
-        requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (memory == VK_NULL_HANDLE) return made;
-    if (check(vkBindBufferMemory(s.device, made, memory, 0), "bind")) {
-      check(vkMapMemory(s.device, memory, 0, size, 0, mapped), "vkMapMemory");
-    }
-    return made;
-  }
-};
-
-void barrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-             VkAccessFlags before, VkAccessFlags after) {
-  auto b = made<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
-  b.srcAccessMask = before;
-  b.dstAccessMask = after;
-  b.oldLayout = from;
-  b.newLayout = to;
-  b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-  b.image = image;
-  b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-  vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_HOST_BIT,
-                       VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
-                       0, nullptr, 1, &b);
-}
 
 void fillUpload(const SourceFormat& format, const StretchbltPicture* picture, uint8_t* to) {
   const std::size_t pixels = static_cast<std::size_t>(picture->width) * picture->height;
@@ -249,55 +141,22 @@ void recordDownload(VkCommandBuffer b, const Copy& k, const StretchbltCopy& c) {
   vkCmdCopyImageToBuffer(b, k.dest, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, k.download, 1, &down);
 }
 
-// One step's commands, recorded by `record`, submitted and waited for, so that each step's
-// time holds its own work only.
-template <class Record>
-bool submit(Copy& k, Record record) {
-  auto info = made<VkCommandBufferAllocateInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO);
-  info.commandPool = k.s.pool;
-  info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-  info.commandBufferCount = 1;
-  VkCommandBuffer commands = VK_NULL_HANDLE;
-  if (!k.check(vkAllocateCommandBuffers(k.s.device, &info, &commands), "command buffer")) {
-    return false;
-  }
-  k.commands.push_back(commands);
-  auto begin = made<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
-  begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  k.check(vkBeginCommandBuffer(commands, &begin), "vkBeginCommandBuffer");
-  record(commands);
-  k.check(vkEndCommandBuffer(commands), "vkEndCommandBuffer");
-  if (k.fence == VK_NULL_HANDLE) {
-    auto fenceInfo = made<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
-    k.check(vkCreateFence(k.s.device, &fenceInfo, nullptr, &k.fence), "vkCreateFence");
-  } else if (k.failed == nullptr) {
-    k.check(vkResetFences(k.s.device, 1, &k.fence), "vkResetFences");
-  }
-  auto submitInfo = made<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
-  submitInfo.commandBufferCount = 1;
-  submitInfo.pCommandBuffers = &commands;
-  if (k.failed == nullptr) k.check(vkQueueSubmit(k.s.queue, 1, &submitInfo, k.fence), "submit");
-  if (k.failed == nullptr) {
-    k.check(vkWaitForFences(k.s.device, 1, &k.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
-  }
-  return k.failed == nullptr;
-}
-
-int failed(const Copy& k, char* message) {
-  std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s failed (VkResult %d)", k.failed, k.result);
-  return 0;
-}
-
 // The copy whose steps are being made: the engine is opened once in its process.
 std::unique_ptr<Copy> current;
 
+bool isShader(const StretchbltCopy& c) {
+  return c.recipeKind == STRETCHBLT_RECIPE_SHADER;
+}
+
+// True, with the message written, for a blit that the call cannot be.
+bool refusesBlit(const StretchbltCopy& c, char* message) {
+  return engines::RefusesRecipeBut(c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
+         engines::RefusesBias(c, message);
+}
+
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_RECTANGLES, 8, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
-  if (engines::RefusesBias(*c, message)) return 0;
+  if (isShader(*c) ? engines::RefusesShaderCall(*c, message) : refusesBlit(*c, message)) return 0;
   const State& s = *static_cast<State*>(state);
   const auto side = static_cast<std::uint32_t>(
       std::max({picture->width, picture->height, c->destWidth, c->destHeight}));
@@ -308,6 +167,7 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
   current.reset();
   current = std::make_unique<Copy>(s);
   Copy& k = *current;
+  if (isShader(*c)) return vulkan_engine::PrepareShader(k, *picture, *c, message);
   k.source = k.image(s.source->format, picture->width, picture->height);
   k.dest = k.image(VK_FORMAT_B8G8R8A8_UNORM, c->destWidth, c->destHeight);
   k.upload = k.buffer(static_cast<VkDeviceSize>(picture->width) * picture->height * s.source->bytes,
@@ -323,12 +183,17 @@ int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltC
 int drawStep(void*, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
              char* message) {
   Copy& k = *current;
+  if (isShader(*c)) return vulkan_engine::DrawShader(k, *c, message);
   return submit(k, [&](VkCommandBuffer b) { recordBlit(b, k, *picture, *c); }) ? 1
                                                                                : failed(k, message);
 }
 
 int readStep(void*, const StretchbltCopy* c, uint8_t* out, char* message) {
   Copy& k = *current;
+  if (isShader(*c)) {
+    vulkan_engine::ReadShader(k, *c, out);
+    return 1;
+  }
   if (!submit(k, [&](VkCommandBuffer b) { recordDownload(b, k, *c); })) return failed(k, message);
   std::memcpy(out, k.down, static_cast<std::size_t>(c->destWidth) * c->destHeight * 4);
   return 1;
@@ -344,6 +209,10 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 }
 
 void describe(void*, const StretchbltPicture* picture, const StretchbltCopy* c, char* call) {
+  if (isShader(*c)) {
+    vulkan_engine::DescribeShader(*c, call);
+    return;
+  }
   VkImageBlit r{};
   if (!blitRegion(*picture, *c, r)) {
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
@@ -373,6 +242,7 @@ void close(void* state) {
   auto* s = static_cast<State*>(state);
   vkDeviceWaitIdle(s->device);
   current.reset();
+  vulkan_engine::ClosePipeline(*s);
   CloseDevice(s);
 }
 

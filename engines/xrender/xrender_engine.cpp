@@ -194,10 +194,7 @@ int synced(const State& s, char* message, const char* otherwise = nullptr) {
 
 int prepareStep(void* state, const StretchbltPicture* picture, const StretchbltCopy* c, uint8_t*,
                 char* message) {
-  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message) ||
-      engines::RefusesRecipeOffPane(*c, message)) {
-    return 0;
-  }
+  if (engines::RefusesRecipeBut(*c, STRETCHBLT_RECIPE_AXIS_MAP, 4, message)) return 0;
   if (const char* why = c->recipeKind == 0 ? unwritable(*c) : nullptr; why != nullptr) {
     std::snprintf(message, STRETCHBLT_TEXT_BYTES, "%s", why);
     return 0;
@@ -222,6 +219,15 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   XTransform transform = transformOf(*c);
   XRenderSetPictureTransform(s.display, s.source, &transform);
   XRenderSetPictureFilter(s.display, s.source, FilterNearest, nullptr, 0);
+  if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
+    // The transform counts from the window's corner, the source origin of the composite.
+    const engines::PaneWindow w = engines::RecipeWindow(*c);
+    if (w.width == 0 || w.height == 0) return synced(s, message);
+    XRenderComposite(s.display, PictOpOver, s.source, None, s.dest, 0, 0, 0, 0,
+                     static_cast<int>(w.x), static_cast<int>(w.y), static_cast<unsigned>(w.width),
+                     static_cast<unsigned>(w.height));
+    return synced(s, message);
+  }
   const engines::DestAxis x = engines::AxisX(*c);
   const engines::DestAxis y = engines::AxisY(*c);
   XRenderComposite(s.display, PictOpOver, s.source, None, s.dest, 0, 0, 0, 0,
@@ -249,6 +255,7 @@ int copy(void* state, const StretchbltPicture* picture, const StretchbltCopy* c,
 
 // A recipe's transform written out, entry by entry.
 void describeRecipe(const StretchbltCopy& c, char* call) {
+  const engines::PaneWindow w = engines::RecipeWindow(c);
   const auto entry = [&](int k) {
     return engines::FixedValueText("XDoubleToFixed", static_cast<long long>(c.recipe[k]));
   };
@@ -256,9 +263,9 @@ void describeRecipe(const StretchbltCopy& c, char* call) {
                 "XTransform t = {{{%s, 0, %s}, {0, %s, %s}, {0, 0, XDoubleToFixed(1)}}}; "
                 "XRenderSetPictureTransform(dpy, src, &t); XRenderSetPictureFilter(dpy, src, "
                 "FilterNearest, NULL, 0); XRenderComposite(dpy, PictOpOver, src, None, dst, 0, 0, "
-                "0, 0, 0, 0, %d, %d)",
-                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), c.destWidth,
-                c.destHeight);
+                "0, 0, %lld, %lld, %lld, %lld)",
+                entry(0).c_str(), entry(1).c_str(), entry(2).c_str(), entry(3).c_str(), w.x, w.y,
+                w.width, w.height);
 }
 
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesCalls, testing::Values(
     Refused{"ModeOutOfRange", {}, {"--call", "0,0,4,4,0,0,4,4@5"}, "@5: expected a stretch mode"},
     Refused{"ExtentsPastTheBudget", {}, {"--call", "0,0,100000,-100000,0,0,1,1"}, "--call 0,0,100000,-100000,0,0,1,1: the destination extents 100000 x -100000 make 38147 MiB at 4 bytes a pixel, past the memory budget of 1024 MiB (--max-memory)"},
     Refused{"SourceExtentsPastASmallBudget", {}, {"--call", "0,0,1,1,0,0,3000,3000", "--max-memory", "16M"}, "the source extents 3000 x 3000 make 35 MiB"},
-    Refused{"ProbeWithCalls", {}, {"--engine", "gdi", "--probe", "--calls", "platform"}, "--probe diagnoses the window's copies, not the calls of --call or --calls"},
+    Refused{"ProbeOnAPanePastTheProbe", {}, {"--engine", "gdi", "--probe", "--call", "0,0,4,4,0,0,4,4", "--pane", "4096x8"}, "--probe: the coordinate probe names pixels of panes up to 4095 x 4095, not 4096 x 8"},
     Refused{"CallsGivenTwice", {}, {"--calls", "a", "--calls", "b"}, "--calls given twice"},
     Refused{"CallsWithoutAFile", {}, {"--calls="}, "--calls needs a file name, or platform"},
     Refused{"MissingFile", {}, {"--calls", "@"}, "calls.txt: cannot be opened: No such file or directory"},
@@ -157,6 +157,71 @@ TEST(Calls, AtTheEdgeOfIntRunsThrough) {
   EXPECT_EQ(ran.status, 1) << ran.out;  // pixman cannot write these in 16.16
   EXPECT_EQ(ran.err, "");
   EXPECT_NE(ran.out.find("16.16 fixed point"), std::string::npos) << ran.out;
+}
+
+// Calls where the engines' natural idioms part ways with the platform, through the solver of a
+// 16.16 engine (pixman), a double one (Qt) and a rectangle one (SDL): with --probe every row
+// is diagnosed and every call has an exact recipe, verified by running it (a right row).
+TEST(Calls, SolvedRecipesAtAnyDestination) {
+  const fs::path dir = checker_test::ScratchFolder();
+  write(dir / "calls.txt",
+        "offset: 37,11,50,20,3,4,50,20\n"
+        "mirror-dest-x: 109,5,-100,30,10,5,100,30\n"
+        "clip-left-mirrored: -20,5,60,30,59,5,-60,30\n"
+        "clip-bottom: 10,40,60,30,0,5,60,30\n"
+        "source-out-left: 10,5,60,30,-20,5,60,30\n"
+        "source-out-right-enlarged: 0,0,90,30,230,14,30,10\n"
+        "source-beyond-top: 10,5,60,30,0,-50,60,30\n"
+        "dest-beyond-right: 300,5,60,30,0,0,60,30\n"
+        "dest-width-0: 10,5,0,30,0,0,60,30\n"
+        "dest-width-1: 10,5,1,30,19,5,10,30@COLORONCOLOR\n"
+        "one-pixel-dest-mirrored: 10,5,-1,1,22,20,1,1\n");
+  const Ran ran = check(dir, {"--calls", (dir / "calls.txt").string(), "--engine", "pixman",
+                              "--engine", "qt", "--engine", "sdl", "--probe", "--json"});
+  ASSERT_TRUE(ran.status == 0 || ran.status == 1) << ran.err;
+  const auto json = nlohmann::json::parse(ran.out);
+  for (const auto& engine : json["engines"]) {
+    if (!engine["available"].get<bool>()) continue;
+    for (const auto& row : engine["rows"]) {
+      const std::string what = engine["name"].get<std::string>() + " " + row.dump();
+      EXPECT_TRUE(row.contains("diagnosis")) << what;
+      ASSERT_TRUE(row.contains("recipe")) << what;
+      EXPECT_EQ(row["recipe"]["solved"], "exact") << what;
+    }
+    EXPECT_TRUE(engine["unsolved"].empty()) << engine["name"] << engine["unsolved"].dump();
+  }
+}
+
+// A run of calls closes with each engine's time a call and the run's wall time, in the text
+// before the verdict and in the JSON's timing, one entry an engine in the engines' order; a
+// run without calls has neither.
+TEST(Calls, CloseWithTheirTimeAndTheWallTime) {
+  const fs::path dir = checker_test::ScratchFolder();
+  const std::vector<std::string> calls{"--calls", "platform", "--engine", "pixman"};
+  std::vector<std::string> json = calls;
+  json.push_back("--json");
+  const Ran ran = check(dir, json);
+  ASSERT_NE(ran.status, 2) << ran.err;
+  const auto report = nlohmann::json::parse(ran.out);
+  const auto& timing = report["timing"];
+  EXPECT_GT(timing["wall_seconds"].get<double>(), 0);
+  ASSERT_EQ(timing["engines"].size(), report["engines"].size());
+  for (std::size_t i = 0; i < report["engines"].size(); ++i) {
+    const auto& engine = timing["engines"][i];
+    EXPECT_EQ(engine["name"], report["engines"][i]["name"]);
+    // Every row's call was made, and the probe's and the recipes' calls are counted too.
+    EXPECT_GE(engine["calls"].get<std::size_t>(), report["engines"][i]["rows"].size());
+    EXPECT_GT(engine["median_call_ms"].get<double>(), 0) << engine.dump();
+  }
+  const Ran text = check(dir, calls);
+  const std::size_t wall = text.out.find("\nwall time: ");
+  ASSERT_NE(wall, std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n  gdi  ", text.out.find("calls' time: ")), std::string::npos);
+  EXPECT_LT(wall, text.out.rfind("\nverdict: ")) << text.out;
+
+  const Ran window = check(dir, {"--engine", "gdi", "--json"});
+  EXPECT_FALSE(nlohmann::json::parse(window.out).contains("timing"));
+  EXPECT_EQ(check(dir, {"--engine", "gdi"}).out.find("wall time"), std::string::npos);
 }
 
 }  // namespace

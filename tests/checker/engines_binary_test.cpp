@@ -253,10 +253,68 @@ TEST(EngineTexts, ReachEveryOutputEscaped) {
   }
 }
 
+// A split recipe is run strip by strip, each strip's own columns and rows held against the
+// platform's: SDL's 8 -> 13 tie takes four strips an axis, each right when run; the same strips
+// through a module whose copies are white (the fake one as sdl) are not, and the recipe is
+// none, naming the strip.
+TEST(SplitRecipe, StandsOnlyWhenEveryStripIsRightWhenRun) {
+  const std::string call = "--call 0,0,13,13,18,12,8,8 --pane 13x13 --engine sdl --json";
+  const auto recipeOf = [](const Ran& ran) {
+    const auto json = nlohmann::json::parse(ran.out);
+    return json["engines"][1]["rows"][0].value("recipe", nlohmann::json());
+  };
+  const Ran real = check(call);
+  const auto sdl = nlohmann::json::parse(real.out)["engines"][1];
+  if (!sdl["available"].get<bool>()) GTEST_SKIP() << "no sdl here: " << sdl["reason"];
+  const auto split = recipeOf(real);
+  EXPECT_EQ(split["solved"], "split") << split;
+  EXPECT_NE(split["reason"].get<std::string>().find("4 strips, each exact: 0-5, 6-9, 10-11, 12-12"),
+            std::string::npos)
+      << split;
+  EXPECT_NE(split["reason"].get<std::string>().find("every strip verified by running"),
+            std::string::npos)
+      << split;
+  const fs::path out = checker_test::ScratchFolder();
+  fs::create_directories(out / "engines");
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, out / "engines" / "sdl.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, out / "engines" / "stretchblt-engine-host");
+  const auto white =
+      recipeOf(checkIn(out, call, "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'"));
+  EXPECT_EQ(white["solved"], "none") << white;
+  EXPECT_NE(white["reason"].get<std::string>().find(
+                "the strip of columns 0-5 was not right when run: column 0 took nothing where the "
+                "platform takes 18"),
+            std::string::npos)
+      << white;
+}
+
+// The shader idiom computes the platform's mapping itself, so a wrong row of it is the driver's
+// fault, and says so: the fake module as gl, whose copies are white.
+TEST(ShaderRecipe, AWrongRowIsADriverFault) {
+  const fs::path out = checker_test::ScratchFolder();
+  fs::create_directories(out / "engines");
+  fs::create_symlink(STRETCHBLT_FAKE_ENGINE_MODULE, out / "engines" / "gl.so");
+  fs::create_symlink(STRETCHBLT_ENGINE_HOST, out / "engines" / "stretchblt-engine-host");
+  const Ran ran = checkIn(out, "--call 0,0,13,13,18,12,8,8 --pane 13x13 --engine gl --json",
+                          "STRETCHBLT_ENGINE_DIR='" + (out / "engines").string() + "'");
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  const auto rows = nlohmann::json::parse(ran.out)["engines"][1]["rows"];
+  const auto shader = std::find_if(rows.begin(), rows.end(), [](const nlohmann::json& row) {
+    return row["call"].get<std::string>().find("// platform_map.frag") != std::string::npos;
+  });
+  ASSERT_NE(shader, rows.end()) << rows;
+  EXPECT_EQ((*shader)["idiom"], "recipe");
+  EXPECT_EQ((*shader)["class"], "wrong");
+  EXPECT_EQ((*shader)["why"].get<std::string>().rfind("driver fault: ", 0), 0u) << *shader;
+  EXPECT_EQ((*shader)["recipe"]["solved"], "none");
+  EXPECT_NE((*shader)["recipe"]["reason"].get<std::string>().find("driver fault: "),
+            std::string::npos);
+}
+
 // Every exit status the manual lists, and what each output says of it: the text's last line
 // (after the page's), the JSON's verdict and status, JUnit's run verdict and exit status, and
 // the line the page opens with, all from the one verdict; a failing run's last lines name the
-// engine and the copy.
+// engine and the copy; with --probe, each row's diagnosis line the same in all four.
 struct Verdicts {
   const char* name;
   std::string arguments;
@@ -284,6 +342,35 @@ std::vector<std::string> properties(const std::string& xml, const std::string& n
   return values;
 }
 
+// Markup's references read back, and runs of white space as one space (the text wraps).
+std::string plain(std::string text) {
+  for (const auto& [from, to] :
+       {std::pair{"&gt;", ">"}, {"&lt;", "<"}, {"&#39;", "'"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+      text.replace(at, std::string_view(from).size(), to);
+  }
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// Every row's probe line as the JSON has it, the same in the text (under a row not right),
+// JUnit and the page (under every row).
+void expectProbeLines(const nlohmann::json& report, const std::string& text, const std::string& xml,
+                      const std::string& page) {
+  const nlohmann::json none = nlohmann::json::array();
+  for (const auto& engine :
+       report.is_object() && report.contains("engines") ? report["engines"] : none) {
+    for (const auto& row : engine["rows"]) {
+      if (!row.contains("diagnosis")) continue;
+      const std::string line = "probe: " + plain(row["diagnosis"]["line"]);
+      if (row["diagnosis"]["kind"] != "right") {
+        EXPECT_NE(plain(text).find(line), std::string::npos) << line;
+      }
+      EXPECT_NE(plain(xml).find(line), std::string::npos) << line;
+      EXPECT_NE(plain(page).find(line), std::string::npos) << line;
+    }
+  }
+}
+
 TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   const fs::path out = checker_test::ScratchFolder();
   fakePixman(out);
@@ -294,6 +381,7 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
   const Verdicts cases[] = {
       {"Right", "", "", 0, "right", ""},
       {"Mended", "--engine pixman", "", 0, "mended", ""},
+      {"Probed", "--engine pixman --probe", "", 0, "mended", "probe: shifted -1,0"},
       {"NamedEngineUnavailable", "--engine sdl", kNoEngines, 1, "failed",
        "FAILED sdl: unavailable, and named on its own: not installed"},
       {"EngineChildCrashes", "--engine pixman", fake + " STRETCHBLT_FAKE_ENGINE=crash", 1, "failed",
@@ -334,7 +422,9 @@ TEST(Verdict, EveryOutputAgreesWithTheExitStatus) {
     for (const std::string& s : statuses) EXPECT_EQ(s, std::to_string(c.status));
     const std::string opens = "Verdict: <strong>" + c.verdict + "</strong> \u00b7 exit status " +
                               std::to_string(c.status);
-    EXPECT_NE(checker_test::Contents(page / "index.html").find(opens), std::string::npos) << opens;
+    const std::string html = checker_test::Contents(page / "index.html");
+    EXPECT_NE(html.find(opens), std::string::npos) << opens;
+    expectProbeLines(report, text.out, xml, html);
   }
 }
 
@@ -412,6 +502,18 @@ TEST(Terminal, EngineAllFitsAHundredColumnsAndEndsWithTheMatrix) {
     EXPECT_TRUE(
         std::regex_search(ran.out, std::regex("\n +Stretch1 straight +Stretch2 top-bottom")));
   }
+}
+
+// With calls, the matrix counts each engine's calls by verdict: a column a call would not fit.
+TEST(Terminal, CallsMatrixCountsEachEnginesCalls) {
+  const Ran ran = check(
+      "--engine pixman --pane 20x20 --call 0,0,20,20,0,0,10,10 --call "
+      "0,0,20,20,0,10,10,-10");
+  EXPECT_TRUE(std::regex_search(
+      ran.out, std::regex("\nmatrix: [^\n]*\n[^\n]*\n +right +mended +failed +verdict\n"
+                          "window +4 +0 +0 +right\ngdi +2 +0 +0 +right\n")))
+      << ran.out;
+  EXPECT_EQ(ran.out.find("no row"), std::string::npos) << ran.out;
 }
 
 // An engine of devices: the fake module as gl, naming the devices "one" and "absent" (which

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """stretchblt-check --junit read by a real JUnit reader (Debian's python3-junitparser): a
 testsuite per picture and engine, a testcase per copy, failures with class and counts, errors
-for a picture that cannot be used, skipped engines, times and the totals; names escaped; the
-file written whole or not at all.
+for a picture that cannot be used, skipped engines, times and the totals; with --probe, the
+diagnosis line in each failure; names escaped; the file written whole or not at all.
 
 Exits with 77 (skipped) when junitparser or the sdl engine, whose stretched copies give the
 failures, is missing."""
@@ -106,6 +106,31 @@ def unavailable_engines(checker, scratch):
     assert xml.skipped == 7 * 4 and xml.failures == 0 and xml.errors == 0, xml
 
 
+def probe_lines(checker, scratch):
+    """With --probe, a failing copy's failure ends with the probe's line of its first natural
+    row, as the same run's JSON has it: sdl's stretched copies, on the probe a tie taken to the
+    earlier pixel, and mirrors one source pixel off."""
+    picture = os.path.join(scratch, "probe.bmp")
+    with open(picture, "wb") as out:
+        out.write(bmp(8, 4))
+    report = os.path.join(scratch, "probe.xml")
+    ran = check(checker, "--engine", "sdl", "--stretch", "13x4", "--pane", "8x4", "--probe",
+                "--json", "--junit", report, picture)
+    assert ran.returncode == 1, ran
+    engines = json.loads(ran.stdout)["engines"]  # one picture: its own report
+    rows = next(e["rows"] for e in engines if e["name"] == "sdl")
+    lines = {}
+    for row in rows:
+        if row["idiom"] == "natural":
+            lines.setdefault(f"{row['handler']} {row['target']}", row["diagnosis"]["line"])
+    suite = next(s for s in JUnitXml.fromfile(report) if s.name.endswith(" / sdl"))
+    failed = {case.name: results(case, Failure)[0] for case in suite if results(case, Failure)}
+    assert len(failed) == 4, failed
+    for name, failure in failed.items():
+        assert failure.message.endswith("; probe: " + lines[name]), (failure.message, lines[name])
+    assert "ties to the earlier pixel" in failed["stretched Stretch1"].message
+
+
 def written_whole(checker, scratch):
     """A run that fails after the JUnit file was made leaves the earlier file as it was, and no
     temporary file; a folder that is not there is one line naming the file."""
@@ -135,6 +160,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         many_pictures(checker, scratch)
         unavailable_engines(checker, scratch)
+        probe_lines(checker, scratch)
         written_whole(checker, scratch)
     print("--junit: read by junitparser as written")
 

@@ -10,6 +10,7 @@
 #include "check/base/errors.h"
 #include "check/engines/gdi_engine.h"
 #include "check/probe/diagnosis.h"
+#include "check/probe/map_runs.h"
 #include "check/probe/probe_picture.h"
 #include "checker/probe_fixtures.h"
 
@@ -136,6 +137,66 @@ TEST(Diagnosis, EachKindFromTheEnginesMapsAgainstThePlatforms) {
   blended.pixels[20] = 0x7F7F7F;
   EXPECT_EQ(check::Diagnose(check::ReadMaps(blended, 8, 4), platform, x, y).kind,
             check::DiagnosisKind::Filtered);
+}
+
+// The plot's runs: exact where they are few, wherever the call's rectangle lies and however
+// narrow its source; sampled down on a long axis, never losing a mismatch.
+TEST(MapRuns, ARunPerSourceIndexAndEveryMismatchMarked) {
+  using check::MapRun;
+  const struct {
+    const char* what;
+    check::IndexMap engine, platform;
+    std::vector<MapRun> engineRuns, platformRuns, mismatches;
+    int destFirst, destLast, sourceLow, sourceHigh;
+  } cases[] = {
+      {"8 -> 13 with the tie to the earlier pixel and the last column untouched",
+       {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, kNoSource},
+       {0, 0, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7},
+       {{0, 1, 0}, {2, 2, 1}, {3, 4, 2}, {5, 6, 3}, {7, 7, 4}, {8, 9, 5}, {10, 10, 6}, {11, 11, 7}},
+       {{0, 1, 0}, {2, 2, 1}, {3, 4, 2}, {5, 5, 3}, {6, 7, 4}, {8, 9, 5}, {10, 10, 6}, {11, 12, 7}},
+       {{6, 6, 3}, {12, 12, kNoSource}},
+       0,
+       12,
+       0,
+       7},
+      {"a call at an offset from a source of one column, the engine one past",
+       {kNoSource, kNoSource, 5, 5, 5, 5, kNoSource},
+       {kNoSource, kNoSource, kNoSource, 5, 5, 5, kNoSource},
+       {{2, 5, 5}},
+       {{3, 5, 5}},
+       {{2, 2, 5}},
+       2,
+       5,
+       5,
+       5},
+      {"nothing written", {kNoSource, kNoSource}, {kNoSource, kNoSource}, {}, {}, {}, 0, -1, 0, -1},
+  };
+  for (const auto& k : cases) {
+    const check::AxisRuns runs = check::RunsOf(k.engine, k.platform);
+    EXPECT_EQ(runs.engine, k.engineRuns) << k.what;
+    EXPECT_EQ(runs.platform, k.platformRuns) << k.what;
+    EXPECT_EQ(runs.mismatches, k.mismatches) << k.what;
+    EXPECT_EQ((std::array{runs.destFirst, runs.destLast, runs.sourceLow, runs.sourceHigh}),
+              (std::array{k.destFirst, k.destLast, k.sourceLow, k.sourceHigh}))
+        << k.what;
+    EXPECT_EQ(runs.bucket, 1) << k.what;
+  }
+  // 4095 columns mirrored, the engine one column off at 1000 and short of the last.
+  check::IndexMap platform(check::kProbeLimit), engine;
+  for (int i = 0; i < check::kProbeLimit; ++i) platform[i] = check::kProbeLimit - 1 - i;
+  engine = platform;
+  engine[1000] += 1;
+  engine.back() = kNoSource;
+  const check::AxisRuns runs = check::RunsOf(engine, platform);
+  EXPECT_GT(runs.bucket, 1);
+  for (const auto* series : {&runs.engine, &runs.platform, &runs.mismatches})
+    EXPECT_LE(series->size(), static_cast<std::size_t>(check::kMaxRuns));
+  ASSERT_EQ(runs.mismatches.size(), 2u);
+  EXPECT_TRUE(runs.mismatches[0].first <= 1000 && 1000 <= runs.mismatches[0].last);
+  EXPECT_EQ(runs.mismatches[0].source, engine[1000]);
+  EXPECT_EQ(runs.mismatches[1].last, check::kProbeLimit - 1);
+  EXPECT_EQ(runs.mismatches[1].source, kNoSource);
+  EXPECT_EQ(runs.engine.back().last, check::kProbeLimit - 1);  // its bucket's first is written
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "check/output/signal_cleanup.h"
 #include "check/report/html_page.h"
 #include "check/report/html_report.h"
+#include "check/report/map_plot.h"
 #include "check/report/page_copies.h"
 #include "check/report/page_picture_bytes.h"
 #include "check/report/wrapped_text.h"
@@ -173,6 +174,39 @@ TEST(PageTally, CountsCopiesByVerdictAndThePicturesNotUsed) {
   EXPECT_EQ(tally.Text(),
             "2 pictures (1 of them not used); 6 copies: failed 2, mended 1, right 2, "
             "unavailable 1");
+}
+
+// An axis's plot: both maps, the mismatches in two marks (a cross where the engine takes
+// another source pixel, a ring where it writes nothing), the extents on the axes; and a long
+// axis where every column differs still a small plot.
+TEST(MapPlot, BothMapsTheMismatchesAndTheExtents) {
+  using check::kNoSource;
+  const check::AxisRuns runs =
+      check::RunsOf({kNoSource, 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 7, kNoSource},
+                    {kNoSource, 0, 0, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7, 7});
+  const std::string svg = check::MapPlotSvg(runs, "x", "pixman Stretch1");
+  for (const char* part :
+       {"class=\"platform\"", "class=\"engine\"", "class=\"crosses\"", "class=\"rings\"",
+        "class=\"bars\"", ">1</text>", ">13</text>", ">0</text>", ">7</text>",
+        ">destination x</text>", ">source x</text>",
+        "<title>2 columns where the engine differs: 7 -&gt; 3 13 -&gt; none</title>",
+        "aria-label=\"pixman Stretch1, columns: destination x 1-13 across, source x 0-7 up\""}) {
+    EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+  }
+  EXPECT_EQ(check::MapPlotSvg(check::RunsOf({kNoSource}, {kNoSource}), "y", "gdi"), "");
+  EXPECT_EQ(check::MapPlotsFigure({}, "gdi"), "");
+
+  constexpr int kLong = 4095;  // the probe's longest axis
+  check::IndexMap platform(kLong), engine(kLong);
+  for (int i = 0; i < kLong; ++i) {
+    platform[i] = i;
+    engine[i] = i ^ 1;
+  }
+  const check::ProbePlot plot =
+      check::PlotOf({.columns = engine, .rows = engine}, {.columns = platform, .rows = platform});
+  const std::string both = check::MapPlotsFigure(plot, "gl Image2");
+  EXPECT_LT(both.size(), 2u * 10 * 1024) << both.size();
+  EXPECT_NE(both.find("the columns drawn a step per 18 of them"), std::string::npos);
 }
 
 TEST(ShiftWords, SaysWhereTheEnginesPictureLies) {

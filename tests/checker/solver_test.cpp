@@ -1,13 +1,15 @@
 // The solvers on the platform's maps: made-up ones (exact, split into strips, none in the
 // engine's range) and the copies that the engines' natural calls miss: 273 -> 600 and 57 -> 100
 // in 16.16 (pixman, RENDER and Qt), and the 8 -> 13 tie that GL's blit takes as the platform
-// does.
+// does; and the window of a call that the solvers count from.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "check/engines/gdi_engine.h"
+#include "check/probe/axis_target.h"
 #include "check/probe/fixed_solver.h"
 #include "check/probe/rect_solver.h"
 #include "checker/probe_fixtures.h"
@@ -186,6 +188,43 @@ TEST(RectSolver, TheTieMirrorsAndOverscan) {
   EXPECT_EQ(a.solved, Solved::Split);
   EXPECT_EQ(a.strips.size(), 2u);
   expectReproduced(uneven, a, check::RectSample);
+}
+
+// A call's window, where its recipe writes: the platform's pixels of the destination
+// rectangle (in a call that mirrors, a negative extent covers its origin pixel) cut to the pane.
+TEST(AxisWindow, ThePlatformsRectangleCutToThePane) {
+  const struct {
+    const char* what;
+    int origin, extent;
+    bool mirrors;
+    int first, length;
+  } cases[] = {
+      {"offset", 37, 50, false, 37, 50},
+      {"negative extent, mirrored", 109, -100, true, 10, 100},
+      {"negative extent, both negative", 109, -100, false, 9, 100},
+      {"one pixel, mirrored", 10, -1, true, 10, 1},
+      {"clipped on the left", -20, 60, false, 0, 40},
+      {"clipped on the right", 240, 60, false, 240, 33},
+      {"past the pane", 300, 60, false, 273, 0},
+      {"extent 0", 10, 0, true, 10, 0},
+  };
+  for (const auto& c : cases) {
+    const check::AxisWindow w = check::WindowOf(c.origin, c.extent, c.mirrors, 273);
+    EXPECT_EQ(w.first, c.first) << c.what;
+    EXPECT_EQ(w.length, c.length) << c.what;
+  }
+  // Outside the window an index bounds nothing (the clip keeps the call off it); inside, an
+  // untouched index before the written run samples below the picture.
+  const check::AxisTarget target{.map = {kNoSource, kNoSource, kNoSource, 4, 5, kNoSource},
+                                 .sourceSize = 6,
+                                 .windowFirst = 2,
+                                 .windowLast = 5};
+  const std::vector<check::SampleBound> bounds = check::SampleBounds(target, 0, 6, true);
+  ASSERT_EQ(bounds.size(), 3u);
+  EXPECT_EQ(bounds[0].index, 2);
+  EXPECT_EQ(bounds[0].high, -1);
+  EXPECT_EQ(bounds[2].index, 4);
+  EXPECT_EQ(bounds[2].low, 5);
 }
 
 }  // namespace

@@ -102,11 +102,6 @@ const std::vector<std::string> kStretchedMended{
     "stretched natural wrong",    "stretched recipe right",    "stretched-y natural wrong",
     "stretched-y recipe right",   "stretched-x natural wrong", "stretched-x recipe right",
     "stretched-xy natural wrong", "stretched-xy recipe right"};
-// Mended on the mirrors left to right only.
-const std::vector<std::string> kStretchedXMended{
-    "stretched natural wrong",  "stretched-y natural wrong",  "stretched-x natural wrong",
-    "stretched-x recipe right", "stretched-xy natural wrong", "stretched-xy recipe right",
-    "stretched unsolved",       "stretched-y unsolved"};
 const std::vector<std::string> kStretchedUnsolved{
     "stretched natural wrong",    "stretched-y natural wrong", "stretched-x natural wrong",
     "stretched-xy natural wrong", "stretched unsolved",        "stretched-y unsolved",
@@ -158,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         Measured{"xrender", join(kOneShort, kStretchedMended)},
         // llvmpipe's blit is not separable where a centre falls on a source pixel's edge
         // (the probe shows it), so no rectangles mend the straight stretch; mirrored left to
-        // right, the solved rectangles are right. zink's blit is lavapipe's.
-        Measured{"gl@llvmpipe", join(kOneShort, kStretchedXMended)},
-        Measured{"gl@zink", join(kOneShort, kStretchedXMended)},
+        // right, the solved rectangles are right, and the shader idiom mends the rest. zink's
+        // blit is lavapipe's.
+        Measured{"gl@llvmpipe", join(kOneShort, kStretchedMended)},
+        Measured{"gl@zink", join(kOneShort, kStretchedMended)},
         // softpipe takes the later pixel on an edge, as the platform does: straight right, and
         // mirrored stretched one short, mended as the buttons' mirrors are.
         Measured{"gl@softpipe",
@@ -168,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   "stretched-y recipe right", "stretched-x natural wrong",
                                   "stretched-x recipe right", "stretched-xy natural wrong",
                                   "stretched-xy recipe right"})},
-        // Clipped to the picture first (the blit must stay inside it), the same mapping.
-        Measured{"vulkan@llvmpipe", join(kOneShort, kStretchedUnsolved)},
+        // Clipped to the picture first (the blit must stay inside it), the same mapping; the
+        // shader idiom mends the stretched copies.
+        Measured{"vulkan@llvmpipe", join(kOneShort, kStretchedMended)},
         // SDL clips the source rectangle to the picture and stretches what is left over the
         // whole destination; clipping the destination with it (the second idiom) is right.
         Measured{"sdl", join({"Button1Click natural wrong", "Button1Click recipe right",
@@ -318,6 +315,18 @@ INSTANTIATE_TEST_SUITE_P(Named, EveryEngine,
 
 // Each engine's classes on those calls as measured here (natural rows and recipes): a test
 // fails when an engine's behaviour, or its adapter's idiom, changes.
+// gl's and vulkan's rows on the calls, the same on both.
+const std::vector<std::string> kBlitCalls{"offset natural right",
+                                          "mirrored-by-destination natural wrong",
+                                          "mirrored-by-destination recipe right",
+                                          "both-negative natural right",
+                                          "clipped-left-top natural right",
+                                          "clipped-right-mirrored natural wrong",
+                                          "clipped-right-mirrored recipe right",
+                                          "source-partly-outside natural right",
+                                          "enlarged natural right",
+                                          "one-pixel natural right"};
+
 class CallsThrough : public testing::TestWithParam<Measured> {};
 
 TEST_P(CallsThrough, ClassesAsMeasured) {
@@ -342,29 +351,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "clipped-right-mirrored natural right", "source-partly-outside natural right",
                   "enlarged natural right", "one-pixel natural right"}},
         // A destination mirrored by its extent lands a pixel short of the platform's (cairo's row
-        // is shifted -1,0; the others are cut at the small picture's edge), and no move of the
-        // source origin mends it. pixman and RENDER are wrong on 4 rows onto 5 where cairo is
-        // right.
+        // is shifted -1,0; the others are cut at the small picture's edge); the solver's matrix
+        // counted from the rectangle's window mends it. pixman and RENDER are wrong on 4 rows
+        // onto 5 where cairo is right.
         Measured{"pixman",
                  {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural wrong",
-                  "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
-                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
-                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
-        Measured{"cairo",
-                 {"offset natural right", "mirrored-by-destination natural shifted -1,0",
-                  "both-negative natural right", "clipped-left-top natural right",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural wrong", "clipped-left-top recipe right",
                   "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
                   "source-partly-outside natural right", "enlarged natural wrong",
-                  "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
+                  "enlarged recipe right", "one-pixel natural right"}},
+        Measured{"cairo",
+                 {"offset natural right", "mirrored-by-destination natural shifted -1,0",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural right", "clipped-right-mirrored natural wrong",
+                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
+                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right"}},
         // Both idioms; QImage::mirrored lays a mirrored picture against the near edge.
         Measured{"qt",
                  {"offset natural right",
                   "offset natural right",
                   "mirrored-by-destination natural wrong",
                   "mirrored-by-destination natural wrong",
+                  "mirrored-by-destination recipe right",
                   "both-negative natural right",
                   "both-negative natural right",
                   "clipped-left-top natural wrong",
@@ -379,37 +388,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "enlarged natural wrong",
                   "enlarged recipe right",
                   "one-pixel natural right",
-                  "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
+                  "one-pixel natural right"}},
         Measured{"xrender",
+                 {"offset natural right", "mirrored-by-destination natural wrong",
+                  "mirrored-by-destination recipe right", "both-negative natural right",
+                  "clipped-left-top natural wrong", "clipped-left-top recipe right",
+                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
+                  "source-partly-outside natural right", "enlarged natural wrong",
+                  "enlarged recipe right", "one-pixel natural right"}},
+        // The blits take whole pixels; the solver's rectangles, cut back by the scissor to the
+        // destination's window, mend the mirrors, and the shader idiom what they leave.
+        Measured{"gl", kBlitCalls}, Measured{"vulkan", kBlitCalls},
+        // SDL stretches the part of the source inside the picture over the whole destination.
+        Measured{"sdl",
                  {"offset natural right", "mirrored-by-destination natural wrong",
                   "both-negative natural right", "clipped-left-top natural wrong",
                   "clipped-left-top recipe right", "clipped-right-mirrored natural wrong",
-                  "clipped-right-mirrored recipe right", "source-partly-outside natural right",
-                  "enlarged natural wrong", "enlarged recipe right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved"}},
-        // The blits take whole pixels: no origin the search tries mends the clipped mirror.
-        Measured{"gl",
-                 {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural right",
-                  "clipped-right-mirrored natural wrong", "source-partly-outside natural right",
-                  "enlarged natural right", "one-pixel natural right",
-                  "mirrored-by-destination unsolved", "clipped-right-mirrored unsolved"}},
-        Measured{"vulkan",
-                 {"offset natural right", "mirrored-by-destination natural wrong",
-                  "both-negative natural right", "clipped-left-top natural right",
-                  "clipped-right-mirrored natural wrong", "clipped-right-mirrored recipe right",
-                  "source-partly-outside natural right", "enlarged natural right",
-                  "one-pixel natural right", "mirrored-by-destination unsolved"}},
-        // SDL stretches the part of the source inside the picture over the whole destination.
-        Measured{
-            "sdl",
-            {"offset natural right", "mirrored-by-destination natural wrong",
-             "both-negative natural right", "clipped-left-top natural wrong",
-             "clipped-right-mirrored natural wrong", "source-partly-outside natural wrong",
-             "source-partly-outside recipe right", "enlarged natural wrong",
-             "one-pixel natural right", "mirrored-by-destination unsolved",
-             "clipped-left-top unsolved", "clipped-right-mirrored unsolved", "enlarged unsolved"}}),
+                  "source-partly-outside natural wrong", "source-partly-outside recipe right",
+                  "enlarged natural wrong", "one-pixel natural right",
+                  "mirrored-by-destination unsolved", "clipped-right-mirrored unsolved",
+                  "enlarged unsolved"}}),
     [](const testing::TestParamInfo<Measured>& info) { return std::string(info.param.engine); });
 
 }  // namespace

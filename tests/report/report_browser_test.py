@@ -4,8 +4,10 @@ chromium-driver, driven by python3-selenium): the verdict and the engine x copy 
 with the same run's JSON, right copies are folded and the others open with every row, every
 picture loads at its PNG's size, the close-up puts expected directly above actual, the layout
 holds at a desktop and a narrow width with a picture named by a 250-character path, hovering a
-picture reads its pixel as the PNG holds it; and a run of every engine fits its matrix on the
-first screen, its page under 15,000 pixels and its folder within 3 times its PNGs.
+picture reads its pixel as the PNG holds it, each row the probe diagnosed plots its index maps
+(readable at both widths, one beside its close-up, hovered for a read-out); and a run of every
+engine fits its matrix on the first screen, its page under 15,000 pixels and its folder within 3
+times its PNGs.
 
 usage: report_browser_test.py STRETCHBLT_CHECK WORK_DIR
 Exit status 77 (skipped) when chromium, its driver or selenium is not installed."""
@@ -14,6 +16,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import struct
 import subprocess
@@ -30,6 +33,7 @@ def skip(reason):
 
 try:
     from selenium import webdriver
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
@@ -139,14 +143,14 @@ def run_checker(checker, work, out, arguments):
 
 def two_pictures(checker, work):
     """Two pictures, one of them not a BMP: gdi and pixman (pixman's mirrors are shifted, so
-    there are difference pictures and close-ups), stretched as well."""
+    there are difference pictures and close-ups), stretched as well, on the probe too."""
     picture = picture_path(work)
     write_bmp(picture, 12, 6)
     with open(os.path.join(work, "bad.bmp"), "wb") as file:
         file.write(b"BM\x01")
     out = os.path.join(work, "out")
     return run_checker(checker, work, out, [
-        "--engine", "gdi", "--engine", "pixman", "--stretch", "13x9", picture,
+        "--engine", "gdi", "--engine", "pixman", "--stretch", "13x9", "--probe", picture,
         os.path.join(work, "bad.bmp")]), out
 
 
@@ -303,6 +307,53 @@ def check_close_up(driver):
     check(shown == ["none,hidden", "none,visible"], f"the flip shows {shown}")
 
 
+def check_plots(driver, report, width):
+    """Every diagnosed row's two index maps as plots, each within the screen and its text at
+    least 9 px, with the platform's map, the engine's and the axes' extents; some mark a
+    mismatch. At a desktop width one sits beside its close-up, and hovering it reads the
+    destination and source index under the pointer."""
+    driver.set_window_size(width, 900)
+    plots = driver.execute_script(
+        "return [...document.querySelectorAll('svg.mapplot')].map(s => { const r ="
+        " s.getBoundingClientRect(), t = s.querySelector('text'); return {left: r.left, top:"
+        " r.top, right: r.right, shown: !!s.getClientRects().length, engine:"
+        " !!s.querySelector('path.engine'), platform: !!s.querySelector('path.platform'),"
+        " marks: [...s.querySelectorAll('path.crosses, path.rings')].some(m => (id =>"
+        " id && document.getElementById(id[1]) instanceof SVGMarkerElement)("
+        "getComputedStyle(m).markerMid.match(/#([^\"')]+)/))) && !!s.querySelector('path.bars'), labels: [...s.querySelectorAll('text')].map(x =>"
+        " x.textContent), font: parseFloat(getComputedStyle(t).fontSize) * r.width /"
+        " s.viewBox.baseVal.width, close: (c => c && c.getBoundingClientRect().toJSON())("
+        "s.closest('.look').querySelector('.close'))}; })")
+    diagnosed = [row for p in report["pictures"] for e in p.get("engines", []) for row in e["rows"]
+                 if row.get("diagnosis", {}).get("kind") not in (None, "refused")]
+    check(len(plots) == 2 * len(diagnosed),
+          f"{len(plots)} plots for {len(diagnosed)} rows the probe diagnosed, two each")
+    viewport = driver.execute_script("return document.documentElement.clientWidth")
+    shown = [p for p in plots if p["shown"]]
+    check(shown, f"no plot shown at {width} px")
+    for plot in shown:
+        check(plot["right"] <= viewport, f"a plot ends at {plot['right']} of {viewport} px")
+        check(plot["font"] >= 9, f"a plot's text is {plot['font']:.1f} px at {width} px")
+        check(plot["engine"] and plot["platform"], f"a plot lacks a map: {plot}")
+        axis = plot["labels"][2].split()[-1]
+        check(plot["labels"][2:] == [f"destination {axis}", plot["labels"][3], plot["labels"][4],
+                                     f"source {axis}"] and all(
+            label.isdigit() for label in plot["labels"][:2] + plot["labels"][3:5]),
+              f"a plot's axes read {plot['labels']}")
+    check(any(p["marks"] for p in shown), "no plot marks a mismatch")
+    if width < 1000:
+        return
+    beside = [p for p in shown if p["close"] and p["left"] >= p["close"]["right"] and
+              p["top"] < p["close"]["bottom"]]
+    check(beside, "no plot beside its close-up at a desktop width")
+    plot = driver.find_element(By.CSS_SELECTOR, "details[open] svg.mapplot")
+    driver.execute_script("arguments[0].scrollIntoView()", plot)
+    ActionChains(driver).move_to_element(plot).perform()
+    readout = driver.find_element(By.ID, "readout").text
+    check(re.search(r": destination [xy] \d+, source [xy] \d+$", readout),
+          f"hovering a plot reads {readout!r}")
+
+
 def check_desktop_layout(driver, work):
     driver.set_window_size(1280, 900)
     check_no_overflow(driver, "a desktop screen")
@@ -398,7 +449,9 @@ def main():
         check_copies(driver, report)
         check_close_up(driver)
         check_desktop_layout(driver, work)
+        check_plots(driver, report, 1280)
         check_narrow_layout(driver, work)
+        check_plots(driver, report, 360)
         check_readout(driver, out)
         check_every_engine(checker, work, driver)
     finally:

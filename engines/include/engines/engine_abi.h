@@ -60,18 +60,27 @@ typedef struct StretchbltCopy {
 } StretchbltCopy;
 
 // The recipe kinds: a call solved in the engine's own arithmetic, which reproduces the
-// platform's pixels where the natural idiom's does not.
+// platform's pixels where the natural idiom's does not. A recipe writes within the copy's
+// destination rectangle cut to the pane (its window) and nowhere else, through the engine's
+// clip, scissor or composite rectangle; the window's copies' window is the whole pane.
 enum {
   // Per axis a step and an origin, recipe = {stepX, originX, stepY, originY}, whole numbers in
-  // the engine's fixed-point units. pixman, RENDER and cairo: the 16.16 matrix entries of the
+  // the engine's fixed-point units, destination pixels counted from the window's corner. pixman,
+  // RENDER and cairo: the 16.16 matrix entries of the
   // destination-to-source transform (cairo's pattern matrix, each divided by 65536). Qt: the
   // inverse of the painter's transform, its scales in 16.16, its origins in 1/65536 (columns)
   // and 1/131072 (rows) of a pixel, which may be halves of those units.
   STRETCHBLT_RECIPE_AXIS_MAP = 1,
-  // Blit rectangles in whole pixels, recipe = {srcX0, srcX1, dstX0, dstX1, srcY0, srcY1, dstY0,
-  // dstY1}; destination pixels whose sample falls outside the picture are left alone (the
-  // blit is clipped to the source, and cut to the pane by a scissor where the API has one).
+  // Blit rectangles in whole pixels of the picture and the pane, recipe = {srcX0, srcX1, dstX0,
+  // dstX1, srcY0, srcY1, dstY0, dstY1}; destination pixels whose sample falls outside the
+  // picture are left alone (the blit is clipped to the source, and cut to the window by a
+  // scissor where the API has one; without one the destination rectangle lies within it).
   STRETCHBLT_RECIPE_RECTANGLES = 2,
+  // The engine's shader idiom (gl, vulkan): a quad or a dispatch over the pane whose shader
+  // computes the platform's own mapping of each destination pixel from the call's eight
+  // integers and reads the source with texelFetch; `recipe` is not used. It takes any
+  // destination rectangle, as the call gives it.
+  STRETCHBLT_RECIPE_SHADER = 3,
 };
 
 // What the checker must know of an engine beyond its calls.

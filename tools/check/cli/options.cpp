@@ -177,9 +177,6 @@ Options ParseOptions(std::span<const std::string_view> arguments) {
       throw UsageError("--call " + OneLine(call.Text()) + ": " + error.what());
     }
   }
-  if (options.probe && (!options.calls.empty() || options.callsFile)) {
-    throw UsageError("--probe diagnoses the window's copies, not the calls of --call or --calls");
-  }
   return options;
 }
 

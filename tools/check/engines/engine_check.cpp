@@ -24,7 +24,8 @@ EngineReport listed(const std::string& name, const engines::Response& header) {
           .named = false,
           .rows = {},
           .unsolved = {},
-          .seconds = 0};
+          .seconds = 0,
+          .callTiming = {}};
 }
 
 // What the budget has not given out when the engine starts, never under the floor.
@@ -105,7 +106,10 @@ std::string EngineRow::note() const {
 
 void EngineMatrix::DropPixels() {
   for (EngineReport& engine : engines) {
-    for (EngineRow& row : engine.rows) row.pixels = {};
+    for (EngineRow& row : engine.rows) {
+      row.pixels = {};
+      row.plot.reset();
+    }
   }
   expected.clear();
   expected.shrink_to_fit();
@@ -145,8 +149,10 @@ EngineMatrix runCases(EngineMatrix matrix, EngineCases cases, const EngineReques
   for (const std::string& name : request.names) {
     const auto started = Clock::now();
     const std::unique_ptr<EngineChannel> channel = OpenEngine(name, addressSpace(budget));
-    EngineRun run(cases, *channel, name, request, budget, matrix.claims);
+    TimedChannel timed(*channel);
+    EngineRun run(cases, timed, name, request, budget, matrix.claims);
     EngineReport report = run.run();
+    report.callTiming = timed.timing();
     if ((run.flags() & STRETCHBLT_ENGINE_TIME_REFERENCE) != 0 && !reference) {
       reference = matrix.engines.size();
     }

@@ -15,8 +15,10 @@
 #include "check/base/pane_size.h"
 #include "check/base/stretch_call.h"
 #include "check/base/verdict.h"
+#include "check/engines/call_timing.h"
 #include "check/engines/engine_classify.h"
 #include "check/probe/diagnosis.h"
+#include "check/probe/map_runs.h"
 #include "engines/engine_abi.h"
 
 namespace check {
@@ -45,6 +47,9 @@ struct EngineRow {
   std::optional<CopyTimes> times;  // with --time: the medians, in seconds
   // The copy on the probe against the platform's (none where the picture is past the probe).
   std::optional<Diagnosis> diagnosis;
+  // The probe's index maps of the copy and the platform's, in runs for the report's plots;
+  // dropped with the pixels.
+  std::optional<ProbePlot> plot;
   // For an engine the solver has a model of: "exact", "split" or "none", and why not exact.
   std::string solved;
   std::string solvedReason;
@@ -64,6 +69,7 @@ struct EngineReport {
   std::vector<EngineRow> rows;
   std::vector<std::string> unsolved;  // copies with no right row, natural or recipe
   double seconds = 0;                 // how long the engine's part of the run took
+  CallTiming callTiming;              // the round trips of its calls through its channel
   // Available, not stopped, with a right row for every copy; an unavailable engine passes
   // unless named. The same as ExitStatusOf(verdict()) == 0.
   bool passes() const;

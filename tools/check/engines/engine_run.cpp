@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "check/engines/engine_timing.h"
+#include "check/engines/shader_recipe.h"
 #include "check/engines/solved_recipes.h"
+#include "check/probe/axis_target.h"
 #include "check/probe/probe_picture.h"
 
 namespace check {
@@ -41,8 +44,8 @@ EngineReport EngineRun::run() {
   if (report_.available) {
     round(FirstAttempts(searchState()));
     naturalRows();
-    if (probe_) diagnose();
     findRecipes();
+    if (probe_) diagnose();
     if (timed_ && report_.stopped.empty()) time();
   }
   const std::string ended = channel_.Finish();
@@ -167,11 +170,12 @@ StretchbltCopy EngineRun::copyOf(const Attempt& a) const {
 
 EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
   const EngineCase& c = s_.cases[o.attempt.caseIndex];
+  const bool shader = o.attempt.recipeKind == STRETCHBLT_RECIPE_SHADER;
   return {.handler = c.handler,
           .target = c.target,
           .recipe = recipe,
-          .idiom = idioms_[o.attempt.idiom],
-          .call = o.job.call,
+          .idiom = shader ? "shader computing the platform's mapping" : idioms_[o.attempt.idiom],
+          .call = shader ? ShaderCall(report_.name, o.job.call) : o.job.call,
           .result = o.result,
           .message = o.job.message,
           .ratios = {},
@@ -180,6 +184,7 @@ EngineRow EngineRun::rowOf(const Outcome& o, bool recipe) const {
           .copy = copyOf(o.attempt),
           .times = {},
           .diagnosis = {},
+          .plot = {},
           .solved = {},
           .solvedReason = {},
           .stretchCall = c.stretchCall};
@@ -208,6 +213,7 @@ void EngineRun::failedRows() {
                             .copy = s_.copyFor(k, flags_),
                             .times = {},
                             .diagnosis = {},
+                            .plot = {},
                             .solved = {},
                             .solvedReason = {},
                             .stretchCall = c.stretchCall});
@@ -243,13 +249,16 @@ void EngineRun::searchRound(std::vector<Attempt> (*candidates)(const SearchState
 
 void EngineRun::findRecipes() {
   takeRecipes(0);
-  solveRecipes();
+  std::vector<SolvedRecipe> solved = solveRecipes();
   searchRound(MovedOrigins);
   searchRound(UndoneShifts);
   searchRound(BiasedOrigins);
+  shaderRecipes();
+  markRecipes(std::move(solved));
   for (std::size_t k = 0; k < s_.cases.size(); ++k) {
     if (!solved_[k]) report_.unsolved.push_back(s_.cases[k].handler);
   }
+  if (probe_) markEveryCopy();
   // Each recipe right after its copy's natural rows.
   for (EngineRow& recipe : recipes_) {
     const auto after =
@@ -259,8 +268,8 @@ void EngineRun::findRecipes() {
   }
 }
 
-// The natural rows' copies once more on the probe, in a round of their own, each read into
-// index maps and diagnosed against the platform's maps of the same copy.
+// Every row's copy (natural or recipe) once more on the probe, in a round of its own, each read
+// into index maps and diagnosed against the platform's maps of the same copy.
 void EngineRun::diagnose() {
   const int w = s_.source.width(), h = s_.source.height();
   if (w > kProbeLimit || h > kProbeLimit || !report_.stopped.empty()) return;
@@ -283,14 +292,47 @@ void EngineRun::diagnose() {
       row.diagnosis = Diagnosis{.kind = DiagnosisKind::Refused};
       continue;
     }
-    const std::size_t k = caseOf(row.handler);
     const StretchbltCopy& c = row.copy;
-    const ProbeMaps engine = ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h);
-    row.diagnosis =
-        Diagnose(engine, PlatformProbeMaps(s_, k),
-                 {.sourceExtent = c.width, .destExtent = c.destWidth, .sourceSize = w},
-                 {.sourceExtent = c.height, .destExtent = c.destHeight, .sourceSize = h});
+    const ColourPicture result = PictureFromBgrx(c.destWidth, c.destHeight, job.pixels);
+    const ProbeMaps engine = ReadMaps(result, w, h);
+    const ProbeMaps platform = PlatformProbeMaps(s_, caseOf(row.handler));
+    row.diagnosis = diagnosisOf(row, result, engine, platform);
+    keepPlot(row, engine, platform);
   }
+}
+
+// A row's copy of the probe against the platform's of its case.
+Diagnosis EngineRun::diagnosisOf(const EngineRow& row, const ColourPicture& result,
+                                 const ProbeMaps& engine, const ProbeMaps& platform) const {
+  // The platform's own copy in the engine's mode: a blend (a shrink by AND, OR or HALFTONE)
+  // has no index maps, but the same pixels are right all the same.
+  if (result.pixels == PlatformProbeCopy(s_, caseOf(row.handler), flags_).pixels) {
+    return Diagnosis{.kind = DiagnosisKind::Right};
+  }
+  const int w = s_.source.width(), h = s_.source.height();
+  const StretchbltCopy& c = row.copy;
+  const bool mirrors = MirrorsEither(c.width, c.destExtentX, c.height, c.destExtentY);
+  const auto start = [&](int origin, int extent) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(DestStart(origin, extent, mirrors), INT32_MIN, INT32_MAX));
+  };
+  return Diagnose(engine, platform,
+                  {.sourceExtent = c.width,
+                   .destExtent = c.destExtentX,
+                   .sourceSize = w,
+                   .destStart = start(c.destX, c.destExtentX)},
+                  {.sourceExtent = c.height,
+                   .destExtent = c.destExtentY,
+                   .sourceSize = h,
+                   .destStart = start(c.destY, c.destExtentY)});
+}
+
+// The maps in runs, for the report's plots: a few kilobytes at most a row, held as the kept
+// pixels are, until the matrix drops them.
+void EngineRun::keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform) {
+  ProbePlot plot = PlotOf(engine, platform);
+  kept_.push_back(ClaimIn(budget_, "the " + report_.name + " engine's index maps", plot.bytes()));
+  row.plot = std::move(plot);
 }
 
 // The platform's copy of the probe, one case at a time: the probe, our core's target and the
@@ -311,13 +353,17 @@ std::size_t EngineRun::caseOf(const std::string& handler) const {
   return 0;
 }
 
-// The solver's calls for the copies no natural idiom gets right, each verified by running it;
-// the search that follows tries what is still not right. Every row of a solved copy says what
-// the solver found.
-void EngineRun::solveRecipes() {
-  if (!SolverKnows(report_.name) || !report_.stopped.empty()) return;
-  const MemoryBudget::Claim platform = claimPlatformProbe();
-  const std::vector<SolvedRecipe> solved = SolveRecipes(report_.name, s_, solved_);
+// The solver's calls for the copies no natural idiom gets right, each verified by running it (a
+// split one strip by strip); the search that follows tries what is still not right, and the
+// shader idiom what the search leaves.
+std::vector<SolvedRecipe> EngineRun::solveRecipes() {
+  std::vector<SolvedRecipe> solved;
+  solvedRight_ = solved_;
+  if (!report_.stopped.empty()) return solved;
+  if (SolverKnows(report_.name)) {
+    const MemoryBudget::Claim platform = claimPlatformProbe();
+    solved = SolveRecipes(report_.name, s_, solved_);
+  }
   std::vector<Attempt> attempts;
   for (const SolvedRecipe& r : solved) {
     if (r.solved != Solved::Exact) continue;
@@ -331,21 +377,169 @@ void EngineRun::solveRecipes() {
   const std::size_t from = outcomes_.size();
   round(attempts);
   takeRecipes(from);
-  for (const SolvedRecipe& r : solved) markSolved(r);
+  solvedRight_ = solved_;
+  verifySplits(solved);
+  return solved;
+}
+
+// Every row of each copy the solver or the shader idiom took up says what they found.
+void EngineRun::markRecipes(std::vector<SolvedRecipe> solved) {
+  // A copy the solver has no call for (off the pane, or no model) says what the shader did.
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    const bool listed = std::any_of(solved.begin(), solved.end(),
+                                    [&](const SolvedRecipe& r) { return r.caseIndex == k; });
+    if (listed || shaderNote_[k].empty()) continue;
+    SolvedRecipe shaderOnly;
+    shaderOnly.caseIndex = k;
+    solved.push_back(std::move(shaderOnly));
+  }
+  for (SolvedRecipe& r : solved) markSolved(std::move(r));
+}
+
+// Each split recipe's strips run on the probe, each strip's own columns (or rows) held against
+// the platform's: split stays only when every strip is right, else none with the strip that was
+// not.
+void EngineRun::verifySplits(std::vector<SolvedRecipe>& solved) {
+  std::vector<std::pair<SolvedRecipe*, const RecipeStrip*>> asked;
+  for (SolvedRecipe& r : solved) {
+    for (const RecipeStrip& strip : r.strips) {
+      if (r.solved == Solved::Split) asked.emplace_back(&r, &strip);
+    }
+  }
+  const MemoryBudget::Claim platform = claimPlatformProbe();
+  std::map<std::size_t, ProbeMaps> platformMaps;  // a case's, made once for all its strips
+  // In requests of at most kRoundJobs strips and about kRoundBytes of answers, as a round's.
+  for (std::size_t from = 0; from < asked.size() && report_.stopped.empty();) {
+    std::size_t to = from + 1;
+    std::uint64_t bytes = pixelBytes(s_.cases[asked[from].first->caseIndex].copy);
+    while (to < asked.size() && to - from < kRoundJobs) {
+      bytes += pixelBytes(s_.cases[asked[to].first->caseIndex].copy);
+      if (bytes > kRoundBytes) break;
+      ++to;
+    }
+    runStrips(std::span(asked).subspan(from, to - from), platformMaps);
+    from = to;
+  }
+  for (SolvedRecipe& r : solved) {
+    if (r.solved == Solved::Split) r.reason += "; every strip verified by running";
+  }
+}
+
+// One request of strips on the probe; a recipe whose strip is not right becomes none, saying
+// which.
+void EngineRun::runStrips(std::span<const std::pair<SolvedRecipe*, const RecipeStrip*>> asked,
+                          std::map<std::size_t, ProbeMaps>& platformMaps) {
+  const int w = s_.source.width(), h = s_.source.height();
+  engines::Request request{.width = w, .height = h, .bgr = ProbeBgr(w, h), .jobs = {}};
+  for (const auto& [r, strip] : asked) {
+    StretchbltCopy copy = s_.copyFor(r->caseIndex, flags_);
+    copy.recipeKind = r->kind;
+    std::copy(strip->values.begin(), strip->values.end(), copy.recipe);
+    request.jobs.push_back({.copy = copy, .repeats = 0, .wantPixels = true});
+  }
+  const MemoryBudget::Claim held = ClaimIn(
+      budget_, "the " + report_.name + " engine's strips on the probe", roundBytes(request));
+  engines::Response response = channel_.Ask(request);
+  if (!response.available) {
+    report_.stopped = response.reason;
+    return;
+  }
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    auto [r, strip] = asked[i];
+    if (r->solved != Solved::Split) continue;  // a strip of it failed already
+    const engines::JobResult& job = response.results[i];
+    const StretchbltCopy& c = request.jobs[i].copy;
+    if (!platformMaps.contains(r->caseIndex)) {
+      platformMaps[r->caseIndex] = PlatformProbeMaps(s_, r->caseIndex);
+    }
+    const std::string stray =
+        job.ok ? strayStrip(*strip,
+                            ReadMaps(PictureFromBgrx(c.destWidth, c.destHeight, job.pixels), w, h),
+                            platformMaps[r->caseIndex])
+               : "refused: " + job.message;
+    if (stray.empty()) continue;
+    r->solved = Solved::None;
+    r->reason += "; the strip of " + std::string(strip->rows ? "rows " : "columns ") +
+                 std::to_string(strip->first) + "-" +
+                 std::to_string(strip->first + strip->count - 1) +
+                 " was not right when run: " + stray;
+  }
+}
+
+// Empty when the strip's own indices take the platform's sources; else the first that does not.
+std::string EngineRun::strayStrip(const RecipeStrip& strip, const ProbeMaps& maps,
+                                  const ProbeMaps& platform) const {
+  const IndexMap& got = strip.rows ? maps.rows : maps.columns;
+  const IndexMap& want = strip.rows ? platform.rows : platform.columns;
+  const auto words = [](int source) {
+    return source == kNoSource ? std::string("nothing") : std::to_string(source);
+  };
+  for (int i = strip.first; i < strip.first + strip.count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const int engine = at < got.size() ? got[at] : kNoSource;
+    const int wanted = at < want.size() ? want[at] : kNoSource;
+    if (engine == wanted) continue;
+    return std::string(strip.rows ? "row " : "column ") + std::to_string(i) + " took " +
+           words(engine) + " where the platform takes " + words(wanted);
+  }
+  return {};
+}
+
+// gl and vulkan: the shader idiom for every copy still not right. A right one is the copy's
+// recipe; one that is not is kept as a row too, marked as the driver's fault.
+void EngineRun::shaderRecipes() {
+  shaderNote_.assign(s_.cases.size(), std::string());
+  if (!HasShaderIdiom(report_.name) || !report_.stopped.empty()) return;
+  std::vector<Attempt> attempts;
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (solved_[k]) continue;
+    attempts.push_back({.caseIndex = k,
+                        .idiom = 0,
+                        .ox = 0,
+                        .oy = 0,
+                        .recipeKind = STRETCHBLT_RECIPE_SHADER,
+                        .recipe = {}});
+  }
+  const std::size_t from = outcomes_.size();
+  round(attempts);
+  for (std::size_t i = from; i < outcomes_.size(); ++i) {
+    const Outcome& o = outcomes_[i];
+    const std::size_t k = o.attempt.caseIndex;
+    if (o.result.copyClass == CopyClass::Refused) {
+      shaderNote_[k] = "the shader idiom refused: " + o.job.message;
+      continue;
+    }
+    EngineRow row = rowOf(o, true);
+    if (o.result.copyClass == CopyClass::Right) {
+      shaderNote_[k] = "right";
+      solved_[k] = true;
+    } else {
+      shaderNote_[k] = DriverFault(report_.name, o.result.wrong, o.result.compared);
+      row.result.why = shaderNote_[k] + (row.result.why.empty() ? "" : "; " + row.result.why);
+    }
+    recipes_.push_back(std::move(row));
+  }
 }
 
 // Every row of r's copy, natural or recipe: what the solver found, and an exact call that was
 // not right when run said as such.
-void EngineRun::markSolved(const SolvedRecipe& r) {
+void EngineRun::markSolved(SolvedRecipe r) {
   std::string state = r.solved == Solved::Exact   ? "exact"
                       : r.solved == Solved::Split ? "split"
                                                   : "none";
   std::string reason = r.reason;
-  if (r.solved == Solved::Exact && !solved_[r.caseIndex]) {
+  if (r.solved == Solved::Exact && !solvedRight_[r.caseIndex]) {
     state = "none";
     reason =
         "the solved call was not right when run: the engine's arithmetic is not the solver's "
         "model of it";
+  }
+  // The shader idiom, tried where no call of the solver's was right.
+  const std::string& shader = shaderNote_[r.caseIndex];
+  if (!shader.empty()) {
+    const std::string before = reason.empty() ? "" : reason + "; ";
+    if (shader == "right") state = "exact";
+    reason = before + (shader == "right" ? "the shader idiom is right" : shader);
   }
   const auto mark = [&](EngineRow& row) {
     if (row.handler != s_.cases[r.caseIndex].handler) return;
@@ -354,6 +548,31 @@ void EngineRun::markSolved(const SolvedRecipe& r) {
   };
   std::for_each(report_.rows.begin(), report_.rows.end(), mark);
   std::for_each(recipes_.begin(), recipes_.end(), mark);
+}
+
+// With --probe every copy's rows say what its recipe is, the solver's or not: the call that was
+// right when run (the natural one, or one the search found) is exact; a copy left without one
+// says why.
+void EngineRun::markEveryCopy() {
+  const auto marked = [&](const std::string& handler) {
+    const auto has = [&](const EngineRow& row) {
+      return row.handler == handler && !row.solved.empty();
+    };
+    return std::any_of(report_.rows.begin(), report_.rows.end(), has) ||
+           std::any_of(recipes_.begin(), recipes_.end(), has);
+  };
+  for (std::size_t k = 0; k < s_.cases.size(); ++k) {
+    if (marked(s_.cases[k].handler)) continue;
+    SolvedRecipe r;
+    r.caseIndex = k;
+    r.solved = solved_[k] ? Solved::Exact : Solved::None;
+    if (!solved_[k]) {
+      r.reason = SolverKnows(report_.name)
+                     ? "the platform's copy of the probe could not be solved for this call"
+                     : "the solver has no model of this engine's arithmetic";
+    }
+    markSolved(r);
+  }
 }
 
 // The rows' copies timed in a round of their own.

@@ -4,10 +4,12 @@
 // reason; the rows made so far stay.
 #pragma once
 
+#include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "check/engines/engine_cases.h"
@@ -52,9 +54,20 @@ class EngineRun {
   void takeRecipes(std::size_t from);
   void searchRound(std::vector<Attempt> (*candidates)(const SearchState&));
   void findRecipes();
-  void solveRecipes();
-  void markSolved(const SolvedRecipe& r);
+  std::vector<SolvedRecipe> solveRecipes();
+  void markRecipes(std::vector<SolvedRecipe> solved);
+  void verifySplits(std::vector<SolvedRecipe>& solved);
+  void runStrips(std::span<const std::pair<SolvedRecipe*, const RecipeStrip*>> asked,
+                 std::map<std::size_t, ProbeMaps>& platformMaps);
+  std::string strayStrip(const RecipeStrip& strip, const ProbeMaps& maps,
+                         const ProbeMaps& platform) const;
+  void shaderRecipes();
+  void markSolved(SolvedRecipe r);
+  void markEveryCopy();
+  Diagnosis diagnosisOf(const EngineRow& row, const ColourPicture& result, const ProbeMaps& engine,
+                        const ProbeMaps& platform) const;
   void diagnose();
+  void keepPlot(EngineRow& row, const ProbeMaps& engine, const ProbeMaps& platform);
   std::size_t caseOf(const std::string& handler) const;
   MemoryBudget::Claim claimPlatformProbe() const;
   void time();
@@ -76,6 +89,10 @@ class EngineRun {
   std::set<decltype(Attempt{}.key())> tried_;
   std::vector<bool> solved_;
   std::vector<EngineRow> recipes_;
+  // Per case, after the solver's calls: whether one was right; what the shader idiom did
+  // ("" not tried, "right", or why not).
+  std::vector<bool> solvedRight_;
+  std::vector<std::string> shaderNote_;
 };
 
 }  // namespace check

@@ -16,14 +16,30 @@
 
 namespace check {
 
+// One strip of a split recipe: destination columns (or rows) [first, first + count), which the
+// call `values` (of the recipe's kind: the strip's own call on its axis, the other axis' exact
+// call or its first strip's) must get right, whatever it does elsewhere (a porter clips it to its
+// strip).
+struct RecipeStrip {
+  bool rows = false;
+  int first = 0;
+  int count = 0;
+  std::array<double, 8> values{};
+};
+
 // The kinds of StretchbltCopy's recipe (engine_abi.h); 0: none.
 struct SolvedRecipe {
   std::size_t caseIndex = 0;
   Solved solved = Solved::None;
-  std::uint32_t kind = 0;  // exact: what the engine is given
+  std::uint32_t kind = 0;  // exact: what the engine is given; split: what each strip's call is
   std::array<double, 8> values{};
-  std::string reason;  // not exact: why, per axis
+  std::string reason;               // not exact: why, per axis
+  std::vector<RecipeStrip> strips;  // split: every axis' strips
 };
+
+// Our core's copy of case k on the probe, in the mode an engine of `flags` is asked for; empty
+// for a picture past the probe's size.
+ColourPicture PlatformProbeCopy(const EngineCases& cases, std::size_t k, std::uint32_t flags);
 
 // The platform's index maps of case k on the probe, made by our core's copy of it; empty maps
 // for a picture past the probe's size.

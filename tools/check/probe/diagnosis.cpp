@@ -50,17 +50,20 @@ int direction(const IndexMap& map) {
 }
 
 bool tie(const AxisCall& a, int i) {
-  return a.destExtent > 0 && (2LL * i + 1) * std::llabs(a.sourceExtent) % (2LL * a.destExtent) == 0;
+  const long long length = std::llabs(static_cast<long long>(a.destExtent));
+  return length > 0 &&
+         (2LL * (i - a.destStart) + 1) * std::llabs(a.sourceExtent) % (2 * length) == 0;
 }
 
 // Reads of the picture's edge pixel where the platform reads nothing, few enough to be the
 // neighbour of a source position just outside the picture (at most the destination pixels one
 // source pixel covers, and one more): a map one source pixel off, not a clamp.
 bool edgeNeighbours(const IndexMap& e, const IndexMap& p, const AxisCall& a) {
-  const long long limit = a.sourceExtent == 0 ? 1 : a.destExtent / std::llabs(a.sourceExtent) + 2;
+  const long long limit =
+      a.sourceExtent == 0 ? 1 : std::llabs(a.destExtent) / std::llabs(a.sourceExtent) + 2;
   long long reads = 0;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    if (p[i] != kNoSource || e[i] == kNoSource) continue;
+    if (p[i] != kNoSource || e[i] == kNoSource || !a.covers(static_cast<long long>(i))) continue;
     if (e[i] != 0 && e[i] != a.sourceSize - 1) return false;
     ++reads;
   }
@@ -73,7 +76,7 @@ std::string samplingPattern(const std::vector<Mismatch>& all, const IndexMap& pl
   for (const Mismatch& x : all)
     if (x.platform != kNoSource && x.engine != kNoSource) m.push_back(x);
   if (m.empty()) return all.empty() ? "" : "one source pixel off at the picture's edge";
-  const int step = a.sourceExtent < 0 ? -1 : 1;
+  const int step = (a.sourceExtent < 0) != (a.destExtent < 0) ? -1 : 1;
   const bool ties =
       m.size() == all.size() && std::all_of(m.begin(), m.end(), [&](const Mismatch& x) {
         return tie(a, x.dest) && x.engine == x.platform - step;
@@ -101,7 +104,8 @@ std::string edgeOf(const ProbeMaps& engine, const ProbeMaps& platform, const Axi
     const int size = a.sourceSize;
     const bool neighbours = edgeNeighbours(e, p, a);
     for (std::size_t i = 0; i < p.size(); ++i) {
-      if (p[i] != kNoSource) continue;
+      // Outside the destination rectangle a written pixel is coverage, not a read past an edge.
+      if (p[i] != kNoSource || !a.covers(static_cast<long long>(i))) continue;
       if (e[i] == kNoSource) {
         untouched = true;
       } else if (e[i] == 0 || e[i] == size - 1) {
@@ -138,22 +142,28 @@ DiagnosisKind kindOf(const Diagnosis& d, const ProbeMaps& engine, const ProbeMap
   all.insert(all.end(), d.rows.begin(), d.rows.end());
   // Every mismatch a neighbouring source pixel, or the edge pixel next to a position just
   // outside the picture.
-  const auto neighbours = [](const std::vector<Mismatch>& m, bool edgeReads) {
+  const auto neighbours = [](const std::vector<Mismatch>& m, bool edgeReads, const AxisCall& a) {
     return std::all_of(m.begin(), m.end(), [&](const Mismatch& k) {
-      if (k.platform == kNoSource) return edgeReads && k.engine != kNoSource;
+      if (k.platform == kNoSource) return edgeReads && k.engine != kNoSource && a.covers(k.dest);
       return k.engine != kNoSource && std::abs(k.engine - k.platform) == 1;
     });
   };
-  if (neighbours(d.columns, edgeNeighbours(engine.columns, platform.columns, x)) &&
-      neighbours(d.rows, edgeNeighbours(engine.rows, platform.rows, y)))
+  if (neighbours(d.columns, edgeNeighbours(engine.columns, platform.columns, x), x) &&
+      neighbours(d.rows, edgeNeighbours(engine.rows, platform.rows, y), y))
     return DiagnosisKind::Sampling;
   const bool uncovered = std::all_of(all.begin(), all.end(), [](const Mismatch& m) {
     return m.engine == kNoSource || m.platform == kNoSource;
   });
   if (uncovered) {
-    const bool readsOutside = std::any_of(
-        all.begin(), all.end(), [](const Mismatch& m) { return m.platform == kNoSource; });
-    return readsOutside && d.edge != "untouched" ? DiagnosisKind::Edge : DiagnosisKind::Coverage;
+    // A read where the platform reads nothing, within the destination rectangle.
+    const auto readsOutside = [](const std::vector<Mismatch>& m, const AxisCall& a) {
+      return std::any_of(m.begin(), m.end(), [&](const Mismatch& k) {
+        return k.platform == kNoSource && a.covers(k.dest);
+      });
+    };
+    return (readsOutside(d.columns, x) || readsOutside(d.rows, y)) && d.edge != "untouched"
+               ? DiagnosisKind::Edge
+               : DiagnosisKind::Coverage;
   }
   return DiagnosisKind::Wrong;
 }

@@ -9,12 +9,18 @@
 
 namespace check {
 
-// One axis of the copy: its signed source extent and its destination extent (for the
+// One axis of the copy: its signed source extent and its destination rectangle (for the
 // pixel centres that fall on a source pixel's edge), the picture's size on it.
 struct AxisCall {
   int sourceExtent;
-  int destExtent;
+  int destExtent;  // signed: negative mirrors
   int sourceSize;
+  int destStart = 0;  // the destination rectangle's first index, its extent made positive
+  // Whether destination index i lies in the destination rectangle.
+  bool covers(long long i) const {
+    const long long length = destExtent < 0 ? -static_cast<long long>(destExtent) : destExtent;
+    return i >= destStart && i < destStart + length;
+  }
 };
 
 // Destination index `dest` takes source index `engine` where the platform takes `platform`

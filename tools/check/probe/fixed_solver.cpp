@@ -83,20 +83,40 @@ Wide nearestIn(Wide low, Wide high, Wide wanted) {
   return std::clamp(wanted, low, high);
 }
 
+// The middle half of [low, high]; an open end (no bound that way) is taken as a few pixels
+// past the other.
+void keepOffEnds(Wide& low, Wide& high, Wide unit) {
+  const Wide least = std::numeric_limits<std::int64_t>::min();
+  const Wide most = std::numeric_limits<std::int64_t>::max();
+  if (low == least && high == most) return;
+  if (low == least) low = high - 8 * unit;
+  if (high == most) high = low + 8 * unit;
+  const Wide quarter = (high - low) / 4;
+  low += quarter;
+  high -= quarter;
+}
+
 std::optional<FixedCall> exactCall(const std::vector<ValueBound>& values, const FixedModel& m,
                                    FixedCall natural) {
   const StepRange r = stepRange(values, m);
   const Wide limit = Wide{1} << 40;
-  const Wide low = r.low ? r.low->ceil() : -limit;
-  const Wide high = r.high ? r.high->floor() : limit;
+  // Within the entries' range too: an unbounded step (no two written indices) is taken there.
+  const Wide entries = m.int32Entries ? Wide{std::numeric_limits<std::int32_t>::max()} : limit;
+  const Wide low = std::max(r.low ? r.low->ceil() : -limit, -entries - 1);
+  const Wide high = std::min(r.high ? r.high->floor() : limit, entries);
   if (low > high) return std::nullopt;
-  const Wide a = nearestIn(low, high, natural.step);
+  Wide a = nearestIn(low, high, natural.step);
+  if (m.invertible && a == 0) {
+    if (high < 1 && low > -1) return std::nullopt;
+    a = high >= 1 ? 1 : -1;
+  }
   auto [tLow, tHigh] = originRange(values, m, a);
   if (tLow > tHigh) return std::nullopt;
-  if (m.keepOffEnds) {
-    const Wide quarter = (tHigh - tLow) / 4;
-    tLow += quarter;
-    tHigh -= quarter;
+  if (m.keepOffEnds) keepOffEnds(tLow, tHigh, m.unit);
+  if (m.int32Entries) {
+    tLow = std::max(tLow, Wide{std::numeric_limits<std::int32_t>::min()});
+    tHigh = std::min(tHigh, Wide{std::numeric_limits<std::int32_t>::max()});
+    if (tLow > tHigh) return std::nullopt;
   }
   const Wide t = m.keepOffEnds ? nearestIn(tLow, tHigh, natural.origin)
                                : RoundestIn(tLow, tHigh, natural.origin, m.unit);
@@ -141,7 +161,7 @@ FixedCall bestCall(const std::vector<ValueBound>& values, const FixedModel& m, F
   FixedCall best = natural;
   mismatches = std::numeric_limits<int>::max();
   for (const Wide a : steps) {
-    if (!fits(m, a)) continue;
+    if (!fits(m, a) || (m.invertible && a == 0)) continue;
     const auto [t, missed] = bestOrigin(values, m, a);
     if (missed < mismatches && fits(m, t)) {
       mismatches = missed;
@@ -179,9 +199,13 @@ std::int64_t FixedSample(const FixedModel& model, const FixedCall& call, std::in
 FixedAnswer SolveFixed(const AxisTarget& target, const FixedModel& model, FixedCall natural) {
   const int n = static_cast<int>(target.map.size());
   const bool ascending = natural.step >= 0;
+  // Where nothing is written, the side of the picture the natural call's samples lie on.
+  const bool past = FixedSample(model, natural, 0) >= target.sourceSize;
+  const auto bounds = [&](int first, int last) {
+    return valueBounds(SampleBounds(target, first, last, ascending, past), model);
+  };
   const auto solve = [&](int first, int last) {
-    return exactCall(valueBounds(SampleBounds(target, first, last, ascending), model), model,
-                     natural);
+    return exactCall(bounds(first, last), model, natural);
   };
   FixedAnswer answer;
   if (const auto call = solve(0, n)) {
@@ -189,7 +213,7 @@ FixedAnswer SolveFixed(const AxisTarget& target, const FixedModel& model, FixedC
     answer.call = *call;
     return answer;
   }
-  const auto values = valueBounds(SampleBounds(target, 0, n, ascending), model);
+  const auto values = bounds(0, n);
   answer.reason = reasonText(values, model);
   answer.call = bestCall(values, model, natural, answer.mismatches);
   answer.strips = FewestStrips<FixedCall>(n, solve);

@@ -28,6 +28,8 @@ struct FixedModel {
   // ends: for an engine whose path is modelled less than exactly (Qt's draws only the pixels of
   // the picture's rounded outline, and from doubles), an origin at an end may tip a pixel.
   bool keepOffEnds = false;
+  // The matrix is inverted (cairo's pattern matrix, Qt's transform): a step of 0 is no call.
+  bool invertible = false;
 };
 
 // pixman (and RENDER, which the X server draws with pixman): the pixel centre i + 1/2 through
@@ -39,6 +41,15 @@ inline constexpr FixedModel kPixmanAxis{.unit = 65536,
                                         .halfDivisor = 2,
                                         .bias = -1,
                                         .int32Entries = true};
+// cairo hands pixman its pattern matrix's entries as they are, but inverts the matrix first.
+inline constexpr FixedModel kCairoAxis{.unit = 65536,
+                                       .stepFactor = 1,
+                                       .halfTimes = 1,
+                                       .halfAdd = 1,
+                                       .halfDivisor = 2,
+                                       .bias = -1,
+                                       .int32Entries = true,
+                                       .invertible = true};
 // Qt's raster engine across a row: the inverse matrix's scale truncated to 16.16 and added
 // pixel by pixel to the first centre's position (t, truncated too), then floor.
 inline constexpr FixedModel kQtColumns{.unit = 65536,
@@ -48,7 +59,8 @@ inline constexpr FixedModel kQtColumns{.unit = 65536,
                                        .halfDivisor = 1,
                                        .bias = 0,
                                        .int32Entries = true,
-                                       .keepOffEnds = true};
+                                       .keepOffEnds = true,
+                                       .invertible = true};
 // Qt's raster engine down the rows: each row's centre j + 1/2 mapped in doubles, which for a
 // scale a / 65536 and an origin t / 131072 is exact: floor((2aj + a + t) / 131072).
 inline constexpr FixedModel kQtRows{.unit = 131072,
@@ -58,7 +70,8 @@ inline constexpr FixedModel kQtRows{.unit = 131072,
                                     .halfDivisor = 1,
                                     .bias = 0,
                                     .int32Entries = false,
-                                    .keepOffEnds = true};
+                                    .keepOffEnds = true,
+                                    .invertible = true};
 
 struct FixedCall {
   std::int64_t step = 0;

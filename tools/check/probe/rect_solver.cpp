@@ -48,14 +48,22 @@ ScaleRange scaleRange(const std::vector<Pixel>& run) {
   return r;
 }
 
-// Candidates in order of preference: nearest to `wanted` first, within [low, high].
-std::vector<Wide> nearestFirst(Wide low, Wide high, Wide wanted) {
+// Candidates in order of preference: nearest to `wanted` first (the lower of two as near),
+// within [low, high], at most `limit` of them: a call whose natural scale is far off the map's
+// (a source extent of millions onto one written pixel) is not searched value by value.
+std::vector<Wide> nearestFirst(Wide low, Wide high, Wide wanted, std::size_t limit = 4096) {
   std::vector<Wide> values;
-  for (Wide v = low; v <= high; ++v) values.push_back(v);
+  if (low > high) return values;
+  const Wide from = std::clamp(wanted, low, high);
+  values.push_back(from);
+  for (Wide k = 1; values.size() < limit && (from - k >= low || from + k <= high); ++k) {
+    if (from - k >= low) values.push_back(from - k);
+    if (from + k <= high && values.size() < limit) values.push_back(from + k);
+  }
   std::stable_sort(values.begin(), values.end(), [&](Wide a, Wide b) {
     const Wide da = a > wanted ? a - wanted : wanted - a;
     const Wide db = b > wanted ? b - wanted : wanted - b;
-    return da < db;
+    return da < db || (da == db && a < b);
   });
   return values;
 }
@@ -75,9 +83,11 @@ std::optional<Wide> sourceOrigin(const Search& s, Wide x, Wide d, Wide d0) {
   // outside the picture (which the blit then leaves alone).
   for (const SampleBound& b : s.bounds) {
     if (b.index < d0 || b.index >= d0 + d) continue;
-    // 2d * low <= x (2i + 1 - 2 d0) + 2d * src0 <= 2d * high + 2d - 1
+    // 2d * low <= x (2i + 1 - 2 d0) + 2d * src0 <= 2d * high + 2d - 1, the first strictly
+    // for a model off the edges.
     const Wide moved = x * (2 * Wide{b.index} + 1 - 2 * d0);
-    if (b.low) low = std::max(low, CeilDiv(2 * d * *b.low - moved, 2 * d));
+    const Wide edge = s.model.offEdges ? 1 : 0;
+    if (b.low) low = std::max(low, CeilDiv(2 * d * *b.low + edge - moved, 2 * d));
     if (b.high) high = std::min(high, FloorDiv(2 * d * *b.high + 2 * d - 1 - moved, 2 * d));
   }
   if (s.model.sourceInside) {
@@ -134,7 +144,10 @@ std::string reasonText(const std::vector<Pixel>& run, const RectModel& model) {
          (model.scissor ? " up to the pane's " + std::to_string(model.paneSize) +
                               " pixels, cut back by a scissor,"
                         : " of the written size") +
-         " give it with a matching origin";
+         " give it with a matching origin" +
+         (model.offEdges ? " and no sample on a pixel's edge (which a device computes in floating "
+                           "point and may round either way)"
+                         : "");
 }
 
 }  // namespace

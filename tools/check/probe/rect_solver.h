@@ -20,6 +20,9 @@ struct RectModel {
   bool scissor;       // a scissor may cut a larger destination rectangle back (GL); without
                       // one (Vulkan) the rectangle is exactly the pixels written
   bool sourceInside;  // the source rectangle lies within the picture (Vulkan's rule)
+  // No sample exactly on a pixel's edge: a device computes it in floating point and may round
+  // it either way (lavapipe does from an offset source, on 8 -> 13's ties).
+  bool offEdges = false;
 };
 
 struct RectCall {

@@ -46,7 +46,29 @@ void printDetail(std::ostream& out, const std::string& text, bool wrap = false) 
   out << (wrap ? Wrapped(line, kDetail) : line + '\n');
 }
 
-void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose) {
+// A call's first line wrapped; the lines after it (a shader's source) as they are, indented,
+// so that they paste, the first time the engine's rows show them (`shown` the ones shown).
+void printCall(std::ostream& out, const std::string& call, std::string& shown) {
+  const std::size_t end = call.find('\n');
+  printDetail(out, call.substr(0, end), true);
+  if (end == std::string::npos) return;
+  if (call.compare(end, std::string::npos, shown) == 0) {
+    printDetail(out, "(the shader's source as above)");
+    return;
+  }
+  shown = call.substr(end);
+  for (std::size_t from = end; from != std::string::npos && from < call.size();) {
+    const std::size_t next = call.find('\n', from + 1);
+    if (next == std::string::npos && from + 1 == call.size()) break;  // the last line's end
+    const std::string line =
+        call.substr(from + 1, next == std::string::npos ? next : next - from - 1);
+    out << std::string(kDetail, ' ') << line << '\n';
+    from = next;
+  }
+}
+
+void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose,
+              std::string& shown) {
   char text[128];
   std::snprintf(text, sizeof text, "    %-8s %-26s %9lld %8lld", row.recipe ? "recipe" : "natural",
                 ClassText(row.result).c_str(), row.result.compared, row.result.wrong);
@@ -58,7 +80,7 @@ void printRow(std::ostream& out, const EngineRow& row, bool timed, bool verbose)
     printDetail(out, ShiftWords(c.dx, c.dy) + "; the uncovered strip " + StripWords(c.strip));
   }
   printDetail(out, c.why);
-  if (row.recipe || verbose) printDetail(out, row.call, true);
+  if (row.recipe || verbose) printCall(out, row.call, shown);
   printDetail(out, row.note());
   // With --probe, what the probe says of a row that is not right there.
   if (row.diagnosis && row.diagnosis->kind != DiagnosisKind::Right) {
@@ -83,11 +105,11 @@ std::string solvedNote(const EngineReport& engine, const std::string& handler) {
 
 // A copy's heading and its rows.
 void printCopy(std::ostream& out, const EngineReport& engine, const std::string& handler,
-               bool timed, bool verbose) {
+               bool timed, bool verbose, std::string& shown) {
   const Verdict verdict = engine.copyVerdict(handler);
   out << "  " << CopyTitle(handler) << ": " << VerdictShout(verdict) << '\n';
   for (const EngineRow& row : engine.rows) {
-    if (row.handler == handler) printRow(out, row, timed, verbose);
+    if (row.handler == handler) printRow(out, row, timed, verbose, shown);
   }
   // A row that failed says why already.
   const EngineRow* row = engine.naturalRow(handler);
@@ -199,8 +221,9 @@ void PrintEngineMatrix(std::ostream& out, const EngineMatrix& matrix, bool verbo
     }
     printHeader(out, engine);
     out << header << '\n';
+    std::string shown;  // the shader's source, once an engine
     for (const std::string& handler : engine.handlers()) {
-      printCopy(out, engine, handler, withTime, verbose);
+      printCopy(out, engine, handler, withTime, verbose, shown);
     }
     if (!engine.stopped.empty()) out << "  stopped: " << engine.stopped << '\n';
   }
@@ -254,7 +277,8 @@ json EngineJson(const std::vector<EngineReport>& engines) {
       if (row.diagnosis) item["diagnosis"] = diagnosisJson(*row.diagnosis);
       if (!row.solved.empty()) {
         item["recipe"] = {
-            {"call", row.recipe ? json(row.call) : json(nullptr)},
+            {"call", row.recipe || row.result.copyClass == CopyClass::Right ? json(row.call)
+                                                                            : json(nullptr)},
             {"solved", row.solved},
             {"reason", row.solvedReason.empty() ? json(nullptr) : json(row.solvedReason)}};
       }

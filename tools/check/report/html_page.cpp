@@ -1,10 +1,12 @@
 #include "check/report/html_page.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <utility>
 
 #include "check/base/printable.h"
+#include "check/report/map_plot.h"
 #include "check/report/page_copies.h"
 #include "check/report/page_files.h"
 #include "check/report/page_pictures.h"
@@ -125,16 +127,17 @@ struct ShownLooks {
   std::size_t section = 0;
   std::map<std::string, std::pair<std::string, std::string>> first;  // files -> id, whose
 
-  std::string Of(const PageRow& row) {
-    if (!row.expected || !row.actual) return RowPictures(row);
+  std::string Of(const PageRow& row, const std::string& beside) {
+    if (!row.expected || !row.actual) return RowPictures(row, beside);
     const std::string key = row.expected->file + "\n" + row.actual->file;
     const std::string id =
         "l" + std::to_string(section + 1) + "-" + std::to_string(first.size() + 1);
     const auto [at, added] = first.try_emplace(
         key, id, row.engine + "'s " + (row.idiom.empty() ? "" : row.idiom + " ") + "row");
-    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row) + "</div>";
+    if (added) return "<div" + attr("id", id) + ">" + RowPictures(row, beside) + "</div>";
     return "<p>The same picture as <a href=\"#" + at->second.first + "\">" +
-           HtmlEscaped(at->second.second) + "</a>.</p>";
+           HtmlEscaped(at->second.second) + "</a>.</p>" +
+           (beside.empty() ? "" : "<div class=\"look\">" + beside + "</div>");
   }
 };
 
@@ -150,14 +153,33 @@ std::string copyRow(const PageRow& row, ShownLooks& looks, bool folded) {
   html += badge(row.result) +
           (row.result.detail.empty() ? "" : " " + HtmlEscaped(row.result.detail)) +
           HtmlEscaped(countText(row)) + "</p>";
-  if (!row.call.empty()) html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
+  // A call of several lines (a shader's source after the draw) keeps them, to paste.
+  if (row.call.find('\n') != std::string::npos) {
+    html += "<pre><code>";
+    for (std::size_t from = 0; from < row.call.size();) {
+      const std::size_t end = std::min(row.call.find('\n', from), row.call.size());
+      html += HtmlEscaped(std::string_view(row.call).substr(from, end - from)) + "\n";
+      from = end + 1;
+    }
+    html += "</code></pre>";
+  } else if (!row.call.empty()) {
+    html += "<p><code>" + HtmlEscaped(row.call) + "</code></p>";
+  }
   if (!row.message.empty()) html += "<p>" + HtmlEscaped(row.message) + "</p>";
+  if (!row.probe.empty()) html += "<p class=\"probe\">probe: " + HtmlEscaped(row.probe) + "</p>";
+  // The plots sit beside the row's pictures, the close-up of a wrong row among them.
+  const std::string plots =
+      row.plot ? MapPlotsFigure(*row.plot, row.engine + " " + row.target) : "";
   if (row.result.key != "right") {
-    html += looks.Of(row);
-  } else if (folded && row.actual) {
-    html += "<figure>" +
-            PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
-            "<figcaption>actual, as expected, 1:1</figcaption></figure>";
+    html += looks.Of(row, plots);
+  } else {
+    const std::string actual =
+        folded && row.actual
+            ? "<figure>" +
+                  PictureImage(*row.actual, "actual " + row.engine + " " + row.target, 1, true) +
+                  "<figcaption>actual, as expected, 1:1</figcaption></figure>"
+            : "";
+    html += plots.empty() ? actual : "<div class=\"look\">" + actual + plots + "</div>";
   }
   return html + "</div>";
 }
@@ -312,6 +334,7 @@ void WritePage(const PageRun& run, const PageTally& tally, const PageWriter& put
   put(pageFile("page.css"));
   put("</style>\n</head>\n<body>\n");
   put(OverlayFilters());
+  put(MapPlotMarks());
   put("<main>\n<h1>stretchblt-check report</h1>\n" + verdictLine(run));
   put("<p class=\"lead\">" + HtmlEscaped(tally.Text()) +
       ". Each copy is judged pixel by pixel against the platform's rule; mended: a recipe is "

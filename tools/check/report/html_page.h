@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "check/probe/map_runs.h"
+
 namespace check {
 
 // A picture file beside the page, with its size in pixels. `pixels` names the script that
@@ -57,6 +59,9 @@ struct PageRow {
   long long wrong = 0;
   std::optional<PagePicture> expected, actual, diff;
   std::optional<PagePoint> firstWrong;  // where `actual` first differs from `expected`
+  // With --probe: the diagnosis line (DiagnosisLine) and the index maps it was read from.
+  std::string probe;
+  std::optional<ProbePlot> plot;
 };
 
 // One picture of the run: its facts (label, value), or why it could not be used.

@@ -328,6 +328,8 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
       row.message = r.note();
       row.compared = r.result.compared;
       row.wrong = r.result.wrong;
+      if (r.diagnosis) row.probe = DiagnosisLine(*r.diagnosis);
+      row.plot = r.plot;
       if (!expected[r.expected]) {
         expected[r.expected] = write("expected-" + std::to_string(r.expected + 1) + ".png",
                                      ColourRows(matrix.expected[r.expected]));

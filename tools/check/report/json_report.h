@@ -9,7 +9,8 @@ namespace check {
 
 // The version of the JSON's fields, every output's first member ("schema"): one more whenever
 // a field is added, removed or changes its meaning, so that a program reading it can tell.
-inline constexpr int kJsonSchema = 2;  // 2: the verdicts right, mended, failed; status; words
+// 2: the verdicts right, mended, failed; status; words. 3: a run of calls' timing.
+inline constexpr int kJsonSchema = 3;
 
 // {"source": {"file", "format", "bitCount", "compression", "colourTable", "masks", "rowOrder",
 //  "width", "height"}, "pane": {"width", "height"}, "operations": [{"handler", "target",

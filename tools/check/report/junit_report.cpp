@@ -72,6 +72,11 @@ Suite windowSuite(const PictureRun& run) {
   return suite;
 }
 
+// With --probe, what the probe says of the row, as the text's "probe: " line says it.
+std::string probed(const EngineRow& row) {
+  return row.diagnosis ? "; probe: " + MessageLine(DiagnosisLine(*row.diagnosis)) : "";
+}
+
 // The engine's verdict on one copy: right when any row of it is, else its first natural row's.
 Case engineCase(const EngineReport& engine, const std::string& handler, const std::string& target) {
   Case c(handler + " " + target);
@@ -83,8 +88,9 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     if (right == nullptr && row.result.copyClass == CopyClass::Right) right = &row;
     c.output += std::string(row.recipe ? "recipe " : "natural ") + ClassSentence(row.result) +
                 " (" + counts(row.result.wrong, row.result.compared) +
-                "): " + MessageLine(row.call) +
-                (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + "\n";
+                "): " + MessageLine(row.call.substr(0, row.call.find('\n'))) +
+                (row.message.empty() ? "" : " (" + MessageLine(row.note()) + ")") + probed(row) +
+                "\n";
   }
   const EngineRow* decides = right != nullptr ? right : first;
   if (decides != nullptr && decides->times) c.seconds = decides->times->copy;
@@ -95,7 +101,8 @@ Case engineCase(const EngineReport& engine, const std::string& handler, const st
     c.type = first != nullptr ? CopyClassName(first->result.copyClass) : "wrong";
     c.message =
         titled(handler, first != nullptr ? ClassSentence(first->result) + ": " +
-                                               counts(first->result.wrong, first->result.compared)
+                                               counts(first->result.wrong, first->result.compared) +
+                                               probed(*first)
                                          : "no row of this copy");
   }
   return c;

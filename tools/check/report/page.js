@@ -50,6 +50,27 @@
     show(img, Math.floor((event.clientX - box.left - img.clientLeft) * img.naturalWidth / img.clientWidth),
          Math.floor((event.clientY - box.top - img.clientTop) * img.naturalHeight / img.clientHeight));
   });
+  // A plot of index maps reads the destination and source index under the pointer.
+  function plotPoint(svg, event) {
+    var box = svg.getBoundingClientRect(), view = svg.viewBox.baseVal;
+    var area = svg.dataset.area.split(' ').map(Number);
+    var dest = svg.dataset.dest.split(' ').map(Number), source = svg.dataset.source.split(' ').map(Number);
+    var x = (event.clientX - box.left) * view.width / box.width;
+    var y = (event.clientY - box.top) * view.height / box.height;
+    if (x < area[0] || x >= area[2] || y < area[1] || y >= area[3]) return null;
+    var a = svg.dataset.axis;
+    return svg.dataset.about + ', ' + (a === 'x' ? 'columns' : 'rows') + ': destination ' + a + ' ' +
+      (dest[0] + Math.floor((x - area[0]) * (dest[1] + 1 - dest[0]) / (area[2] - area[0]))) +
+      ', source ' + a + ' ' +
+      (source[0] + Math.floor((area[3] - y) * (source[1] + 1 - source[0]) / (area[3] - area[1])));
+  }
+  document.addEventListener('mousemove', function (event) {
+    var svg = event.target.closest && event.target.closest('svg.mapplot');
+    var text = svg && plotPoint(svg, event);
+    if (!text) return;
+    readout.textContent = text;
+    readout.hidden = false;
+  });
   document.addEventListener('focusin', function (event) {
     var img = picked(event.target);
     if (!img) return;

@@ -94,8 +94,9 @@ std::string PictureImage(const PagePicture& picture, std::string_view what, int 
   return html + ">";
 }
 
-std::string RowPictures(const PageRow& row) {
-  if (!row.expected && !row.actual && !row.diff) return "";
+std::string RowPictures(const PageRow& row, const std::string& beside) {
+  if (!row.expected && !row.actual && !row.diff)
+    return beside.empty() ? "" : "<div class=\"look\">" + beside + "</div>";
   const std::string about = row.engine + " " + row.target;
   std::string html =
       "<div class=\"look\"><div class=\"box\">" + flatPictures(row, about) + "</div>";
@@ -104,7 +105,7 @@ std::string RowPictures(const PageRow& row) {
                      row.expected->height == row.actual->height &&
                      std::max(row.expected->width, row.expected->height) <= kMaxZoomedSide;
   if (close) html += closeUp(row, about);
-  return html + "</div>";
+  return html + beside + "</div>";
 }
 
 std::string_view OverlayFilters() {

@@ -14,8 +14,8 @@ namespace check {
 std::string PictureImage(const PagePicture& picture, std::string_view what, int zoom,
                          bool focusable);
 
-// The row's pictures, or nothing when it has none.
-std::string RowPictures(const PageRow& row);
+// The row's pictures with `beside` after them (its plots), or `beside` alone when it has none.
+std::string RowPictures(const PageRow& row, const std::string& beside = "");
 
 // The filters of the two-colour overlay, once on the page.
 std::string_view OverlayFilters();

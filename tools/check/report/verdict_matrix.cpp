@@ -96,10 +96,49 @@ void print(std::ostream& out, const Table& table, const std::vector<std::size_t>
   }
 }
 
+// With calls, a column a call would not fit; each row counts its copies by verdict instead.
+std::vector<std::string> countRow(std::string name, const std::vector<Verdict>& verdicts,
+                                  Verdict verdict) {
+  std::vector<std::string> row{std::move(name)};
+  for (const Verdict v : {Verdict::Right, Verdict::Mended, Verdict::Failed}) {
+    row.push_back(std::to_string(std::count(verdicts.begin(), verdicts.end(), v)));
+  }
+  row.push_back(VerdictShout(verdict));
+  return row;
+}
+
+Table callsTable(const PictureRun& run) {
+  Table table;
+  table.rows.push_back({"", "right", "mended", "failed", "verdict"});
+  std::vector<Verdict> window;
+  for (const PaneResult& pane : run.result->report.panes) {
+    window.push_back(pane.right() ? Verdict::Right : Verdict::Failed);
+  }
+  table.rows.push_back(countRow("window", window, run.windowVerdict()));
+  for (const EngineReport& engine : run.engines->engines) {
+    if (!engine.available) {
+      table.rows.push_back({engine.name, "unavailable", "", "", VerdictShout(engine.verdict())});
+      continue;
+    }
+    std::vector<Verdict> calls;
+    for (const auto& call : run.engines->calls) calls.push_back(engine.copyVerdict(call.first));
+    table.rows.push_back(countRow(engine.name, calls, engine.verdict()));
+  }
+  return table;
+}
+
+void printCallsMatrix(std::ostream& out, const PictureRun& run) {
+  out << "\nmatrix: the window's copies and each engine's calls by verdict; mended: a recipe is "
+         "right;\n        failed: no call is\n";
+  const Table table = callsTable(run);
+  print(out, table, widths(table));
+}
+
 }  // namespace
 
 void PrintVerdictMatrix(std::ostream& out, const PictureRun& run) {
   if (!run.result || !run.engines) return;
+  if (!run.engines->calls.empty()) return printCallsMatrix(out, run);
   const std::size_t count = run.result->report.panes.size();
   bool marks = false;
   for (std::size_t from = 0; from < count && !marks; from += kBlock) {

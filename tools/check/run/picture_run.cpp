@@ -156,8 +156,10 @@ class OnePicture {
   EngineMatrix engineMatrix(const gdi::Dib& source) {
     const bool keep = outputs_ != nullptr || page_ != nullptr;
     if (!options_.calls.empty()) {
-      return RunCalls(source, run_.result->pane, options_.calls, StretchModeOf(options_),
-                      CallRequestOf(options_.engines, options_.time, keep), &budget_);
+      EngineRequest request = CallRequestOf(options_.engines, options_.time, keep);
+      request.probe = options_.probe;
+      return RunCalls(source, run_.result->pane, options_.calls, StretchModeOf(options_), request,
+                      &budget_);
     }
     EngineRequest request = EngineRequestOf(options_.engines, options_.time, keep);
     request.probe = options_.probe;
