@@ -45,13 +45,20 @@ constexpr std::string_view kProgram = "stretchblt-check";
 
 // --save and --report: their folders made and locked before the first copies that can be
 // made (so that a second run into them waits its turn whole), the --save files and the page's
-// parts handed to them as each picture runs.
+// parts handed to them as each picture runs, and written by the folders' writer thread.
 class SaveOutputs : public check::PictureOutputs {
  public:
   explicit SaveOutputs(check::OutputFolders& folders) : folders_(folders) {}
   void Open() override { folders_.Open(); }
   void Add(const check::PictureRun&, const check::OutputPicture& picture) override {
-    folders_.save()->Add(picture);
+    folders_.writer()->Add(*folders_.save(), picture);
+  }
+  void AddWindow(const check::PictureRun&, std::string name, gdi::Dib window) override {
+    const int width = window.width();
+    const int height = window.height();
+    folders_.writer()->Add(
+        *folders_.save(), std::move(name),
+        {.width = width, .height = height, .packed = {}, .dib = std::move(window)});
   }
 
  private:
@@ -63,7 +70,7 @@ class ReportPage : public check::PicturePage {
   explicit ReportPage(check::OutputFolders& folders) : folders_(folders) {}
   void Open() override {
     folders_.Open();
-    page.Attach(*folders_.report());
+    page.Attach(*folders_.report(), folders_.writer());
   }
   void Begin(const check::PictureRun& run, TForm1& form, const check::RunResult& result) override {
     page.BeginPicture(form, result, run.name());

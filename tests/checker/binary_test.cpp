@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusesInput, testing::Values(
     Refused{"UnknownBeforeHelpActs", {}, {"--help", "-x"}, "unknown option -x"},
     Refused{"MemoryNotASize", {}, {"--max-memory", "1.5G"}, "--max-memory 1.5G: expected a size from 1M to 1T"},
     Refused{"MemoryBelowItsBound", {}, {"--max-memory=1000K"}, "--max-memory 1000K: expected a size"},
-    Refused{"OverTheBudget", {}, {"--pane", "1024x1024", "--max-memory", "8m"}, "the run needs 24 MiB at once (the four target panes 16 MiB, the rendered window 7 MiB, the stored picture 1 MiB); the budget is 8 MiB"},
+    Refused{"OverTheBudget", {}, {"--pane", "1024x1024", "--max-memory", "8m"}, "the run needs 24 MiB at once (the four target panes 16 MiB, the rendered window 7 MiB, the stored picture 1 MiB, the pictures waiting to be written 1 MiB); the budget is 8 MiB"},
     Refused{"PictureOverTheBudgetUnmade", rleBomb(), {"@", "--max-memory", "100M"}, "the run needs 256 MiB at once (the source picture 256 MiB) beside the 1 MiB it holds; the budget is 100 MiB"},
     Refused{"SpecialFileSaidToBeOne", {}, {"/proc/self/status"}, "/proc/self/status: a special file (as in /proc or /sys) that reports a size of 0 bytes"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "check/engines/engine_cases.h"
 #include "check/engines/engine_channel.h"
 #include "check/engines/engine_check.h"
 #include "check/engines/engine_instances.h"
@@ -55,22 +56,11 @@ const Call kCalls[] = {
 };
 
 StretchbltCopy copyOf(const Call& c, std::uint32_t kind) {
-  return {.x = c.xs,
-          .y = c.ys,
-          .width = c.ws,
-          .height = c.hs,
-          .destWidth = kPaneWidth,
-          .destHeight = kPaneHeight,
-          .idiom = 0,
-          .biasX = 0,
-          .biasY = 0,
-          .stretchMode = COLORONCOLOR,
-          .destX = c.xd,
-          .destY = c.yd,
-          .destExtentX = c.wd,
-          .destExtentY = c.hd,
-          .recipeKind = kind,
-          .recipe = {}};
+  StretchbltCopy copy = check::CopyOfCall(
+      check::StretchCall::Of(c.name, {c.xd, c.yd, c.wd, c.hd, c.xs, c.ys, c.ws, c.hs}),
+      {.width = kPaneWidth, .height = kPaneHeight});
+  copy.recipeKind = kind;
+  return copy;
 }
 
 // The answers of `name` to every call of the table, with `kind`.

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -264,13 +265,43 @@ bool Window::IsActive() const {
 
 namespace {
 
+// A grab Qt made as 0xffRRGGBB words (what its raster backing store holds), whole: each pixel's
+// blue, green and red bytes and a zero fourth byte, as the core's widening of 24-bit rows gives
+// them, without the 24-bit copy between (a checker's batch grabs a whole window per picture).
+gdi::Dib fromRgb32(const QImage& image) {
+  const int width = image.width();
+  const int height = image.height();
+  gdi::Dib out(width, height, 32, true);
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::uint8_t* row = out.row(y);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The words' bytes are blue, green, red, 0xff already: each word without its top byte.
+      auto* words = reinterpret_cast<std::uint32_t*>(row);  // a DIB's rows are 4-byte aligned
+      for (int x = 0; x < width; ++x) words[x] = in[x] & 0x00FFFFFFu;
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const QRgb colour = in[x];
+        std::uint8_t* pixel = row + std::size_t{4} * x;
+        pixel[0] = static_cast<std::uint8_t>(qBlue(colour));
+        pixel[1] = static_cast<std::uint8_t>(qGreen(colour));
+        pixel[2] = static_cast<std::uint8_t>(qRed(colour));
+        pixel[3] = 0;
+      }
+    }
+  }
+  return out;
+}
+
 // What `widget` shows in `units` (its own units), one pixel for one device pixel, as a 32 bpp
 // top-down bitmap: all of it, or the part `crop` (device pixels, relative to the grab).
 std::optional<gdi::Dib> grabbed(QWidget& widget, const QRect& units,
                                 std::optional<TRect> crop = std::nullopt) {
+  const QImage shown = widget.grab(units).toImage();
+  if (!crop && shown.format() == QImage::Format_RGB32 && !shown.isNull()) return fromRgb32(shown);
   // Rows of blue, green, red bytes whatever the processor's byte order: a 24-bit DIB's rows but
   // for their padding. The core widens them to the display's format.
-  const QImage image = widget.grab(units).toImage().convertToFormat(QImage::Format_BGR888);
+  const QImage image = shown.convertToFormat(QImage::Format_BGR888);
   if (image.isNull()) return std::nullopt;
   const int width = image.width();
   const int height = image.height();
@@ -281,7 +312,9 @@ std::optional<gdi::Dib> grabbed(QWidget& widget, const QRect& units,
   const TRect part = crop.value_or(TRect(0, 0, width, height));
   const gdi::DibSurface kept(gdi::Dib(part.Width(), part.Height(), 32, true));
   BitBlt(kept.dc(), 0, 0, part.Width(), part.Height(), grab.dc(), part.left, part.top, SRCCOPY);
-  return kept.dib();
+  // Its pixels handed over rather than copied (a whole window's, for every picture of a
+  // batch): the surface then deletes a bitmap of no pixels.
+  return std::move(kept.dib());
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 
 void OutputFolders::Open() {
   if (std::exchange(opened_, true)) return;
+  openFolders();
+  writer_.emplace(FolderWriter::QueueBytes(options_.maxMemory));
+}
+
+void OutputFolders::openFolders() {
   const std::optional<fs::path>& saveDir = options_.saveDir;
   const std::optional<fs::path>& reportDir = options_.reportDir;
   const bool both = saveDir && reportDir;
@@ -42,6 +47,7 @@ void OutputFolders::Open() {
 }
 
 void OutputFolders::Commit() {
+  if (writer_) writer_->Wait();
   if (save_) save_->Commit();
   if (report_) report_->Commit();
 }

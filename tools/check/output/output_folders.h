@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/cli/options.h"
+#include "check/output/folder_writer.h"
 #include "check/output/save_output.h"
 
 namespace check {
@@ -29,17 +30,23 @@ class OutputFolders {
     return report_ ? &*report_ : save_ && options_.reportDir ? &*save_ : nullptr;
   }
 
-  // Every file into its place (StagedFolder::Commit).
+  // Once opened: the thread that writes both folders' pictures as the run goes.
+  FolderWriter* writer() { return writer_ ? &*writer_ : nullptr; }
+
+  // Every file written (FolderWriter::Wait), then into its place (StagedFolder::Commit).
   void Commit();
   // After Commit: the new files stay (StagedFolder::Finish).
   void Finish() noexcept;
 
  private:
+  void openFolders();
+
   const Options& options_;
   bool opened_ = false;
   PngMemo memo_;  // one for both folders: their panes are the same pictures
   std::optional<StagedFolder> save_;
   std::optional<StagedFolder> report_;  // none when --report names --save's folder
+  std::optional<FolderWriter> writer_;  // last: stopped before the folders undo what they hold
 };
 
 // Whether two folder names name one folder: the same once made absolute and resolved as far as

@@ -28,8 +28,7 @@ void put(std::FILE* out, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 void PngMemo::Write(std::FILE* out, const RgbRows& rows) {
-  const std::size_t size = static_cast<std::size_t>(rows.width) * 3 * rows.height;
-  if (size > kBytes / 4) {
+  if (!Keeps(rows)) {
     WritePng(out, rows);
     return;
   }
@@ -37,9 +36,7 @@ void PngMemo::Write(std::FILE* out, const RgbRows& rows) {
 }
 
 std::vector<std::uint8_t> PngMemo::Encoded(const RgbRows& rows) {
-  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
-  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
-  if (size > kBytes / 4) return EncodePng(rows);
+  if (!Keeps(rows)) return EncodePng(rows);
   PackRows(rows, scratch_);
   const std::size_t hash = hashOf(scratch_);
   if (const Entry* entry = find(rows.width, rows.height, hash)) return entry->png;

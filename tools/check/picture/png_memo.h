@@ -18,6 +18,11 @@ class PngMemo {
   // What the memo keeps at most: the pixels it compares and their encodings, of pictures of up
   // to a quarter of that; larger ones are written as they are, a row at a time.
   static constexpr std::size_t kBytes = 2 << 20;
+  // Whether the memo keeps pictures of this size: those it does not are encoded every time.
+  static bool Keeps(const RgbRows& rows) noexcept {
+    return static_cast<std::size_t>(rows.width) * 3 * static_cast<std::size_t>(rows.height) <=
+           kBytes / 4;
+  }
 
   // Writes `rows` to `out` as WritePng does, from an earlier encoding of the same size and
   // pixels when one is kept. Throws std::runtime_error as WritePng does.

@@ -167,11 +167,15 @@ std::string HtmlReport::prefix() const {
   return "p" + std::to_string(tally_.sections + 1) + "-";
 }
 
+bool HtmlReport::fits(const RgbRows& rows) const {
+  const std::size_t size =
+      static_cast<std::size_t>(rows.width) * 3 * static_cast<std::size_t>(rows.height);
+  return size != 0 && size <= kKeptBytes - keptBytes_;
+}
+
 bool HtmlReport::keep(const RgbRows& rows) {
-  const std::size_t stride = static_cast<std::size_t>(rows.width) * 3;
-  const std::size_t size = stride * static_cast<std::size_t>(rows.height);
   scratch_.clear();
-  if (size == 0 || size > kKeptBytes - keptBytes_) return false;
+  if (!fits(rows)) return false;
   PackRows(rows, scratch_);
   return true;
 }
@@ -192,18 +196,31 @@ const HtmlReport::Written* HtmlReport::known(std::uint64_t key, const RgbRows& r
 PagePicture HtmlReport::write(const std::string& name, const RgbRows& rows, bool readOut) {
   const bool read = readOut && static_cast<long long>(rows.width) * rows.height <= kMaxPixelsRead;
   const bool kept = keep(rows);
+  lastKept_ = kept;
   const std::uint64_t key = kept ? fingerprint_(PackedRows(scratch_, rows.width, rows.height)) : 0;
   if (const Written* earlier = kept ? known(key, rows, read) : nullptr) return earlier->picture;
   PagePicture picture{
       .file = prefix() + name, .width = rows.width, .height = rows.height, .pixels = {}};
-  if (!read) {
+  FolderWriter::Kept script;
+  if (read) {
+    // The script holds the file's bytes: kept once, in memory, as the picture is small.
+    picture.pixels = picture.file + ".js";
+    script = [file = picture.file, name = picture.pixels](StagedFolder& folder,
+                                                          const std::vector<std::uint8_t>& png) {
+      folder.Add(name, [&](std::FILE* out) { WritePixelScript(out, file, png); });
+    };
+  }
+  if (writer_ != nullptr && kept) {
+    // Its pixels are packed already, to be matched: a copy of them, not a second packing.
+    writer_->Add(*folder_, picture.file,
+                 {.width = rows.width, .height = rows.height, .packed = scratch_, .dib = {}},
+                 std::move(script));
+  } else if (writer_ != nullptr) {
+    writer_->Add(*folder_, {picture.file, rows}, std::move(script));
+  } else if (!script) {
     folder_->Add({picture.file, rows});
   } else {
-    // The script holds the file's bytes: kept once, in memory, as the picture is small.
-    const std::vector<std::uint8_t> png = folder_->AddKept({picture.file, rows});
-    picture.pixels = picture.file + ".js";
-    folder_->Add(picture.pixels,
-                 [&](std::FILE* file) { WritePixelScript(file, picture.file, png); });
+    script(*folder_, folder_->AddKept({picture.file, rows}));
   }
   if (kept) {
     keptBytes_ += scratch_.size();
@@ -242,7 +259,11 @@ void HtmlReport::BeginPicture(TForm1& form, const RunResult& result, std::string
       // The actual first: when it is right the expected is the same file, under its name.
       const RgbRows made = ExpectedPicture(target->width(), target->height(), expected);
       row.actual = write(stem + ".png", RgbRowsOf(*target));
-      row.expected = write(stem + "-expected.png", made);
+      // A right pane of the display's format holds the expected bytes pixel for pixel, so the
+      // expected finds the actual just kept: not made again, a quarter of a page's work.
+      const bool same = pane.right() && target->bitCount() == 32 &&
+                        target->format().compression == BI_RGB && lastKept_ && fits(made);
+      row.expected = same ? row.actual : write(stem + "-expected.png", made);
       if (pane.wrong != 0) {
         row.firstWrong = FirstDifference(made, RgbRowsOf(*target));
         row.diff = write(stem + "-diff.png", DiffPicture(*source, operation, *target, rect), false);
@@ -356,6 +377,7 @@ void HtmlReport::AddEngines(const EngineMatrix& matrix) {
 
 void HtmlReport::Finish(PageRun run) {
   run.engines = engines_;
+  if (writer_ != nullptr) writer_->Wait();  // the folder's files listed as they were handed over
   folder_->Add("index.html", [&](std::FILE* file) {
     WritePage(
         run, tally_, [file](std::string_view text) { put(file, text); },

@@ -15,6 +15,7 @@
 
 #include "check/engines/class_words.h"
 #include "check/engines/engine_check.h"
+#include "check/output/folder_writer.h"
 #include "check/output/save_output.h"
 #include "check/report/html_page.h"
 #include "check/report/page_picture_bytes.h"
@@ -40,9 +41,13 @@ class HtmlReport {
   // is written again rather than matched unconfirmed.
   static constexpr std::size_t kKeptBytes = 32 << 20;
 
-  // The folder the pictures and the page go to, made once the first picture can be used;
-  // it must outlive the report.
-  void Attach(StagedFolder& folder) { folder_ = &folder; }
+  // The folder the pictures and the page go to, made once the first picture can be used, and
+  // the thread that writes the pictures (none: each is written as it is added); both must
+  // outlive the report.
+  void Attach(StagedFolder& folder, FolderWriter* writer = nullptr) {
+    folder_ = &folder;
+    writer_ = writer;
+  }
 
   // Begins a picture's section with the picture's facts, the source pane and the window's four
   // copies (their panes, expectations and, where wrong, differences). Every Add below goes into
@@ -68,6 +73,7 @@ class HtmlReport {
   static constexpr int kPageParts = 4;  // PagePart's
 
   StagedFolder* folder_ = nullptr;
+  FolderWriter* writer_ = nullptr;
   std::optional<PageSection> section_;             // begun and not ended
   PageTally tally_;                                // of the sections ended
   std::vector<std::unique_ptr<SpillFile>> parts_;  // each PagePart's pieces, once a section ends
@@ -77,7 +83,8 @@ class HtmlReport {
     PagePicture picture;
     std::vector<std::uint8_t> pixels;
   };
-  // Fills `scratch_` with the picture's pixels when the section can still keep them.
+  // Whether the section can still keep the picture's pixels; keep fills `scratch_` with them.
+  bool fits(const RgbRows& rows) const;
   bool keep(const RgbRows& rows);
   // A picture written before with `scratch_`'s pixels (and a read-out, when `read`).
   const Written* known(std::uint64_t key, const RgbRows& rows, bool read) const;
@@ -85,7 +92,8 @@ class HtmlReport {
   Fingerprint fingerprint_;
   std::unordered_multimap<std::uint64_t, Written> written_;  // this section's, by fingerprint
   std::size_t keptBytes_ = 0;                                // of written_'s pixels
-  std::vector<std::uint8_t> scratch_;                        // the picture being looked up
+  bool lastKept_ = false;              // whether the last picture written was kept in written_
+  std::vector<std::uint8_t> scratch_;  // the picture being looked up
 };
 
 // The verdict the page opens with: the run's, which gives the exit status.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
 
 #include "check/report/pixel_runs.h"
 
@@ -31,14 +33,14 @@ void WritePixelScript(std::FILE* file, const std::string& picture,
 
 std::uint64_t PictureFingerprint(const RgbRows& rows) {
   std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
-  for (const int side : {rows.width, rows.height}) {
-    for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(side >> shift));
-  }
+  const auto add = [&hash](std::uint64_t part) { hash = (hash ^ part) * 1099511628211ull; };
+  add(static_cast<std::uint32_t>(rows.width));
+  add(static_cast<std::uint32_t>(rows.height));
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width) * 3);
   for (int y = 0; y < rows.height; ++y) {
     rows.fill(y, row);
-    for (const std::uint8_t byte : row) add(byte);
+    add(std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(row.data()), row.size())));
   }
   return hash;
 }

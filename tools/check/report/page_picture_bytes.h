@@ -19,7 +19,8 @@ namespace check {
 void WritePixelScript(std::FILE* file, const std::string& picture,
                       std::span<const std::uint8_t> png);
 
-// FNV-1a of the picture's size and pixels: the same picture is written once a section.
+// The picture's size and each row's hash, folded by FNV-1a: the same picture is written once a
+// section. Rows are hashed whole (std::hash), as a byte at a time cost a tenth of a batch's run.
 std::uint64_t PictureFingerprint(const RgbRows& rows);
 
 // The first pixel, in reading order, where two pictures of one size differ; none when they

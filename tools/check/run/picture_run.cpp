@@ -11,6 +11,7 @@
 #include "check/base/printable.h"
 #include "check/cli/picture_list.h"
 #include "check/engines/engine_pictures.h"
+#include "check/output/folder_writer.h"
 #include "check/picture/rgb_rows.h"
 #include "check/window/stretch_check.h"
 
@@ -105,6 +106,11 @@ class OnePicture {
     if (!run_.file && source != nullptr) {
       needs.push_back({"the stored picture", source->bits().size()});
     }
+    if (outputs_ != nullptr || page_ != nullptr) {
+      // Held across pictures: the last ones' files may still wait for the writer thread.
+      needs.push_back(
+          {"the pictures waiting to be written", FolderWriter::QueueBytes(budget_.limit())});
+    }
     return budget_.Reserve(needs);
   }
 
@@ -126,12 +132,15 @@ class OnePicture {
     outputs_->Add(run_, picture);
   }
 
+  // The panes, then the window, which goes to the outputs whole rather than row by row.
   void addPanes(TForm1& form, const RunResult& result) {
-    const std::optional<gdi::Dib> window = RenderWindow(form);
+    std::optional<gdi::Dib> window = RenderWindow(form);
     if (!window) callbacks_.note("note: no window rendering; window.png not written");
-    for (OutputPicture& picture : OutputPictures(form, result, window ? &*window : nullptr)) {
-      add(std::move(picture));
-    }
+    for (OutputPicture& picture : OutputPictures(form, result, nullptr)) add(std::move(picture));
+    if (!window) return;
+    const std::string name = (run_.folder.empty() ? "" : run_.folder + "/") + "window.png";
+    run_.outputs.push_back(name);
+    outputs_->AddWindow(run_, name, std::move(*window));
   }
 
   // --stretch: the four sign cases onto the given size, added to the rows, each handed to the
@@ -189,6 +198,16 @@ class OnePicture {
   const RunCallbacks& callbacks_;
   PictureRun& run_;
 };
+
+// Each picture of a batch that renders its window (--save) takes and lets go of the same few
+// large buffers (the window's grab and its conversions): kept in the heap between pictures, up
+// to a few MiB, their pages are not faulted in again for each (a tenth of the run's time); the
+// trim below still gives them back every 32nd picture, and buffers past the mapping threshold
+// go straight back as before.
+void keepFreedPages() {
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
+}
 
 // One picture that can be read; what goes wrong is its problem, but for the outputs' errors and
 // the system's refusal of memory, which end the run.
@@ -250,6 +269,7 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
       runs.push_back(std::move(run));
     }
   }
+  if (runs.size() > 1 && outputs != nullptr) keepFreedPages();
   bool started = false;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     PictureRun& run = runs[i];

@@ -15,6 +15,7 @@
 #include "check/cli/options.h"
 #include "check/engines/engine_check.h"
 #include "check/output/save_output.h"
+#include "check/picture/rgb_rows.h"
 #include "check/window/form_run.h"
 #include "check/window/stretch_check.h"
 
@@ -51,12 +52,16 @@ struct PictureRun {
 
 // Where the pictures of a run go while they are held (--save's folder). Open is called once,
 // before the copies of the first picture that can be used, Add for each picture of a run
-// (its rows valid during the call; its name with the run's folder, as PictureRun::outputs).
+// (its rows valid during the call; its name with the run's folder, as PictureRun::outputs),
+// AddWindow for the rendered window, which it may keep.
 class PictureOutputs {
  public:
   virtual ~PictureOutputs() = default;
   virtual void Open() {}
   virtual void Add(const PictureRun& run, const OutputPicture& picture) = 0;
+  virtual void AddWindow(const PictureRun& run, std::string name, gdi::Dib window) {
+    Add(run, {std::move(name), RgbRowsOf(window)});
+  }
 };
 
 // What --report's page takes of each picture while its pixels are held. Open is called as
