@@ -1,7 +1,5 @@
 // Solid fills (FillRect) at every depth beside memset of the same bytes, at 2048 x 2048 and
-// 1 x 1, and at 24 bpp 4096 x 4096; and 32 -> 32 copies of 2048 x 2048 pictures whose rows lie end
-// to end beside memcpy of the 16 MiB and pixman's copy of the same picture (when built with
-// pixman).
+// 1 x 1, and at 24 bpp 4096 x 4096.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,10 +9,6 @@
 
 #include "bench_support.h"
 #include "gdi/bitmap_access.h"
-
-#if defined(STRETCHBLT_HAVE_PIXMAN)
-#include <pixman.h>
-#endif
 
 namespace {
 
@@ -65,54 +59,11 @@ void BM_MemsetPane(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-// A 2048 x 2048 32 -> 32 copy between bitmaps of the same row order, rows end to end.
-void BM_Copy32EndToEnd(benchmark::State& state) {
-  const bench::Surface src(gdi::Dib(kPane, kPane, 32, true));
-  const bench::Surface dst(gdi::Dib(kPane, kPane, 32, true));
-  for (auto _ : state) {
-    BitBlt(dst.dc(), 0, 0, kPane, kPane, src.dc(), 0, 0, SRCCOPY);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * std::int64_t{kPane} * kPane * 4);
-}
-
-void BM_Memcpy16MiB(benchmark::State& state) {
-  bench::MemcpyLoop(state, std::size_t{kPane} * kPane * 4);
-}
-
-#if defined(STRETCHBLT_HAVE_PIXMAN)
-// pixman's copy of the same picture: pixman_image_composite32 with PIXMAN_OP_SRC between
-// x8r8g8b8 images (cairo's and Qt's route), argument 0, or pixman_blt, argument 1.
-void BM_PixmanCopy32(benchmark::State& state) {
-  std::vector<std::uint32_t> from(std::size_t{kPane} * kPane, 0x5A3C1F);
-  std::vector<std::uint32_t> to(from.size());
-  pixman_image_t* src =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, kPane, kPane, from.data(), kPane * 4);
-  pixman_image_t* dst =
-      pixman_image_create_bits(PIXMAN_x8r8g8b8, kPane, kPane, to.data(), kPane * 4);
-  for (auto _ : state) {
-    if (state.range(0) == 0) {
-      pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kPane, kPane);
-    } else {
-      pixman_blt(from.data(), to.data(), kPane, kPane, 32, 32, 0, 0, 0, 0, kPane, kPane);
-    }
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(src);
-  pixman_image_unref(dst);
-  state.SetBytesProcessed(state.iterations() * std::int64_t{kPane} * kPane * 4);
-  state.SetLabel(state.range(0) == 0 ? "pixman composite SRC" : "pixman_blt");
-}
-BENCHMARK(BM_PixmanCopy32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-#endif
-
 BENCHMARK(BM_MemsetPane)->ArgsProduct({{4, 3, 2, 1}, {kPane}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {kPane}})->Unit(benchmark::kMicrosecond);
 // 48 MiB, past the last-level cache and the copies' threshold for streaming stores.
 BENCHMARK(BM_MemsetPane)->Args({3, 2 * kPane})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRect)->Args({1, 2 * kPane})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillRect)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1}});
-BENCHMARK(BM_Memcpy16MiB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Copy32EndToEnd)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST(StretchPaths, KernelsMatchTheGenericPathOnRandomCalls) {
 
 // Whole bitmaps whose rows lie end to end (no padding at 68 pixels), copied one for one in the
 // same row order on both sides, which the kernels take as one run from the lowest row in memory;
-// opposite orders and a mirrored y, which they take row by row, beside them.
+// opposite orders and a mirrored y, which they take row by row, beside them. Last, the blocks'
+// streaming threshold at 0: the one-run copies stream, those row by row keep plain stores.
 TEST(StretchPaths, RowsEndToEndMatchTheGenericPath) {
   constexpr int kWidth = 68;
   constexpr int kHeight = 5;
@@ -131,6 +132,10 @@ TEST(StretchPaths, RowsEndToEndMatchTheGenericPath) {
             if (!generic) generic = dst.dib();
             EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "");
           }
+          const gdi::CopyPathsScope blocks({.blockStreamingAbove = 0});
+          for (std::uint8_t& byte : dst.dib().bits()) byte = 0x5A;
+          ASSERT_TRUE(gdi_test::Stretch(dst, call, src));
+          EXPECT_EQ(gdi_test::Difference(*generic, dst.dib()), "") << "blocks streaming";
         }
       }
     }

@@ -58,6 +58,11 @@ struct CopyPaths {
   // Copies that write more than this many bytes use streaming stores where a kernel has them
   // (1:1 copies into 32 bits); by default more than any last-level cache we run on.
   std::size_t streamingAbove = std::size_t{32} << 20;
+  // A copy whose rows lie end to end on both sides, one block, streams once its source and
+  // destination bytes together pass this: then the two cannot stay in the last-level cache side
+  // by side, and a plain store first reads each line it writes from memory. Row by row it waits
+  // for `streamingAbove`, since a row that ends inside a line leaves that line to plain stores.
+  std::size_t blockStreamingAbove = std::size_t{24} << 20;
 };
 CopyPaths GetCopyPaths() noexcept;
 void SetCopyPaths(const CopyPaths& paths) noexcept;

@@ -67,6 +67,14 @@ std::ptrdiff_t rowDistance(const Dib& dib, int step) noexcept {
   return dib.topDown() == (step > 0) ? stride : -stride;
 }
 
+// Rows `srcStride` and `dstStride` apart in memory (signed) whose runs fill them, `srcBytes` and
+// `dstBytes`, stepping the same way on both sides: a kernel that joins rows copies one block.
+bool rowsJoin(std::ptrdiff_t srcStride, std::ptrdiff_t dstStride, std::ptrdiff_t srcBytes,
+              std::ptrdiff_t dstBytes) noexcept {
+  return (srcStride == srcBytes && dstStride == dstBytes) ||
+         (srcStride == -srcBytes && dstStride == -dstBytes);
+}
+
 // The y indices in the order the rows are copied: from job.y.range's begin upwards, or from its
 // end downwards.
 struct RowOrder {
@@ -113,8 +121,7 @@ void copyRowsOneForOne(const KernelChoice& choice, const CopyJob& job, const Row
       static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.src.bitCount()) / 8);
   const auto dstBytes =
       static_cast<std::ptrdiff_t>(run.count * static_cast<std::size_t>(job.dst.bitCount() / 8));
-  if (choice.joinsRows && ((srcStride == srcBytes && dstStride == dstBytes) ||
-                           (srcStride == -srcBytes && dstStride == -dstBytes))) {
+  if (choice.joinsRows && rowsJoin(srcStride, dstStride, srcBytes, dstBytes)) {
     const std::int64_t lowest = srcStride < 0 ? rows - 1 : 0;  // in memory
     choice.kernel(s + lowest * srcStride, d + lowest * dstStride,
                   run.count * static_cast<std::size_t>(rows), context);
@@ -183,6 +190,19 @@ void copyWithKernel(const KernelChoice& choice, const CopyJob& job, InverseColou
   if (choice.streams) EndStreaming();
 }
 
+// Rows one for one on y that join into one block stream once source and destination together
+// pass the blocks' threshold (CopyPaths::blockStreamingAbove).
+bool streamsAsBlock(const CopyJob& job, std::size_t srcRowBytes, std::size_t dstRowBytes,
+                    const CopyPaths& paths) noexcept {
+  const AxisMap& y = job.y.map;
+  const auto rows = static_cast<std::size_t>(job.y.range.end - job.y.range.begin);
+  return (srcRowBytes + dstRowBytes) * rows > paths.blockStreamingAbove &&
+         y.srcCount == y.dstCount &&
+         rowsJoin(rowDistance(job.src, y.srcStep), rowDistance(job.dst, y.dstStep),
+                  static_cast<std::ptrdiff_t>(srcRowBytes),
+                  static_cast<std::ptrdiff_t>(dstRowBytes));
+}
+
 // A kernel between two bitmaps of one format copies raw values, so it serves only when their
 // pixels mean the same (for palettes: equal tables). Kernels take every destination row from one
 // source row, so they serve where nothing combines.
@@ -193,10 +213,18 @@ KernelChoice kernelFor(const CopyJob& job, const CopyPaths& paths) noexcept {
   if (from == to && !SameEncoding(job.src, job.dst)) return {};
   const Direction direction =
       job.x.map.srcStep == job.x.map.dstStep ? Direction::kForward : Direction::kReversed;
-  const std::size_t written = static_cast<std::size_t>(job.x.range.end - job.x.range.begin) *
+  const auto columns = static_cast<std::size_t>(job.x.range.end - job.x.range.begin);
+  const std::size_t written = columns *
                               static_cast<std::size_t>(job.y.range.end - job.y.range.begin) *
                               static_cast<std::size_t>(BytesPerPixel(to));
-  return RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
+  const KernelChoice choice =
+      RememberedRowKernel(from, to, direction, written > paths.streamingAbove);
+  if (choice.streams || !choice.joinsRows ||
+      !streamsAsBlock(job, columns * static_cast<std::size_t>(BytesPerPixel(from)),
+                      columns * static_cast<std::size_t>(BytesPerPixel(to)), paths)) {
+    return choice;
+  }
+  return RememberedRowKernel(from, to, direction, true);
 }
 
 // Made in place, in the job's own Axis, field by field.
