@@ -184,6 +184,12 @@ void Backend::Quit() {
   QApplication::exit(0);
 }
 
+// The window system's events too (exposures, activations of windows gone since), which Qt
+// queues apart from the posted ones.
+void Backend::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
 void Backend::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(ToQString(text));
 }

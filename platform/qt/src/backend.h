@@ -21,6 +21,7 @@ class Backend final : public native::Backend {
   void SetTabOrder(native::Window& window, std::span<native::Button* const> order) override;
   int Run() override;
   void Quit() override;
+  void ProcessMessages() override;
   void ShowError(const std::string& title, const std::string& message) override;
   void SetClipboardText(const std::string& text) override;
   int LogicalDpi() const override;

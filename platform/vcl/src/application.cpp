@@ -81,6 +81,10 @@ void TApplication::Terminate() {
   if (native::Backend* backend = native::CurrentBackend()) backend->Quit();
 }
 
+void TApplication::ProcessMessages() {
+  if (native::Backend* backend = native::CurrentBackend()) backend->ProcessMessages();
+}
+
 std::string TApplication::Title() const {
   return executable().stem().string();
 }

@@ -1,6 +1,7 @@
 #include "check/output/save_output.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,12 +156,19 @@ void StagedFolder::lock() {
 
 void StagedFolder::Undo() noexcept {
   for (const StagedName& file : files_) file.Undo();
+  for (std::size_t at = 0; at < subfolders_.size(); at = subfolders_.find('\0', at) + 1) {
+    char path[PATH_MAX];
+    if (JoinPath(dirName_, subfolders_.c_str() + at, path)) ::rmdir(path);
+  }
   removeFolders(madeFolders_);
 }
 
 // The folder a name's "SUB/" part names, made when missing (and removed with the run's own).
-void StagedFolder::makeSubfolder(const fs::path& folder) {
-  if (folder == dir_) return;
+void StagedFolder::makeSubfolder(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return;
+  const std::string_view sub = name.substr(0, slash);
+  const fs::path folder = dir_ / sub;
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
   if (fs::is_directory(status)) return;
@@ -169,7 +177,7 @@ void StagedFolder::makeSubfolder(const fs::path& folder) {
   if (!fs::create_directory(folder, error)) {
     CannotWrite(folder, error ? error.message() : std::string("it could not be made"));
   }
-  madeFolders_.insert(madeFolders_.begin(), folder);
+  subfolders_.append(sub).push_back('\0');
 }
 
 void StagedFolder::Add(const OutputPicture& picture) {
@@ -195,7 +203,7 @@ std::vector<std::uint8_t> StagedFolder::AddKept(const OutputPicture& picture) {
 
 void StagedFolder::Add(const std::string& name, const FileWriter& write) {
   const fs::path path = dir_ / name;
-  makeSubfolder(path.parent_path());
+  makeSubfolder(name);
   int fd = -1;
   {
     // Registered before its files exist, so that a signal finds them.

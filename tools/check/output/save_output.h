@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/output/staged_name.h"
@@ -78,12 +79,15 @@ class StagedFolder {
 
  private:
   void lock();
-  void makeSubfolder(const std::filesystem::path& folder);
+  void makeSubfolder(std::string_view name);
 
   std::filesystem::path dir_;
   std::string dirName_;  // dir_ as the staged names keep it, one copy for them all
   PngMemo* memo_;
-  std::vector<std::filesystem::path> madeFolders_;  // the deepest first
+  std::vector<std::filesystem::path> madeFolders_;  // `dir_` and its parents, the deepest first
+  // The folders of names ("SUB/NAME") made in `dir_`, each its name and a NUL: a run of many
+  // pictures makes one a picture.
+  std::string subfolders_;
   // A deque: a run of many pictures adds hundreds of thousands, never all copied to grow.
   std::deque<StagedName> files_;
   int lockFd_ = -1;

@@ -84,11 +84,9 @@ void CannotWrite(const fs::path& path, const std::string& reason) {
   throw OutputError(OneLine(path.string()) + ": cannot be written: " + reason);
 }
 
-bool StagedName::whole(char (&out)[PATH_MAX]) const noexcept {
-  if (folder_ == nullptr || !name_) return false;
-  const std::string_view folder = *folder_;
+bool JoinPath(std::string_view folder, std::string_view name, char (&out)[PATH_MAX]) noexcept {
   const bool slash = !folder.empty() && folder.back() != '/';
-  const std::string_view parts[] = {folder, slash ? "/" : "", name_.get()};
+  const std::string_view parts[] = {folder, slash ? "/" : "", name};
   std::size_t length = 0;
   for (const std::string_view part : parts) {
     if (part.size() >= sizeof out - length) return false;
@@ -97,6 +95,10 @@ bool StagedName::whole(char (&out)[PATH_MAX]) const noexcept {
   }
   out[length] = '\0';
   return true;
+}
+
+bool StagedName::whole(char (&out)[PATH_MAX]) const noexcept {
+  return folder_ != nullptr && name_ && JoinPath(*folder_, name_.get(), out);
 }
 
 fs::path StagedName::path() const {

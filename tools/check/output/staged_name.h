@@ -54,6 +54,10 @@ class StagedName {
   State state_ = State::kNone;
 };
 
+// `folder`/`name` ("" for the current folder) into `out`, with no allocation (an undo runs on
+// the signal thread); false when it would not fit, which no system call would take either.
+bool JoinPath(std::string_view folder, std::string_view name, char (&out)[PATH_MAX]) noexcept;
+
 // Throws OutputError: "PATH: cannot be written: REASON".
 [[noreturn]] void CannotWrite(const std::filesystem::path& path, const std::string& reason);
 

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> savedPaths(const PictureRun& run, const fs::path* saveDir) {
   std::vector<fs::path> paths;
   if (saveDir == nullptr) return paths;
-  for (const std::string& name : run.outputs) paths.push_back(*saveDir / name);
+  const fs::path folder = run.folder.empty() ? *saveDir : *saveDir / run.folder;
+  for (const std::string& name : run.outputs) paths.push_back(folder / name);
   return paths;
 }
 

@@ -127,8 +127,8 @@ class OnePicture {
   }
 
   void add(OutputPicture picture) {
-    if (!run_.folder.empty()) picture.name = run_.folder + "/" + picture.name;
     run_.outputs.push_back(picture.name);
+    if (!run_.folder.empty()) picture.name = run_.folder + "/" + picture.name;
     outputs_->Add(run_, picture);
   }
 
@@ -138,8 +138,8 @@ class OnePicture {
     if (!window) callbacks_.note("note: no window rendering; window.png not written");
     for (OutputPicture& picture : OutputPictures(form, result, nullptr)) add(std::move(picture));
     if (!window) return;
+    run_.outputs.push_back("window.png");
     const std::string name = (run_.folder.empty() ? "" : run_.folder + "/") + "window.png";
-    run_.outputs.push_back(name);
     outputs_->AddWindow(run_, name, std::move(*window));
   }
 
@@ -275,6 +275,9 @@ std::vector<PictureRun> RunPictures(const Options& options, MemoryBudget& budget
     PictureRun& run = runs[i];
     if (callbacks.starting) callbacks.starting(i, runs.size(), run.name());
     if (!run.unusable) runOne(options, budget, outputs, page, callbacks, run, started);
+    // No loop runs: the events of the window just shown and gone would wait to the end, a few
+    // hundred bytes a picture.
+    if (started) vcl::Application->ProcessMessages();
     if (page != nullptr) page->End(run);
     if (callbacks.ended) callbacks.ended(run);
     // What the pictures let go of goes back to the system: their large buffers (the window's

@@ -35,7 +35,10 @@ struct PictureRun {
   bool unusable = false;  // the picture could not be used (status 2), not a copy that failed
   std::optional<EngineMatrix> engines;  // with --engine; its pixels dropped (DropPixels)
   double seconds = 0;                   // how long the window's copies and their comparison took
-  std::vector<std::string> outputs;     // the names its pictures were handed to the outputs under
+  // The names its pictures were handed to the outputs under, within `folder`: short names
+  // ("Image2.png") that a string holds without an allocation of its own, as a run of many
+  // pictures keeps them all to the end.
+  std::vector<std::string> outputs;
 
   // Its file's name for a person (OneLine), or "the stored picture".
   std::string name() const;

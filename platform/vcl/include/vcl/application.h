@@ -35,6 +35,8 @@ class TApplication : public TComponent {
   // returns at once without a backend.
   void Run();
   void Terminate();
+  // The backend's events waiting, handled now (Backend::ProcessMessages); nothing without one.
+  void ProcessMessages();
 
   // The program's file name without extension.
   std::string Title() const;

@@ -125,6 +125,10 @@ class Backend {
   // Runs the event loop until Quit(); returns the loop's exit code.
   virtual int Run() = 0;
   virtual void Quit() = 0;
+  // Handles the events waiting, without waiting for more: a program that makes and ends windows
+  // with no loop running (a batch that renders each one) would otherwise keep every window's
+  // events queued to the end.
+  virtual void ProcessMessages() {}
   // A modal message box with an error icon, an OK button and `title`.
   virtual void ShowError(const std::string& title, const std::string& message) = 0;
   // The screen's logical density in pixels per inch.
