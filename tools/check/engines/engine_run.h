@@ -28,6 +28,12 @@ inline constexpr std::uint64_t kRoundBytes = std::uint64_t{64} << 20;
 // Claims `bytes` when there is a budget; an empty claim otherwise.
 MemoryBudget::Claim ClaimIn(MemoryBudget* budget, std::string what, std::uint64_t bytes);
 
+// The bytes of a copy's pane as a child answers it, 4 a pixel.
+inline std::uint64_t PixelBytes(const StretchbltCopy& c) {
+  return std::uint64_t{4} * static_cast<std::uint64_t>(c.destWidth) *
+         static_cast<std::uint64_t>(c.destHeight);
+}
+
 class EngineRun {
  public:
   // `kept` receives the claims of the pixels the rows keep (with keepPixels).

@@ -141,8 +141,6 @@ json callJson(const StretchCall& call) {
               {"mode", call.mode ? json(StretchModeName(*call.mode)) : json(nullptr)}};
 }
 
-// What the solver found for a copy with no right call, in short.
-
 // At most this many mismatches of each axis in a row's JSON; their count is there too.
 constexpr std::size_t kListedMismatches = 64;
 
