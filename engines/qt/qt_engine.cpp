@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "engines/common/dest_rect.h"
 #include "engines/common/drawn_in_place.h"
@@ -157,19 +158,24 @@ int drawStep(void* state, const StretchbltPicture*, const StretchbltCopy* c, uin
   return painter.end() ? 1 : 0;
 }
 
+// The clip a call off the whole pane is drawn with, as a porter writes it; empty on the pane.
+std::string clipText(const StretchbltCopy& c) {
+  if (engines::WholePane(c)) return {};
+  const QRect r = clipOf(c);
+  char clip[96];
+  std::snprintf(clip, sizeof clip, "painter.setClipRect(QRect(%d, %d, %d, %d)); ", r.x(), r.y(),
+                r.width(), r.height());
+  return clip;
+}
+
 void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* call) {
   if (c->recipeKind == STRETCHBLT_RECIPE_AXIS_MAP) {
     const QTransform t = mapping(*c);
-    char clip[96] = "";
-    if (!engines::WholePane(*c)) {
-      const QRect r = clipOf(*c);
-      std::snprintf(clip, sizeof clip, "painter.setClipRect(QRect(%d, %d, %d, %d)); ", r.x(), r.y(),
-                    r.width(), r.height());
-    }
+    const std::string clip = clipText(*c);
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                   "%spainter.setTransform(QTransform(%.17g, 0, 0, %.17g, %.17g, %.17g)); "
                   "painter.drawImage(QPointF(0, 0), src)",
-                  clip, t.m11(), t.m22(), t.dx() + 0.0, t.dy() + 0.0);  // + 0.0: no "-0"
+                  clip.c_str(), t.m11(), t.m22(), t.dx() + 0.0, t.dy() + 0.0);  // + 0.0: no "-0"
     return;
   }
   if (engines::NothingToDraw(*c)) {
@@ -177,18 +183,13 @@ void describe(void*, const StretchbltPicture*, const StretchbltCopy* c, char* ca
     return;
   }
   if (c->idiom == 0) {
-    char clip[96] = "";
+    const std::string clip = clipText(*c);
     const double kx = static_cast<double>(c->destExtentX) / c->width;
     const double ky = static_cast<double>(c->destExtentY) / c->height;
-    if (!engines::WholePane(*c)) {
-      const QRect r = clipOf(*c);
-      std::snprintf(clip, sizeof clip, "painter.setClipRect(QRect(%d, %d, %d, %d)); ", r.x(), r.y(),
-                    r.width(), r.height());
-    }
     std::snprintf(call, STRETCHBLT_TEXT_BYTES,
                   "%spainter.setTransform(QTransform().scale(%d.0 / %d, %d.0 / %d).translate(%.6g, "
                   "%.6g)); painter.drawImage(QPointF(0, 0), src)",
-                  clip, c->destExtentX, c->width, c->destExtentY, c->height,
+                  clip.c_str(), c->destExtentX, c->width, c->destExtentY, c->height,
                   (c->destX == 0 ? 0.0 : c->destX / kx) - originOf(c->x, c->biasX),
                   (c->destY == 0 ? 0.0 : c->destY / ky) - originOf(c->y, c->biasY));
     return;

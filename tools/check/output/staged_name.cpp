@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 
@@ -23,14 +24,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNew = ".";
 constexpr std::string_view kOld = ".old.";
 
-// The name beside `path` of its temporary (`middle` kNew) or of its earlier file set aside
-// (kOld): ".NAME" + middle + `suffix`, into `out`. Makes no allocation, as Undo runs on the
-// signal thread; false when the name would not fit, which no system call would take either.
-bool besideName(std::string_view path, std::string_view middle, std::string_view suffix,
-                char (&out)[PATH_MAX]) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string_view parts[] = {path.substr(0, start), ".", path.substr(start), middle, suffix};
+// `parts` one after another into `out`, with its terminating NUL; no allocation (the undo runs
+// on the signal thread); false when they would not fit.
+bool joined(std::initializer_list<std::string_view> parts, char (&out)[PATH_MAX]) noexcept {
   std::size_t length = 0;
   for (const std::string_view part : parts) {
     if (part.size() >= sizeof out - length) return false;
@@ -39,6 +35,16 @@ bool besideName(std::string_view path, std::string_view middle, std::string_view
   }
   out[length] = '\0';
   return true;
+}
+
+// The name beside `path` of its temporary (`middle` kNew) or of its earlier file set aside
+// (kOld): ".NAME" + middle + `suffix`, into `out`. Makes no allocation, as Undo runs on the
+// signal thread; false when the name would not fit, which no system call would take either.
+bool besideName(std::string_view path, std::string_view middle, std::string_view suffix,
+                char (&out)[PATH_MAX]) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  return joined({path.substr(0, start), ".", path.substr(start), middle, suffix}, out);
 }
 
 // A new file beside `path` (besideName); its six random characters in `suffix`. Returns its
@@ -86,15 +92,7 @@ void CannotWrite(const fs::path& path, const std::string& reason) {
 
 bool JoinPath(std::string_view folder, std::string_view name, char (&out)[PATH_MAX]) noexcept {
   const bool slash = !folder.empty() && folder.back() != '/';
-  const std::string_view parts[] = {folder, slash ? "/" : "", name};
-  std::size_t length = 0;
-  for (const std::string_view part : parts) {
-    if (part.size() >= sizeof out - length) return false;
-    std::memcpy(out + length, part.data(), part.size());
-    length += part.size();
-  }
-  out[length] = '\0';
-  return true;
+  return joined({folder, slash ? "/" : "", name}, out);
 }
 
 bool StagedName::whole(char (&out)[PATH_MAX]) const noexcept {

@@ -126,9 +126,14 @@ class OnePicture {
     }
   }
 
+  // The outputs' name of `name`: in the picture's folder, where it has one.
+  std::string inFolder(const std::string& name) const {
+    return run_.folder.empty() ? name : run_.folder + "/" + name;
+  }
+
   void add(OutputPicture picture) {
     run_.outputs.push_back(picture.name);
-    if (!run_.folder.empty()) picture.name = run_.folder + "/" + picture.name;
+    picture.name = inFolder(picture.name);
     outputs_->Add(run_, picture);
   }
 
@@ -139,8 +144,7 @@ class OnePicture {
     for (OutputPicture& picture : OutputPictures(form, result, nullptr)) add(std::move(picture));
     if (!window) return;
     run_.outputs.push_back("window.png");
-    const std::string name = (run_.folder.empty() ? "" : run_.folder + "/") + "window.png";
-    outputs_->AddWindow(run_, name, std::move(*window));
+    outputs_->AddWindow(run_, inFolder("window.png"), std::move(*window));
   }
 
   // --stretch: the four sign cases onto the given size, added to the rows, each handed to the
@@ -164,14 +168,14 @@ class OnePicture {
   // The engines' matrix of the copies, or with --call or --calls of the calls, through gdi too.
   EngineMatrix engineMatrix(const gdi::Dib& source) {
     const bool keep = outputs_ != nullptr || page_ != nullptr;
-    if (!options_.calls.empty()) {
-      EngineRequest request = CallRequestOf(options_.engines, options_.time, keep);
-      request.probe = options_.probe;
+    const bool calls = !options_.calls.empty();
+    EngineRequest request = calls ? CallRequestOf(options_.engines, options_.time, keep)
+                                  : EngineRequestOf(options_.engines, options_.time, keep);
+    request.probe = options_.probe;
+    if (calls) {
       return RunCalls(source, run_.result->pane, options_.calls, StretchModeOf(options_), request,
                       &budget_);
     }
-    EngineRequest request = EngineRequestOf(options_.engines, options_.time, keep);
-    request.probe = options_.probe;
     return RunEngines(source, run_.result->pane, options_.stretch, StretchModeOf(options_), request,
                       &budget_);
   }
